@@ -1,0 +1,35 @@
+// Handlers and option registration of every command, one unit each.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "base/flag.h"
+#include "cmd/command.h"
+
+namespace korvana {
+
+#define KORVANA_COMMAND(Name)                                          \
+  void register##Name##Flags(base::FlagSet& flags);                    \
+  void run##Name(Command& cmd, const std::vector<std::string>& args);
+
+KORVANA_COMMAND(Version)
+KORVANA_COMMAND(Exec)
+KORVANA_COMMAND(AstView)
+KORVANA_COMMAND(DocView)
+KORVANA_COMMAND(Present)
+KORVANA_COMMAND(Api)
+KORVANA_COMMAND(Doc)
+KORVANA_COMMAND(Type)
+KORVANA_COMMAND(Goimports)
+KORVANA_COMMAND(Pkgs)
+
+#undef KORVANA_COMMAND
+
+// The multi-line help text of the doc command.
+extern const char* const docLongText;
+
+// For commands whose work is not in this build yet: says so and exits 2.
+[[noreturn]] void notBuiltYet(const Command& cmd);
+
+}  // namespace korvana
