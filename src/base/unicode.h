@@ -1,0 +1,30 @@
+// Unicode character classes and case mappings, answering exactly as Go
+// 1.19's unicode package does (Unicode 13.0.0); isPrint is strconv.IsPrint.
+#pragma once
+
+#include "base/utf8.h"
+
+namespace base::unicode {
+
+bool isLetter(rune r);
+bool isDigit(rune r);
+bool isNumber(rune r);
+bool isSpace(rune r);  // Go's White_Space, plus the Latin-1 blanks
+bool isUpper(rune r);
+bool isLower(rune r);
+bool isTitle(rune r);
+bool isPrint(rune r);    // letters, marks, numbers, punctuation, symbols, U+0020
+bool isGraphic(rune r);  // isPrint plus the other space separators
+bool isControl(rune r);
+bool isPunct(rune r);
+bool isMark(rune r);
+bool isSymbol(rune r);
+
+rune toUpper(rune r);
+rune toLower(rune r);
+rune toTitle(rune r);
+// The next code point after r in r's case-folding orbit (r itself when
+// it has none), as Go's unicode.SimpleFold.
+rune simpleFold(rune r);
+
+}  // namespace base::unicode
