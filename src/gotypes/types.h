@@ -1,0 +1,304 @@
+// Types, objects, scopes and packages of the checker. Everything is
+// allocated from one process-wide arena and never freed: checked packages
+// live until the program exits and are shared between checks.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "gosrc/arena.h"
+#include "gosrc/position.h"
+#include "gotypes/constant.h"
+
+namespace gotypes {
+
+using gosrc::Pos;
+using gosrc::NoPos;
+
+gosrc::Arena& arena();
+
+template <typename T, typename... Args>
+T* make(Args&&... args) {
+  return arena().make<T>(std::forward<Args>(args)...);
+}
+
+// ---- types ----
+
+enum class TypeKind : uint8_t {
+  Basic, Pointer, Array, Slice, Map, Chan, Struct, Tuple, Signature, Interface, Named, TypeParam, Union,
+};
+
+struct Type {
+  explicit Type(TypeKind k) : kind(k) {}
+  TypeKind kind;
+};
+
+enum class BasicKind : uint8_t {
+  Invalid,
+  Bool, Int, Int8, Int16, Int32, Int64, Uint, Uint8, Uint16, Uint32, Uint64, Uintptr,
+  Float32, Float64, Complex64, Complex128, String, UnsafePointer,
+  UntypedBool, UntypedInt, UntypedRune, UntypedFloat, UntypedComplex, UntypedString, UntypedNil,
+  Byte = Uint8,
+  Rune = Int32,
+};
+
+enum BasicInfo : unsigned {
+  IsBoolean = 1 << 0,
+  IsInteger = 1 << 1,
+  IsUnsigned = 1 << 2,
+  IsFloat = 1 << 3,
+  IsComplex = 1 << 4,
+  IsString = 1 << 5,
+  IsUntyped = 1 << 6,
+  IsOrdered = IsInteger | IsFloat | IsString,
+  IsNumeric = IsInteger | IsFloat | IsComplex,
+  IsConstType = IsBoolean | IsNumeric | IsString,
+};
+
+struct Basic : Type {
+  Basic(BasicKind k, unsigned i, std::string_view n) : Type(TypeKind::Basic), bkind(k), info(i), name(n) {}
+  BasicKind bkind;
+  unsigned info;
+  std::string_view name;
+};
+
+struct Pointer : Type {
+  explicit Pointer(Type* e) : Type(TypeKind::Pointer), elem(e) {}
+  Type* elem;
+};
+
+struct Array : Type {
+  Array(Type* e, int64_t n) : Type(TypeKind::Array), len(n), elem(e) {}
+  int64_t len;  // -1 when unknown
+  Type* elem;
+};
+
+struct Slice : Type {
+  explicit Slice(Type* e) : Type(TypeKind::Slice), elem(e) {}
+  Type* elem;
+};
+
+struct Map : Type {
+  Map(Type* k, Type* e) : Type(TypeKind::Map), key(k), elem(e) {}
+  Type* key;
+  Type* elem;
+};
+
+enum class ChanDir : uint8_t { SendRecv, SendOnly, RecvOnly };
+
+struct Chan : Type {
+  Chan(ChanDir d, Type* e) : Type(TypeKind::Chan), dir(d), elem(e) {}
+  ChanDir dir;
+  Type* elem;
+};
+
+struct Var;
+struct Func;
+struct TypeName;
+struct Scope;
+struct Package;
+struct TypeParam;
+
+struct Struct : Type {
+  Struct() : Type(TypeKind::Struct) {}
+  std::vector<Var*> fields;
+  std::vector<std::string> tags;  // empty when no field has a tag
+  std::string_view tag(size_t i) const { return i < tags.size() ? std::string_view(tags[i]) : std::string_view(); }
+};
+
+struct Tuple : Type {
+  Tuple() : Type(TypeKind::Tuple) {}
+  std::vector<Var*> vars;
+  size_t size() const { return vars.size(); }
+};
+
+struct Signature : Type {
+  Signature() : Type(TypeKind::Signature) {}
+  Scope* scope = nullptr;
+  Var* recv = nullptr;
+  std::vector<TypeParam*> rparams;  // receiver type parameters
+  std::vector<TypeParam*> tparams;
+  Tuple* params = nullptr;   // never null after construction
+  Tuple* results = nullptr;  // never null after construction
+  bool variadic = false;
+};
+
+struct Term {
+  bool tilde = false;
+  Type* type = nullptr;
+};
+
+struct Union : Type {
+  Union() : Type(TypeKind::Union) {}
+  std::vector<Term> terms;
+};
+
+// The computed set of an interface: its methods (sorted by identity) and,
+// for constraints, the terms its types are drawn from.
+struct TypeSet {
+  std::vector<Func*> methods;
+  bool allTypes = true;       // no term restriction
+  std::vector<Term> terms;    // normalised; empty with allTypes false = empty set
+  bool comparable = false;
+};
+
+struct Interface : Type {
+  Interface() : Type(TypeKind::Interface) {}
+  std::vector<Func*> methods;   // explicitly declared, in source order
+  std::vector<Type*> embeddeds; // embedded types (interfaces, unions, terms)
+  std::vector<Pos> embedPos;
+  bool implicit = false;        // constraint literal written without interface{}
+  TypeSet* tset = nullptr;      // computed lazily
+  Scope* scope = nullptr;
+};
+
+struct Named : Type {
+  Named() : Type(TypeKind::Named) {}
+  TypeName* obj = nullptr;
+  Type* fromRHS = nullptr;      // type as declared (possibly another named type)
+  Type* underlying = nullptr;   // resolved lazily
+  std::vector<Func*> methods;
+  std::vector<TypeParam*> tparams;
+  std::vector<Type*> targs;     // for instances
+  Named* orig = nullptr;        // the generic type of an instance (self otherwise)
+  bool expanded = true;         // instances expand lazily
+  bool resolving = false;
+};
+
+struct TypeParam : Type {
+  TypeParam() : Type(TypeKind::TypeParam) {}
+  TypeName* obj = nullptr;
+  int index = -1;
+  Type* bound = nullptr;  // an interface after resolution
+  uint32_t id = 0;
+};
+
+// ---- objects ----
+
+enum class ObjKind : uint8_t { PkgName, Const, TypeName, Var, Func, Label, Builtin, Nil };
+
+enum class Color : uint8_t { White, Grey, Black };
+
+struct Object {
+  Object(ObjKind k, Pos p, Package* pk, std::string_view n, Type* t) : kind(k), pos(p), pkg(pk), name(n), type(t) {}
+  ObjKind kind;
+  Color color = Color::Black;
+  Scope* parent = nullptr;
+  Pos pos = NoPos;
+  Package* pkg = nullptr;
+  std::string_view name;
+  Type* type = nullptr;
+  uint32_t order = 0;
+  Pos scopePos = NoPos;
+
+  bool exported() const;
+  // The identity string: the bare name when exported, else path + "." + name.
+  std::string id() const;
+};
+
+struct PkgName : Object {
+  PkgName(Pos p, Package* pk, std::string_view n, Package* imp) : Object(ObjKind::PkgName, p, pk, n, nullptr), imported(imp) {}
+  Package* imported;
+  bool used = false;
+};
+
+struct Const : Object {
+  Const(Pos p, Package* pk, std::string_view n, Type* t, constant::Value v)
+      : Object(ObjKind::Const, p, pk, n, t), val(std::move(v)) {}
+  constant::Value val;
+};
+
+struct TypeName : Object {
+  TypeName(Pos p, Package* pk, std::string_view n, Type* t) : Object(ObjKind::TypeName, p, pk, n, t) {}
+  bool isAlias() const;
+};
+
+struct Var : Object {
+  Var(Pos p, Package* pk, std::string_view n, Type* t) : Object(ObjKind::Var, p, pk, n, t) {}
+  bool embedded = false;
+  bool isField = false;
+  bool used = false;
+  bool isParam = false;
+  Var* origin = nullptr;
+};
+
+struct Func : Object {
+  Func(Pos p, Package* pk, std::string_view n, Signature* s) : Object(ObjKind::Func, p, pk, n, s) {}
+  Func* origin = nullptr;
+  bool hasPtrRecv = false;
+  Signature* sig() const { return static_cast<Signature*>(type); }
+};
+
+struct Label : Object {
+  Label(Pos p, Package* pk, std::string_view n) : Object(ObjKind::Label, p, pk, n, nullptr) {}
+  bool used = false;
+};
+
+enum class BuiltinId : uint8_t {
+  Append, Cap, Close, Complex, Copy, Delete, Imag, Len, Make, New, Panic, Print, Println, Real, Recover,
+  Add, Alignof, Offsetof, Sizeof, Slice, String, StringData, SliceData,
+};
+
+struct Builtin : Object {
+  Builtin(std::string_view n, BuiltinId i, Package* pk) : Object(ObjKind::Builtin, NoPos, pk, n, nullptr), bid(i) {}
+  BuiltinId bid;
+};
+
+struct Nil : Object {
+  Nil(Type* t) : Object(ObjKind::Nil, NoPos, nullptr, "nil", t) {}
+};
+
+// ---- scopes and packages ----
+
+struct Scope {
+  Scope(Scope* p, Pos b, Pos e, std::string_view c) : parent(p), pos(b), end(e), comment(c) {}
+  Scope* parent;
+  std::vector<Scope*> children;
+  std::vector<Object*> elems;  // in insertion order
+  std::unordered_map<std::string_view, Object*> index;
+  Pos pos, end;
+  std::string_view comment;
+  bool isFunc = false;
+
+  Object* lookup(std::string_view name) const;
+  // Innermost scope (from this one out) holding name and declared before pos
+  // (pos NoPos: any); the scope is returned through where.
+  Object* lookupParent(std::string_view name, Pos pos, Scope** where) const;
+  // Inserts obj unless its name is taken; returns the previous object then.
+  Object* insert(Object* obj);
+  std::vector<std::string_view> names() const;  // sorted
+  bool contains(Pos p) const { return pos <= p && p < end; }
+};
+
+Scope* newScope(Scope* parent, Pos pos, Pos end, std::string_view comment);
+
+struct Package {
+  std::string path;
+  std::string name;
+  Scope* scope = nullptr;
+  std::vector<Package*> imports;
+  bool complete = false;
+  bool fake = false;  // "C" and unresolved imports
+};
+
+Package* newPackage(std::string path, std::string name);
+
+// ---- universe ----
+
+extern Basic* Typ[static_cast<int>(BasicKind::UntypedNil) + 1];
+extern Basic* universeByte;
+extern Basic* universeRune;
+Scope* universe();
+Package* unsafePackage();
+Type* universeError();      // the predeclared error type
+Type* universeComparable(); // the comparable constraint's named type
+Type* universeAnyType();    // the empty interface behind any
+Object* universeIota();
+Object* universeNil();
+
+inline Basic* typ(BasicKind k) { return Typ[static_cast<int>(k)]; }
+
+}  // namespace gotypes
