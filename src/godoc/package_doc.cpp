@@ -6,8 +6,8 @@
 #include <map>
 #include <set>
 
+#include "base/quote.h"
 #include "godoc/comment_text.h"
-#include "godoc/unquote.h"
 
 namespace godoc {
 
@@ -119,8 +119,8 @@ void DocReader::addDecl(gosrc::Decl* decl) {
       for (gosrc::Spec* s : gen->specs) {
         auto* spec = gosrc::as<gosrc::ImportSpec>(s);
         if (spec == nullptr || spec->path == nullptr) continue;
-        std::string path;
-        if (unquoteImportPath(spec->path->value, &path)) imports_.insert(std::move(path));
+        base::Result<std::string> path = base::unquote(spec->path->value);
+        if (path.ok()) imports_.insert(std::move(*path));
       }
       break;
     case Token::CONST:
