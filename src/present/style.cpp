@@ -1,0 +1,146 @@
+#include "present/style.h"
+
+#include <vector>
+
+#include "present/strutil.h"
+#include "present/url.h"
+
+namespace present {
+
+namespace {
+
+std::string font(std::string_view s);
+
+// The only punctuation allowed around a styled word.
+bool isPunct(char32_t r) {
+  switch (r) {
+    case '.': case ',': case ';': case ':': case '(': case ')': case '!': case '?':
+    case 0x2014: case 0x2013: case '\'': case '"':
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool allPunct(std::string_view s) {
+  for (size_t i = 0; i < s.size();) {
+    Rune r = decodeRune(s, i);
+    if (!isPunct(r.r)) return false;
+    i += r.size;
+  }
+  return true;
+}
+
+std::string renderLink(std::string_view href, std::string_view label) {
+  std::string text = font(label);
+  if (text.empty()) text = std::string(href);
+  // Only absolute links open a new window.
+  std::string target = "_blank";
+  auto u = ParseURL(href);
+  if (u.ok() && (!u->IsAbs() || u->Scheme == "javascript")) target = "_self";
+  return "<a href=\"" + std::string(href) + "\" target=\"" + target + "\">" + text + "</a>";
+}
+
+// A link at the start of s: its HTML and the bytes it spans, or a zero length.
+std::pair<std::string, size_t> inlineLink(std::string_view s) {
+  if (!hasPrefix(s, "[[")) return {"", 0};
+  size_t end = s.find("]]");
+  if (end == std::string_view::npos) return {"", 0};
+  size_t urlEnd = s.find(']');
+  std::string_view raw = s.substr(2, urlEnd - 2);
+  if (raw.find_first_of("<>\"{}|\\^[] `") != std::string_view::npos) return {"", 0};
+  if (urlEnd == end) {
+    std::string_view simple;
+    if (auto u = ParseURL(raw); u.ok()) {
+      if (hasPrefix(raw, u->Scheme + "://")) {
+        simple = raw.substr(u->Scheme.size() + 3);
+      } else if (hasPrefix(raw, u->Scheme + ":")) {
+        simple = raw.substr(u->Scheme.size() + 1);
+      }
+    }
+    return {renderLink(raw, simple), end + 2};
+  }
+  if (s.substr(urlEnd, 2) != "][") return {"", 0};
+  return {renderLink(raw, s.substr(urlEnd + 2, end - urlEnd - 2)), end + 2};
+}
+
+// Words and runs of white space; a link is one word even when it holds
+// blanks or sits inside a longer word.
+std::vector<std::string_view> split(std::string_view s) {
+  std::vector<std::string_view> words;
+  size_t start = 0;
+  auto addWord = [&](size_t end) {
+    size_t open = s.substr(start, end - start).find("[[");
+    if (open != std::string_view::npos) {
+      size_t n = inlineLink(s.substr(start + open)).second;
+      if (n > 0) {
+        if (open > 0) words.push_back(s.substr(start, open));
+        words.push_back(s.substr(start + open, n));
+        start += open + n;
+        return;
+      }
+    }
+    words.push_back(s.substr(start, end - start));
+    start = end;
+  };
+  bool wasSpace = false;
+  for (size_t i = 0; i < s.size();) {
+    Rune r = decodeRune(s, i);
+    bool space = isSpace(r.r);
+    if (i > start && space != wasSpace) addWord(i);
+    wasSpace = space;
+    i += r.size;
+  }
+  while (start < s.size()) addWord(s.size());
+  return words;
+}
+
+// The word with its markers turned into elements, or the word unchanged.
+std::string styleWord(std::string_view word) {
+  if (auto [html, n] = inlineLink(word); n > 0) return html;
+  size_t first = word.find_first_of("_*`");
+  if (first == std::string_view::npos || !allPunct(word.substr(0, first))) return std::string(word);
+  char marker = word[first];
+  size_t last = word.rfind(marker);
+  if (last == first || !allPunct(word.substr(last + 1))) return std::string(word);
+  const char* tag = marker == '_' ? "i" : marker == '*' ? "b" : "code";
+  std::string out(word.substr(0, first));
+  out += "<" + std::string(tag) + ">";
+  for (size_t i = first + 1; i < last;) {
+    Rune r = decodeRune(word, i);
+    if (r.r != char32_t(marker)) {
+      appendRune(out, r.r);
+      i += r.size;
+    } else if (word[i + 1] == marker) {
+      // A doubled marker is the character itself; the pair may end at the
+      // closing marker.
+      out.push_back(marker);
+      i += 2;
+    } else {
+      out.push_back(' ');
+      i++;
+    }
+  }
+  out += "</" + std::string(tag) + ">";
+  out.append(word.substr(last + 1));
+  return out;
+}
+
+std::string font(std::string_view s) {
+  if (s.find_first_of("[`_*") == std::string_view::npos) return std::string(s);
+  std::string out;
+  for (std::string_view word : split(s)) {
+    if (word.size() < 2) {
+      out.append(word);
+    } else {
+      out += styleWord(word);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string Style(std::string_view s) { return font(escapeHTML(s)); }
+
+}  // namespace present
