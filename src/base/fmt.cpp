@@ -1,0 +1,403 @@
+#include "base/fmt.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "base/quote.h"
+#include "base/unicode.h"
+
+namespace base {
+namespace {
+
+struct Spec {
+  bool minus = false, plus = false, sharp = false, space = false, zero = false;
+  bool hasWidth = false, hasPrec = false;
+  int width = 0, prec = 0;
+};
+
+constexpr char kLowerHex[] = "0123456789abcdef";
+constexpr char kUpperHex[] = "0123456789ABCDEF";
+
+void padding(std::string& out, size_t n, char c) { out.append(n, c); }
+
+// Appends text padded to the width, counted in runes.
+void pad(std::string& out, std::string_view text, const Spec& sp) {
+  size_t runes = utf8::runeCount(text);
+  if (!sp.hasWidth || size_t(sp.width) <= runes) {
+    out += text;
+    return;
+  }
+  size_t n = size_t(sp.width) - runes;
+  if (sp.minus) {
+    out += text;
+    padding(out, n, ' ');
+  } else {
+    padding(out, n, sp.zero ? '0' : ' ');
+    out += text;
+  }
+}
+
+// The first prec runes of s when a precision is given.
+std::string_view truncate(std::string_view s, const Spec& sp) {
+  if (!sp.hasPrec) return s;
+  size_t i = 0;
+  for (int n = 0; n < sp.prec && i < s.size(); n++) i += size_t(utf8::decodeRune(s, i).size);
+  return s.substr(0, i);
+}
+
+void fmtInteger(std::string& out, uint64_t mag, bool negative, int base, char verb, const Spec& sp) {
+  const char* digits = verb == 'X' ? kUpperHex : kLowerHex;
+  std::string num;
+  if (!(sp.hasPrec && sp.prec == 0 && mag == 0)) {
+    do {
+      num.push_back(digits[mag % unsigned(base)]);
+      mag /= unsigned(base);
+    } while (mag != 0);
+  }
+  // Minimum digits: the precision, or with '0' the width less the sign.
+  size_t minDigits = 0;
+  if (sp.hasPrec) {
+    minDigits = size_t(sp.prec);
+  } else if (sp.zero && sp.hasWidth && !sp.minus) {
+    int w = sp.width;
+    if (negative || sp.plus || sp.space) w--;
+    if (w > 0) minDigits = size_t(w);
+  }
+  while (num.size() < minDigits) num.push_back('0');
+  if (sp.sharp) {
+    if (base == 8 && (num.empty() || num.back() != '0')) num.push_back('0');
+    if (base == 16) num += verb == 'X' ? "X0" : "x0";
+    if (base == 2) num += "b0";
+  }
+  if (verb == 'O') num += "o0";
+  if (negative) {
+    num.push_back('-');
+  } else if (sp.plus) {
+    num.push_back('+');
+  } else if (sp.space) {
+    num.push_back(' ');
+  }
+  std::string text(num.rbegin(), num.rend());
+  Spec noZero = sp;
+  noZero.zero = false;  // zeros already placed after the sign
+  pad(out, text, noZero);
+}
+
+void fmtFloat(std::string& out, double v, char verb, const Spec& sp) {
+  std::string text;
+  if (std::isnan(v)) {
+    text = "NaN";
+  } else if (std::isinf(v)) {
+    text = v < 0 ? "-Inf" : sp.space && !sp.plus ? " Inf" : "+Inf";
+  }
+  if (!text.empty()) {
+    Spec noZero = sp;
+    noZero.zero = false;
+    pad(out, text, noZero);
+    return;
+  }
+  char buf[512];
+  std::to_chars_result r{};
+  char* end = buf + sizeof buf;
+  char lower = static_cast<char>(verb | 0x20);
+  if (lower == 'v' || (lower == 'g' && !sp.hasPrec)) {
+    // The shortest digits that read back as v, in exponent form when the
+    // exponent is below -4 or from 6 up.
+    r = std::to_chars(buf, end, v, std::chars_format::scientific);
+    std::string_view sci(buf, size_t(r.ptr - buf));
+    size_t e = sci.find('e');
+    int exp = 0;
+    std::from_chars(sci.data() + e + 2, sci.data() + sci.size(), exp);
+    if (sci[e + 1] == '-') exp = -exp;
+    const int limit = 6;
+    if (exp < -4 || exp >= limit) {
+      text.assign(sci);
+    } else {
+      r = std::to_chars(buf, end, v, std::chars_format::fixed);
+      text.assign(buf, size_t(r.ptr - buf));
+    }
+  } else {
+    int prec = sp.hasPrec ? sp.prec : 6;
+    if (prec > 300) prec = 300;
+    std::chars_format f = lower == 'e'   ? std::chars_format::scientific
+                          : lower == 'f' ? std::chars_format::fixed
+                                         : std::chars_format::general;
+    if (lower == 'g' && prec == 0) prec = 1;
+    r = std::to_chars(buf, end, v, f, prec);
+    if (r.ec != std::errc()) {
+      r = std::to_chars(buf, end, v, std::chars_format::scientific, prec);
+    }
+    text.assign(buf, size_t(r.ptr - buf));
+  }
+  if (verb == 'E' || verb == 'G') {
+    for (char& c : text) {
+      if (c == 'e') c = 'E';
+    }
+  }
+  bool negative = !text.empty() && text[0] == '-';
+  if (negative) text.erase(0, 1);
+  std::string sign = negative ? "-" : sp.plus ? "+" : sp.space ? " " : "";
+  if (sp.zero && sp.hasWidth && !sp.minus) {
+    size_t n = sign.size() + text.size();
+    if (size_t(sp.width) > n) text.insert(0, size_t(sp.width) - n, '0');
+  }
+  Spec noZero = sp;
+  noZero.zero = false;
+  pad(out, sign + text, noZero);
+}
+
+void fmtHexString(std::string& out, std::string_view s, char verb, const Spec& sp) {
+  const char* digits = verb == 'X' ? kUpperHex : kLowerHex;
+  std::string text;
+  for (size_t i = 0; i < s.size(); i++) {
+    if (sp.space && i > 0) text.push_back(' ');
+    if (sp.sharp && (sp.space || i == 0)) text += verb == 'X' ? "0X" : "0x";
+    auto b = static_cast<unsigned char>(s[i]);
+    text.push_back(digits[b >> 4]);
+    text.push_back(digits[b & 0xF]);
+  }
+  pad(out, text, sp);
+}
+
+void fmtString(std::string& out, std::string_view s, char verb, const Spec& sp);
+
+void badVerb(std::string& out, const Arg& a, rune verb) {
+  out += "%!";
+  utf8::encodeRune(out, verb);
+  out += '(';
+  if (a.kind() == Arg::Kind::Nil) {
+    out += "<nil>";
+  } else {
+    out += a.typeName();
+    out += '=';
+    appendf(out, "%v", a);
+  }
+  out += ')';
+}
+
+void fmtString(std::string& out, std::string_view s, char verb, const Spec& sp) {
+  switch (verb) {
+    case 'v':
+    case 's':
+      pad(out, truncate(s, sp), sp);
+      return;
+    case 'q': {
+      s = truncate(s, sp);
+      std::string q = sp.sharp && canBackquote(s) ? "`" + std::string(s) + "`"
+                      : sp.plus                   ? quoteToASCII(s)
+                                                  : quote(s);
+      pad(out, q, sp);
+      return;
+    }
+    case 'x':
+    case 'X':
+      fmtHexString(out, truncate(s, sp), verb, sp);
+      return;
+  }
+}
+
+void fmtRuneVerbs(std::string& out, int64_t v, char verb, const Spec& sp) {
+  rune r = v < 0 || v > utf8::MaxRune ? utf8::RuneError : rune(v);
+  if (verb == 'c') {
+    pad(out, utf8::encode(r), sp);
+  } else if (verb == 'q') {
+    pad(out, sp.plus ? quoteRuneToASCII(r) : quoteRune(r), sp);
+  } else {  // 'U'
+    std::string text = "U+";
+    char buf[16];
+    auto res = std::to_chars(buf, buf + sizeof buf, uint64_t(v), 16);
+    std::string hex(buf, res.ptr);
+    for (char& c : hex) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    int minDigits = sp.hasPrec && sp.prec > 4 ? sp.prec : 4;
+    if (int(hex.size()) < minDigits) text.append(size_t(minDigits) - hex.size(), '0');
+    text += hex;
+    if (sp.sharp && v >= 0 && v <= utf8::MaxRune && unicode::isPrint(rune(v))) {
+      text += " '";
+      utf8::encodeRune(text, rune(v));
+      text += '\'';
+    }
+    Spec noZero = sp;
+    noZero.zero = false;
+    pad(out, text, noZero);
+  }
+}
+
+bool fmtArg(std::string& out, const Arg& a, rune verb, const Spec& sp) {
+  if (verb == 'T') {
+    pad(out, a.typeName(), sp);
+    return true;
+  }
+  char v = verb < 0x80 ? static_cast<char>(verb) : 0;
+  switch (a.kind()) {
+    case Arg::Kind::Nil:
+      if (v != 'v') return false;
+      pad(out, "<nil>", sp);
+      return true;
+    case Arg::Kind::String:
+      if (v != 'v' && v != 's' && v != 'q' && v != 'x' && v != 'X') return false;
+      fmtString(out, a.str(), v, sp);
+      return true;
+    case Arg::Kind::Object: {
+      if (v != 'v' && v != 's' && v != 'q' && v != 'x' && v != 'X') return false;
+      if (a.isNilObject()) {
+        if (v != 'v') return false;
+        pad(out, "<nil>", sp);
+        return true;
+      }
+      std::string s = v == 'v' && sp.sharp ? a.objectGoString() : a.objectString();
+      fmtString(out, s, v, sp);
+      return true;
+    }
+    case Arg::Kind::Bool:
+      if (v != 'v' && v != 't') return false;
+      pad(out, a.u() ? "true" : "false", sp);
+      return true;
+    case Arg::Kind::Float:
+      if (v != 'v' && v != 'e' && v != 'E' && v != 'f' && v != 'F' && v != 'g' && v != 'G') return false;
+      fmtFloat(out, a.f(), v, sp);
+      return true;
+    case Arg::Kind::Int:
+    case Arg::Kind::Uint:
+    case Arg::Kind::Rune: {
+      bool isSigned = a.kind() != Arg::Kind::Uint;
+      int64_t iv = isSigned ? a.i() : int64_t(a.u());
+      if (v == 'c' || v == 'q' || v == 'U') {
+        fmtRuneVerbs(out, isSigned || a.u() <= uint64_t(utf8::MaxRune) ? iv : -1, v, sp);
+        return true;
+      }
+      int base = v == 'd' || v == 'v' ? 10 : v == 'x' || v == 'X' ? 16 : v == 'o' || v == 'O' ? 8 : v == 'b' ? 2 : 0;
+      if (base == 0) return false;
+      bool negative = isSigned && iv < 0;
+      uint64_t mag = !isSigned ? a.u() : negative ? uint64_t(0) - uint64_t(iv) : uint64_t(iv);
+      fmtInteger(out, mag, negative, base, v, sp);
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string Arg::typeName() const {
+  if (kind_ == Kind::Object) {
+    if (ops_->typeName && obj_) return ops_->typeName(obj_);
+    if (ops_->typeName) return "<nil>";
+    return "?";
+  }
+  return type_;
+}
+
+void vappendf(std::string& out, std::string_view format, std::span<const Arg> args) {
+  size_t argi = 0;
+  size_t i = 0, n = format.size();
+  while (i < n) {
+    size_t pct = format.find('%', i);
+    if (pct == std::string_view::npos) pct = n;
+    out += format.substr(i, pct - i);
+    if (pct >= n) break;
+    i = pct + 1;
+    Spec sp;
+    for (; i < n; i++) {
+      char c = format[i];
+      if (c == '-') {
+        sp.minus = true;
+        sp.zero = false;
+      } else if (c == '+') {
+        sp.plus = true;
+      } else if (c == '#') {
+        sp.sharp = true;
+      } else if (c == ' ') {
+        sp.space = true;
+      } else if (c == '0') {
+        sp.zero = !sp.minus;
+      } else {
+        break;
+      }
+    }
+    // Width and precision: digits or '*' taking an int argument.  A number
+    // above a million ends the format, as in Go.
+    constexpr int kTooLarge = 1000000;
+    bool tooLarge = false;
+    auto number = [&](int& value, bool& has, bool isPrec) {
+      const char* bad = isPrec ? "%!(BADPREC)" : "%!(BADWIDTH)";
+      if (i < n && format[i] == '*') {
+        i++;
+        const Arg* a = argi < args.size() ? &args[argi++] : nullptr;
+        bool isInt = a && (a->kind() == Arg::Kind::Int || a->kind() == Arg::Kind::Uint);
+        int64_t w = !isInt ? 0 : a->kind() == Arg::Kind::Int ? a->i() : int64_t(a->u());
+        if (!isInt || w > kTooLarge || w < -kTooLarge || (isPrec && w < 0)) {
+          out += bad;
+          return;
+        }
+        has = true;
+        value = int(w);
+        return;
+      }
+      while (i < n && format[i] >= '0' && format[i] <= '9') {
+        has = true;
+        value = value * 10 + (format[i] - '0');
+        i++;
+        if (value > kTooLarge) {
+          tooLarge = true;
+          return;
+        }
+      }
+    };
+    number(sp.width, sp.hasWidth, false);
+    if (sp.hasWidth && sp.width < 0) {  // "*" with a negative value means '-'
+      sp.minus = true;
+      sp.zero = false;
+      sp.width = -sp.width;
+    }
+    if (!tooLarge && i < n && format[i] == '.') {
+      i++;
+      sp.hasPrec = true;
+      bool dummy = false;
+      number(sp.prec, dummy, true);
+    }
+    if (tooLarge) i = n;
+    if (i >= n) {
+      out += "%!(NOVERB)";
+      break;
+    }
+    utf8::Decoded d = utf8::decodeRune(format, i);
+    i += size_t(d.size);
+    rune verb = d.r;
+    if (verb == '%') {
+      out += '%';
+      continue;
+    }
+    if (argi >= args.size()) {
+      out += "%!";
+      utf8::encodeRune(out, verb);
+      out += "(MISSING)";
+      continue;
+    }
+    const Arg& a = args[argi++];
+    if (!fmtArg(out, a, verb, sp)) badVerb(out, a, verb);
+  }
+  if (argi < args.size()) {
+    out += "%!(EXTRA ";
+    for (size_t k = argi; k < args.size(); k++) {
+      if (k > argi) out += ", ";
+      if (args[k].kind() == Arg::Kind::Nil) {
+        out += "<nil>";
+        continue;
+      }
+      out += args[k].typeName();
+      out += '=';
+      fmtArg(out, args[k], 'v', Spec());
+    }
+    out += ')';
+  }
+}
+
+void vappendPrint(std::string& out, std::span<const Arg> args) {
+  for (size_t k = 0; k < args.size(); k++) {
+    bool isString = args[k].kind() == Arg::Kind::String;
+    if (k > 0 && !isString && args[k - 1].kind() != Arg::Kind::String) out += ' ';
+    fmtArg(out, args[k], 'v', Spec());
+  }
+}
+
+}  // namespace base
