@@ -1,0 +1,268 @@
+#include "tmpl/builtins.h"
+
+#include "tmpl/escape.h"
+#include "tmpl/format.h"
+#include "tmpl/template.h"
+
+namespace tmpl {
+namespace {
+
+using R = base::Result<Value>;
+
+Func fn(int minArgs, int maxArgs, std::function<R(Args)> body, std::string typeName) {
+  Func f;
+  f.body = std::move(body);
+  f.minArgs = minArgs;
+  f.maxArgs = maxArgs;
+  f.typeName = std::move(typeName);
+  return f;
+}
+
+enum class Basic { Invalid, Bool, Int, Float, String };
+
+Basic basicKind(const Value& v) {
+  switch (v.kind()) {
+    case Kind::Bool: return Basic::Bool;
+    case Kind::Int: return Basic::Int;
+    case Kind::Float: return Basic::Float;
+    case Kind::String: return Basic::String;
+    default: return Basic::Invalid;
+  }
+}
+
+const char* kBadComparison = "incompatible types for comparison";
+const char* kBadComparisonType = "invalid type for comparison";
+
+base::Result<bool> eq(Args args) {
+  if (args.size() < 2) return base::Error("missing argument for comparison");
+  const Value& a = args[0];
+  Basic k1 = basicKind(a);
+  for (size_t i = 1; i < args.size(); i++) {
+    const Value& b = args[i];
+    Basic k2 = basicKind(b);
+    bool truth = false;
+    if (k1 != k2) {
+      if (a.valid() && b.valid()) return base::Error(kBadComparison);
+    } else {
+      switch (k1) {
+        case Basic::Bool: truth = a.asBool() == b.asBool(); break;
+        case Basic::Int: truth = a.asInt() == b.asInt(); break;
+        case Basic::Float: truth = a.asFloat() == b.asFloat(); break;
+        case Basic::String: truth = a.asString() == b.asString(); break;
+        case Basic::Invalid: {
+          bool an = !a.valid() || a.isNil(), bn = !b.valid() || b.isNil();
+          if (an || bn) {
+            truth = an == bn;
+          } else if (a.kind() == Kind::Record && b.kind() == Kind::Record) {
+            truth = &a.asRecord() == &b.asRecord();
+          } else {
+            return base::Error("non-comparable type " + sprint(std::span(&b, 1)) + ": " + b.typeName());
+          }
+        }
+      }
+    }
+    if (truth) return true;
+  }
+  return false;
+}
+
+base::Result<bool> lt(const Value& a, const Value& b) {
+  Basic k1 = basicKind(a);
+  if (k1 == Basic::Invalid) return base::Error(kBadComparisonType);
+  Basic k2 = basicKind(b);
+  if (k2 == Basic::Invalid) return base::Error(kBadComparisonType);
+  if (k1 != k2) return base::Error(kBadComparison);
+  switch (k1) {
+    case Basic::Bool:
+    case Basic::Invalid: return base::Error(kBadComparisonType);
+    case Basic::Int: return a.asInt() < b.asInt();
+    case Basic::Float: return a.asFloat() < b.asFloat();
+    case Basic::String: return a.asString() < b.asString();
+  }
+  return false;
+}
+
+R boolResult(base::Result<bool> r) {
+  if (!r.ok()) return r.error();
+  return Value(*r);
+}
+
+base::Result<int64_t> indexArg(const Value& index, size_t cap) {
+  int64_t x;
+  switch (index.kind()) {
+    case Kind::Int: x = index.asInt(); break;
+    case Kind::Invalid:
+    case Kind::Nil: return base::Error("cannot index slice/array with nil");
+    default: return base::Error("cannot index slice/array with type " + index.typeName());
+  }
+  if (x < 0 || uint64_t(x) > cap) return base::Error("index out of range: " + std::to_string(x));
+  return x;
+}
+
+R index(Args args) {
+  Value item = args[0];
+  if (!item.valid()) return base::Error("index of untyped nil");
+  for (size_t i = 1; i < args.size(); i++) {
+    const Value& ix = args[i];
+    switch (item.kind()) {
+      case Kind::Nil: return base::Error("index of nil pointer");
+      case Kind::List:
+      case Kind::String: {
+        bool isList = item.kind() == Kind::List;
+        size_t len = isList ? item.asList().size() : item.asString().size();
+        auto x = indexArg(ix, len);
+        if (!x.ok()) return x.error();
+        if (size_t(*x) == len) {
+          return base::Error(std::string("reflect: ") + (isList ? "slice" : "string") + " index out of range");
+        }
+        if (isList) {
+          item = item.asList()[size_t(*x)];
+        } else {
+          item = Value(int64_t(static_cast<unsigned char>(item.asString()[size_t(*x)])));
+        }
+        break;
+      }
+      case Kind::Map: {
+        if (ix.kind() != Kind::String) {
+          if (!ix.valid()) return base::Error("value is nil; should be of type string");
+          return base::Error("value has type " + ix.typeName() + "; should be string");
+        }
+        auto it = item.asMap().find(ix.asString());
+        item = it == item.asMap().end() ? Value() : it->second;
+        break;
+      }
+      default: return base::Error("can't index item of type " + item.typeName());
+    }
+  }
+  return item;
+}
+
+R slice(Args args) {
+  const Value& item = args[0];
+  if (!item.valid()) return base::Error("slice of untyped nil");
+  if (args.size() > 4) return base::Error("too many slice indexes: " + std::to_string(args.size() - 1));
+  size_t cap;
+  if (item.kind() == Kind::String) {
+    if (args.size() == 4) return base::Error("cannot 3-index slice a string");
+    cap = item.asString().size();
+  } else if (item.kind() == Kind::List) {
+    cap = item.asList().size();
+  } else {
+    return base::Error("can't slice item of type " + item.typeName());
+  }
+  int64_t idx[3] = {0, int64_t(cap), int64_t(cap)};
+  for (size_t i = 1; i < args.size(); i++) {
+    auto x = indexArg(args[i], cap);
+    if (!x.ok()) return x.error();
+    idx[i - 1] = *x;
+  }
+  if (idx[0] > idx[1]) {
+    return base::Error("invalid slice index: " + std::to_string(idx[0]) + " > " + std::to_string(idx[1]));
+  }
+  if (args.size() == 4 && idx[1] > idx[2]) {
+    return base::Error("invalid slice index: " + std::to_string(idx[1]) + " > " + std::to_string(idx[2]));
+  }
+  if (item.kind() == Kind::String) return Value(item.asString().substr(size_t(idx[0]), size_t(idx[1] - idx[0])));
+  const auto& l = item.asList();
+  return Value::list(std::vector<Value>(l.begin() + idx[0], l.begin() + idx[1]), item.typeName());
+}
+
+R length(Args args) {
+  const Value& v = args[0];
+  switch (v.kind()) {
+    case Kind::Nil: return base::Error("len of nil pointer");
+    case Kind::String: return Value(int64_t(v.asString().size()));
+    case Kind::List: return Value(int64_t(v.asList().size()));
+    case Kind::Map: return Value(int64_t(v.asMap().size()));
+    default: return base::Error("len of type " + v.typeName());
+  }
+}
+
+R call(Args args) {
+  const Value& f = args[0];
+  if (!f.valid() || f.isNil()) return base::Error("call of nil");
+  if (f.kind() != Kind::Func) return base::Error("non-function of type " + f.typeName());
+  const Func& fn = f.asFunc();
+  int n = int(args.size()) - 1;
+  if (fn.maxArgs >= 0 && fn.minArgs == fn.maxArgs && n != fn.minArgs) {
+    return base::Error("wrong number of args: got " + std::to_string(n) + " want " + std::to_string(fn.minArgs));
+  }
+  if (n < fn.minArgs) {
+    return base::Error("wrong number of args: got " + std::to_string(n) + " want at least " +
+                       std::to_string(fn.minArgs));
+  }
+  if (fn.maxArgs >= 0 && n > fn.maxArgs) {
+    return base::Error("wrong number of args: got " + std::to_string(n) + " want at most " +
+                       std::to_string(fn.maxArgs));
+  }
+  return fn.body(args.subspan(1));
+}
+
+FuncMap makeBuiltins() {
+  FuncMap m;
+  auto truthFn = [](Args) -> R { return Value(); };  // and/or are evaluated lazily by the executor
+  m["and"] = fn(1, -1, truthFn, "func(reflect.Value, ...reflect.Value) reflect.Value");
+  m["or"] = fn(1, -1, truthFn, "func(reflect.Value, ...reflect.Value) reflect.Value");
+  m["not"] = fn(1, 1, [](Args a) -> R { return Value(!isTrue(a[0])); }, "func(reflect.Value) bool");
+  m["len"] = fn(1, 1, length, "func(reflect.Value) (int, error)");
+  m["index"] = fn(1, -1, index, "func(reflect.Value, ...reflect.Value) (reflect.Value, error)");
+  m["slice"] = fn(1, -1, slice, "func(reflect.Value, ...reflect.Value) (reflect.Value, error)");
+  m["print"] = fn(0, -1, [](Args a) -> R { return Value(sprint(a)); }, "func(...interface {}) string");
+  m["println"] = fn(0, -1, [](Args a) -> R { return Value(sprintln(a)); }, "func(...interface {}) string");
+  m["printf"] = fn(
+      1, -1, [](Args a) -> R { return Value(sprintf(a[0].asString(), a.subspan(1))); },
+      "func(string, ...interface {}) string");
+  m["html"] = fn(0, -1, [](Args a) -> R { return Value(htmlEscapeString(evalArgs(a))); }, "func(...interface {}) string");
+  m["js"] = fn(0, -1, [](Args a) -> R { return Value(jsEscapeString(evalArgs(a))); }, "func(...interface {}) string");
+  m["urlquery"] = fn(0, -1, [](Args a) -> R { return Value(queryEscape(evalArgs(a))); }, "func(...interface {}) string");
+  m["call"] = fn(1, -1, call, "func(reflect.Value, ...reflect.Value) (reflect.Value, error)");
+  m["eq"] = fn(1, -1, [](Args a) -> R { return boolResult(eq(a)); }, "func(reflect.Value, ...reflect.Value) (bool, error)");
+  m["ne"] = fn(2, 2, [](Args a) -> R {
+    auto r = eq(a);
+    if (!r.ok()) return r.error();
+    return Value(!*r);
+  }, "func(reflect.Value, reflect.Value) (bool, error)");
+  m["lt"] = fn(2, 2, [](Args a) -> R { return boolResult(lt(a[0], a[1])); }, "func(reflect.Value, reflect.Value) (bool, error)");
+  m["le"] = fn(2, 2, [](Args a) -> R {
+    auto r = lt(a[0], a[1]);
+    if (!r.ok()) return r.error();
+    if (*r) return Value(true);
+    return boolResult(eq(a));
+  }, "func(reflect.Value, reflect.Value) (bool, error)");
+  m["gt"] = fn(2, 2, [](Args a) -> R {
+    auto r = lt(a[0], a[1]);
+    if (!r.ok()) return r.error();
+    if (*r) return Value(false);
+    auto e = eq(a);
+    if (!e.ok()) return e.error();
+    return Value(!*e);
+  }, "func(reflect.Value, reflect.Value) (bool, error)");
+  m["ge"] = fn(2, 2, [](Args a) -> R {
+    auto r = lt(a[0], a[1]);
+    if (!r.ok()) return r.error();
+    return Value(!*r);
+  }, "func(reflect.Value, reflect.Value) (bool, error)");
+  return m;
+}
+
+}  // namespace
+
+const FuncMap& builtins() {
+  static const FuncMap m = makeBuiltins();
+  return m;
+}
+
+bool isBuiltinFunc(std::string_view name) { return builtins().count(name) > 0; }
+
+std::string evalArgs(Args args) {
+  if (args.size() == 1 && args[0].kind() == Kind::String && args[0].safeKind() == Safe::None) {
+    return args[0].asString();
+  }
+  std::vector<Value> printable(args.begin(), args.end());
+  for (auto& v : printable) {
+    if (!v.valid()) v = Value("<no value>");
+  }
+  return sprint(printable);
+}
+
+}  // namespace tmpl

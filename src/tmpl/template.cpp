@@ -1,0 +1,115 @@
+#include "tmpl/template.h"
+
+#include <algorithm>
+
+#include "tmpl/parse.h"
+#include "tmpl/utf.h"
+
+namespace tmpl {
+
+Template::Template(std::string name) : name_(std::move(name)), set_(std::make_shared<TemplateSet>()) {}
+
+Template* Template::New(std::string name) {
+  auto t = std::unique_ptr<Template>(new Template(std::move(name), set_));
+  t->left_ = left_;
+  t->right_ = right_;
+  Template* raw = t.get();
+  set_->owned.push_back(std::move(t));
+  return raw;
+}
+
+Template& Template::Funcs(const FuncMap& funcs) {
+  for (const auto& [k, v] : funcs) set_->funcs[k] = v;
+  return *this;
+}
+
+Template& Template::Delims(std::string left, std::string right) {
+  left_ = std::move(left);
+  right_ = std::move(right);
+  return *this;
+}
+
+bool Template::Option(std::string_view opt) {
+  if (opt == "missingkey=default" || opt == "missingkey=invalid") {
+    set_->missingKey = MissingKey::Invalid;
+  } else if (opt == "missingkey=zero") {
+    set_->missingKey = MissingKey::Zero;
+  } else if (opt == "missingkey=error") {
+    set_->missingKey = MissingKey::Error;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool Template::associate(Template* t, Tree* tree) {
+  auto it = set_->byName.find(t->name_);
+  if (it != set_->byName.end() && it->second != t && isEmptyTree(tree->root) && it->second->tree_) return false;
+  if (it != set_->byName.end() && it->second == t && isEmptyTree(tree->root) && t->tree_ &&
+      !isEmptyTree(t->tree_->root)) {
+    return false;
+  }
+  set_->byName[t->name_] = t;
+  return true;
+}
+
+Template* Template::AddParseTree(std::string name, std::unique_ptr<Tree> tree) {
+  Tree* raw = tree.get();
+  set_->trees.push_back(std::move(tree));
+  Template* nt = this;
+  if (name != name_) {
+    auto it = set_->byName.find(name);
+    nt = it != set_->byName.end() ? it->second : New(name);
+  }
+  if (associate(nt, raw) || !nt->tree_) nt->tree_ = raw;
+  return nt;
+}
+
+base::Error Template::Parse(std::string_view text) {
+  auto shared = std::make_shared<const std::string>(text);
+  ParseOptions opts;
+  opts.leftDelim = left_.empty() ? std::string_view("{{") : std::string_view(left_);
+  opts.rightDelim = right_.empty() ? std::string_view("}}") : std::string_view(right_);
+  const TemplateSet* set = set_.get();
+  opts.hasFunction = [set](std::string_view name) { return set->funcs.count(name) > 0 || isBuiltinFunc(name); };
+  std::vector<std::unique_ptr<Tree>> trees;
+  if (auto err = parse(name_, shared, opts, set_->arena, &trees)) return err;
+  for (auto& t : trees) {
+    std::string n = t->name;
+    AddParseTree(std::move(n), std::move(t));
+  }
+  return base::Error();
+}
+
+base::Error Template::Execute(std::string& out, const Value& data) const { return execute(*this, out, data); }
+
+base::Error Template::ExecuteTemplate(std::string& out, std::string_view name, const Value& data) const {
+  Template* t = Lookup(name);
+  if (!t) {
+    return base::Error("template: no template " + quote(name) + " associated with template " + quote(name_));
+  }
+  return t->Execute(out, data);
+}
+
+Template* Template::Lookup(std::string_view name) const {
+  auto it = set_->byName.find(name);
+  return it == set_->byName.end() ? nullptr : it->second;
+}
+
+std::vector<Template*> Template::Templates() const {
+  std::vector<Template*> out;
+  for (const auto& [n, t] : set_->byName) out.push_back(t);
+  return out;
+}
+
+std::string Template::DefinedTemplates() const {
+  std::string out;
+  for (const auto& [n, t] : set_->byName) {
+    if (!t->tree_) continue;
+    out += out.empty() ? "; defined templates are: " : ", ";
+    out += quote(n);
+  }
+  return out;
+}
+
+}  // namespace tmpl

@@ -1,0 +1,29 @@
+// UTF-8 and quoting helpers the template engine needs for its own texts
+// (Go-style %q, %#U, string literal unquoting).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "base/error.h"
+
+namespace tmpl {
+
+constexpr char32_t kRuneError = 0xFFFD;
+
+// Decodes the rune at s[i]; *width gets its byte length (1 for a bad byte,
+// which decodes to kRuneError).
+char32_t decodeRune(std::string_view s, size_t i, int* width);
+void appendRune(std::string& out, char32_t r);
+bool isPrintRune(char32_t r);
+
+// Go's strconv.Quote / QuoteRune / Unquote.
+std::string quote(std::string_view s);
+std::string quoteRune(char32_t r);
+base::Result<std::string> unquote(std::string_view lit);
+// Reads one possibly escaped character of a quoted literal at lit[*i].
+bool unquoteChar(std::string_view lit, size_t* i, char quote, std::string& out, char32_t* rune);
+// Go's %#U: U+0041 'A'.
+std::string formatRuneU(char32_t r);
+
+}  // namespace tmpl

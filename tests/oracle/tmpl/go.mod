@@ -1,0 +1,3 @@
+module korvana/oracle/tmpl
+
+go 1.19
