@@ -1,11 +1,100 @@
+#include "cmd/pkgs.h"
+
+#include "base/output.h"
 #include "cmd/commands.h"
+#include "cmd/pkglist.h"
+#include "gobuild/json.h"
 
 namespace korvana {
 
 namespace {
 bool pkgsList, pkgsJson, pkgsStd, pkgsPkgOnly, pkgsSkipGoroot;
 std::string pkgsFind;
+
+void printPackage(const gobuild::Package& p, bool nameForm) {
+  if (pkgsJson) {
+    GoPackage gp;
+    gp.copyBuild(p);
+    base::out().write(gp.json());
+    base::out().put('\n');
+    return;
+  }
+  base::out().write(nameForm ? p.Name : p.ImportPath);
+  base::out().put('\n');
+}
 }  // namespace
+
+void GoPackage::copyBuild(const gobuild::Package& pp) {
+  Dir = pp.Dir;
+  ImportPath = pp.ImportPath;
+  Name = pp.Name;
+  Doc = pp.Doc;
+  Root = pp.Root;
+  ConflictDir = pp.ConflictDir;
+  Goroot = pp.Goroot;
+  Standard = pp.Goroot && !pp.ImportPath.empty() && pp.ImportPath.find('.') == std::string::npos;
+  GoFiles = pp.GoFiles;
+  CgoFiles = pp.CgoFiles;
+  IgnoredGoFiles = pp.IgnoredGoFiles;
+  CFiles = pp.CFiles;
+  CXXFiles = pp.CXXFiles;
+  MFiles = pp.MFiles;
+  HFiles = pp.HFiles;
+  SFiles = pp.SFiles;
+  SwigFiles = pp.SwigFiles;
+  SwigCXXFiles = pp.SwigCXXFiles;
+  SysoFiles = pp.SysoFiles;
+  CgoCFLAGS = pp.CgoCFLAGS;
+  CgoCPPFLAGS = pp.CgoCPPFLAGS;
+  CgoCXXFLAGS = pp.CgoCXXFLAGS;
+  CgoLDFLAGS = pp.CgoLDFLAGS;
+  CgoPkgConfig = pp.CgoPkgConfig;
+  Imports = pp.Imports;
+  TestGoFiles = pp.TestGoFiles;
+  TestImports = pp.TestImports;
+  XTestGoFiles = pp.XTestGoFiles;
+  XTestImports = pp.XTestImports;
+}
+
+std::string GoPackage::json() const {
+  gobuild::JsonWriter w;
+  w.beginObject();
+  w.field("Dir", Dir);
+  w.field("ImportPath", ImportPath);
+  w.field("Name", Name);
+  w.field("Doc", Doc);
+  w.field("Target", Target);
+  w.field("Goroot", Goroot);
+  w.field("Standard", Standard);
+  w.field("Stale", Stale);
+  w.field("Root", Root);
+  w.field("ConflictDir", ConflictDir);
+  w.field("GoFiles", GoFiles);
+  w.field("CgoFiles", CgoFiles);
+  w.field("IgnoredGoFiles", IgnoredGoFiles);
+  w.field("CFiles", CFiles);
+  w.field("CXXFiles", CXXFiles);
+  w.field("MFiles", MFiles);
+  w.field("HFiles", HFiles);
+  w.field("SFiles", SFiles);
+  w.field("SwigFiles", SwigFiles);
+  w.field("SwigCXXFiles", SwigCXXFiles);
+  w.field("SysoFiles", SysoFiles);
+  w.field("CgoCFLAGS", CgoCFLAGS);
+  w.field("CgoCPPFLAGS", CgoCPPFLAGS);
+  w.field("CgoCXXFLAGS", CgoCXXFLAGS);
+  w.field("CgoLDFLAGS", CgoLDFLAGS);
+  w.field("CgoPkgConfig", CgoPkgConfig);
+  w.field("Imports", Imports);
+  w.field("Deps", Deps);
+  w.field("Incomplete", Incomplete);
+  w.field("TestGoFiles", TestGoFiles);
+  w.field("TestImports", TestImports);
+  w.field("XTestGoFiles", XTestGoFiles);
+  w.field("XTestImports", XTestImports);
+  w.endObject();
+  return w.text();
+}
 
 void registerPkgsFlags(base::FlagSet& flags) {
   flags.boolVar(&pkgsList, "list", false, "list all package");
@@ -16,6 +105,27 @@ void registerPkgsFlags(base::FlagSet& flags) {
   flags.stringVar(&pkgsFind, "find", "", "find package by name");
 }
 
-void runPkgs(Command& cmd, const std::vector<std::string>&) { notBuiltYet(cmd); }
+void runPkgs(Command& cmd, const std::vector<std::string>& args) {
+  if (!args.empty()) cmd.Usage();
+  PathPkgsIndex index;
+  index.LoadIndex(pkgsStd, pkgsSkipGoroot);
+  index.Sort();
+  if (pkgsList) {
+    for (const auto& root : index.indexs) {
+      for (const gobuild::Package& p : root->pkgs) {
+        if (pkgsPkgOnly && p.IsCommand()) continue;
+        printPackage(p, false);
+      }
+    }
+  } else if (!pkgsFind.empty()) {
+    for (const auto& root : index.indexs) {
+      for (const gobuild::Package& p : root->pkgs) {
+        if (p.Name != pkgsFind || (pkgsPkgOnly && p.IsCommand())) continue;
+        printPackage(p, true);
+        break;
+      }
+    }
+  }
+}
 
 }  // namespace korvana

@@ -1,0 +1,419 @@
+// Locating a package and describing its directory.
+#include <algorithm>
+#include <map>
+
+#include "base/strings.h"
+#include "gobuild/cgo.h"
+#include "gobuild/context.h"
+#include "gobuild/fsys.h"
+#include "gobuild/header.h"
+#include "gobuild/synopsis.h"
+
+namespace gobuild {
+
+namespace {
+
+// Most headers fit; a file whose imports run past this is read whole.
+constexpr size_t headBytes = 16384;
+
+std::string extOf(std::string_view name) {
+  size_t dot = name.rfind('.');
+  return dot == std::string_view::npos ? std::string() : std::string(name.substr(dot));
+}
+
+std::vector<std::string>* fileListForExt(Package& p, std::string_view ext) {
+  if (ext == ".c") return &p.CFiles;
+  if (ext == ".cc" || ext == ".cpp" || ext == ".cxx") return &p.CXXFiles;
+  if (ext == ".m") return &p.MFiles;
+  if (ext == ".h" || ext == ".hh" || ext == ".hpp" || ext == ".hxx") return &p.HFiles;
+  if (ext == ".f" || ext == ".F" || ext == ".for" || ext == ".f90") return &p.FFiles;
+  if (ext == ".s" || ext == ".S" || ext == ".sx") return &p.SFiles;
+  if (ext == ".swig") return &p.SwigFiles;
+  if (ext == ".swigcxx") return &p.SwigCXXFiles;
+  if (ext == ".syso") return &p.SysoFiles;
+  return nullptr;
+}
+
+// What matchFile learned about a file it accepts.
+struct FileInfo {
+  std::string path;
+  std::string content;  // the bytes read (the header at least)
+  bool isGo = false;
+  GoFileHeader go;
+};
+
+// The leading blanks and comments of a non-Go file, where its build
+// constraints live. incomplete is set when they run to the end of data.
+std::string_view leadingComments(std::string_view data, bool* incomplete, bool* nul) {
+  size_t i = 0;
+  *incomplete = false;
+  while (i < data.size()) {
+    char c = data[i];
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == ';') {
+      i++;
+    } else if (c == '/' && i + 1 < data.size() && data[i + 1] == '/') {
+      size_t nl = data.find('\n', i);
+      i = nl == std::string_view::npos ? data.size() : nl + 1;
+    } else if (c == '/' && i + 1 < data.size() && data[i + 1] == '*') {
+      size_t end = data.find("*/", i + 2);
+      i = end == std::string_view::npos ? data.size() : end + 2;
+    } else {
+      if (c == '\0') *nul = true;
+      break;
+    }
+  }
+  if (i >= data.size()) *incomplete = true;
+  std::string_view h = data.substr(0, i);
+  if (h.find('\0') != std::string_view::npos) *nul = true;
+  return h;
+}
+
+void sortUnique(std::vector<std::string>& v) {
+  std::sort(v.begin(), v.end());
+  v.erase(std::unique(v.begin(), v.end()), v.end());
+}
+
+bool inTestdata(std::string_view sub) {
+  return base::contains(sub, "/testdata/") || base::hasSuffix(sub, "/testdata") ||
+         base::hasPrefix(sub, "testdata/") || sub == "testdata";
+}
+
+bool hasSubdirPlain(std::string root, const std::string& dir, std::string* rel) {
+  root = cleanPath(root);
+  if (!base::hasSuffix(root, "/")) root += '/';
+  std::string d = cleanPath(dir);
+  if (!base::hasPrefix(d, root)) return false;
+  *rel = d.substr(root.size());
+  return true;
+}
+
+}  // namespace
+
+bool Context::hasSubdir(const std::string& root, const std::string& dir, std::string* rel) const {
+  if (hasSubdirPlain(root, dir, rel)) return true;
+  std::string rootSym = evalSymlinks(root);
+  std::string dirSym = evalSymlinks(dir);
+  if (!rootSym.empty() && hasSubdirPlain(rootSym, dir, rel)) return true;
+  if (!dirSym.empty() && hasSubdirPlain(root, dirSym, rel)) return true;
+  return !rootSym.empty() && !dirSym.empty() && hasSubdirPlain(rootSym, dirSym, rel);
+}
+
+namespace {
+
+// Decides whether name in dir belongs to the build; on success with a file,
+// info holds what was read. A null result (false) means left out.
+base::Result<bool> matchFile(const Context& ctxt, const std::string& dir, const std::string& name, TagSet* allTags,
+                             FileInfo* info) {
+  if (base::hasPrefix(name, "_") || base::hasPrefix(name, ".")) return false;
+  std::string ext = extOf(name);
+  if (!ctxt.goodOSArchFile(name, allTags) && !ctxt.UseAllFiles) return false;
+  Package dummy;
+  if (ext != ".go" && fileListForExt(dummy, ext) == nullptr) return false;
+  info->path = joinPath(dir, name);
+  if (ext == ".syso") return true;  // binary, nothing to read
+  bool whole = false;
+  auto data = readFileHead(info->path, headBytes, &whole);
+  if (!data.ok()) return data.error();
+  std::string_view header;
+  bool nul = false;
+  if (ext == ".go") {
+    info->isGo = true;
+    info->go = readGoHeader(*data, info->path, !whole);
+    if (!info->go.complete) {
+      data = readFileHead(info->path, 0, &whole);
+      if (!data.ok()) return data.error();
+      info->go = readGoHeader(*data, info->path, false);
+    }
+    if (info->go.readErr) return base::Error("read " + info->path + ": " + info->go.readErr.message());
+    header = *data;
+  } else {
+    bool incomplete;
+    leadingComments(*data, &incomplete, &nul);
+    if (incomplete && !whole) {
+      data = readFileHead(info->path, 0, &whole);
+      if (!data.ok()) return data.error();
+    }
+    nul = false;
+    header = leadingComments(*data, &incomplete, &nul);
+    if (nul) return base::Error("read " + info->path + ": unexpected NUL in input");
+  }
+  info->content = std::move(*data);
+  if (!info->isGo) header = std::string_view(info->content).substr(0, header.size());
+  else header = info->content;
+  auto ok = ctxt.shouldBuild(header, allTags);
+  if (!ok.ok()) return base::Error(name + ": " + ok.error().message());
+  if (!*ok && !ctxt.UseAllFiles) return false;
+  return true;
+}
+
+}  // namespace
+
+base::Result<bool> Context::MatchFile(const std::string& dir, const std::string& name) const {
+  FileInfo info;
+  return matchFile(*this, dir, name, nullptr, &info);
+}
+
+base::Error Context::ImportDir(Package& p, std::string_view dir, unsigned mode) const {
+  return Import(p, ".", dir, mode);
+}
+
+base::Error Context::Import(Package& p, std::string_view path, std::string_view srcDir, unsigned mode) const {
+  p = Package();
+  p.ImportPath = std::string(path);
+  if (path.empty()) return base::Error("import \"\": invalid import path");
+  auto setRoots = [&] {
+    if (!p.Root.empty()) {
+      p.SrcRoot = joinPath(p.Root, "src");
+      p.PkgRoot = joinPath(p.Root, "pkg");
+      p.BinDir = joinPath(p.Root, "bin");
+    }
+  };
+  std::vector<std::string> all = gopath();
+  bool found = false;
+  if (isLocalImport(path)) {
+    if (srcDir.empty()) return base::Error("import \"" + std::string(path) + "\": import relative to unknown directory");
+    p.Dir = isAbsPath(path) ? std::string(path) : joinPath(srcDir, path);
+    // The canonical import path, if a known root holds the directory;
+    // testdata trees have none.
+    std::string sub;
+    if (!GOROOT.empty() && hasSubdir(joinPath(GOROOT, "src"), p.Dir, &sub) && !inTestdata(sub)) {
+      p.Goroot = true;
+      p.ImportPath = sub;
+      p.Root = GOROOT;
+      found = true;
+    }
+    for (size_t i = 0; !found && i < all.size(); i++) {
+      if (!hasSubdir(joinPath(all[i], "src"), p.Dir, &sub) || inTestdata(sub)) continue;
+      found = true;
+      // The path would find another directory first: keep "." and say which.
+      if (!GOROOT.empty() && Compiler != "gccgo") {
+        std::string dir = joinPath(GOROOT, "src", sub);
+        if (isDirPath(dir)) {
+          p.ConflictDir = dir;
+          break;
+        }
+      }
+      bool hidden = false;
+      for (size_t k = 0; k < i; k++) {
+        std::string dir = joinPath(all[k], "src", sub);
+        if (isDirPath(dir)) {
+          p.ConflictDir = dir;
+          hidden = true;
+          break;
+        }
+      }
+      if (hidden) break;
+      p.ImportPath = sub;
+      p.Root = all[i];
+    }
+  } else {
+    if (base::hasPrefix(path, "/")) return base::Error("import \"" + std::string(path) + "\": cannot import absolute path");
+    std::vector<std::string> triedVendor, triedGopath;
+    std::string triedGoroot;
+    // Vendor directories above the importer come first.
+    if ((mode & IgnoreVendor) == 0 && !srcDir.empty()) {
+      auto searchVendor = [&](const std::string& root, bool isGoroot) {
+        std::string sub;
+        if (root.empty() || !hasSubdir(root, std::string(srcDir), &sub) || !base::hasPrefix(sub, "src/") ||
+            base::contains(sub, "/testdata/"))
+          return false;
+        while (true) {
+          std::string vendor = joinPath(root, sub, "vendor");
+          if (isDirPath(vendor)) {
+            std::string dir = joinPath(vendor, path);
+            bool hasGo = false;
+            if (isDirPath(dir)) {
+              auto entries = readDirEntries(dir);
+              if (entries.ok())
+                for (const DirEntry& e : *entries)
+                  if (!e.isDir() && base::hasSuffix(e.name, ".go")) hasGo = true;
+            }
+            if (hasGo) {
+              p.Dir = dir;
+              std::string ip = joinPath(sub, "vendor", path);
+              p.ImportPath = std::string(base::trimPrefix(ip, "src/"));
+              p.Goroot = isGoroot;
+              p.Root = root;
+              return true;
+            }
+            triedVendor.push_back(dir);
+          }
+          size_t slash = sub.rfind('/');
+          if (slash == std::string::npos) break;
+          sub = sub.substr(0, slash);
+        }
+        return false;
+      };
+      if (Compiler != "gccgo" && searchVendor(GOROOT, true)) found = true;
+      for (size_t i = 0; !found && i < all.size(); i++)
+        if (searchVendor(all[i], false)) found = true;
+    }
+    if (!found && !GOROOT.empty()) {
+      std::string dir = joinPath(GOROOT, "src", path);
+      if (Compiler != "gccgo" && isDirPath(dir)) {
+        p.Dir = dir;
+        p.Goroot = true;
+        p.Root = GOROOT;
+        found = true;
+      } else {
+        triedGoroot = dir;
+      }
+    }
+    for (size_t i = 0; !found && i < all.size(); i++) {
+      std::string dir = joinPath(all[i], "src", path);
+      if (isDirPath(dir)) {
+        p.Dir = dir;
+        p.Root = all[i];
+        found = true;
+      } else {
+        triedGopath.push_back(dir);
+      }
+    }
+    if (!found) {
+      std::string msg = "cannot find package \"" + std::string(path) + "\" in any of:";
+      const char* format = " (vendor tree)";
+      for (const std::string& dir : triedVendor) {
+        msg += "\n\t" + dir + format;
+        format = "";
+      }
+      if (!triedGoroot.empty()) msg += "\n\t" + triedGoroot + " (from $GOROOT)";
+      else msg += "\n\t($GOROOT not set)";
+      format = " (from $GOPATH)";
+      for (const std::string& dir : triedGopath) {
+        msg += "\n\t" + dir + format;
+        format = "";
+      }
+      if (triedGopath.empty()) msg += "\n\t($GOPATH not set. For more details see: 'go help gopath')";
+      return base::Error(msg);
+    }
+  }
+  setRoots();
+  if (isLocalImport(path) && !isDirPath(p.Dir))
+    return base::Error("cannot find package \"" + p.ImportPath + "\" in:\n\t" + p.Dir);
+  if (mode & FindOnly) return {};
+
+  auto dirs = readDirEntries(p.Dir);
+  if (!dirs.ok()) return dirs.error();
+
+  base::Error badGoError;
+  TagSet allTags;
+  std::vector<std::string> importPos, testImports, xTestImports, sFiles;
+  std::string firstFile;
+  auto badFile = [&](const std::string& name, base::Error err) {
+    if (!badGoError) badGoError = std::move(err);
+    if (std::find(p.InvalidGoFiles.begin(), p.InvalidGoFiles.end(), name) == p.InvalidGoFiles.end() &&
+        base::hasSuffix(name, ".go"))
+      p.InvalidGoFiles.push_back(name);
+  };
+
+  for (const DirEntry& d : *dirs) {
+    if (d.isDir()) continue;
+    if (d.type == DirEntry::Type::Symlink && isDirPath(joinPath(p.Dir, d.name))) continue;
+    const std::string& name = d.name;
+    std::string ext = extOf(name);
+    FileInfo info;
+    auto match = matchFile(*this, p.Dir, name, &allTags, &info);
+    if (!match.ok()) {
+      badFile(name, match.error());
+      continue;
+    }
+    if (!*match) {
+      if (base::hasPrefix(name, "_") || base::hasPrefix(name, ".")) {
+        // Left out by name, not by constraints: not reported.
+      } else if (ext == ".go") {
+        p.IgnoredGoFiles.push_back(name);
+      } else if (fileListForExt(p, ext) != nullptr) {
+        p.IgnoredOtherFiles.push_back(name);
+      }
+      continue;
+    }
+    if (ext == ".S" || ext == ".sx") {
+      // Only a C compiler assembles these, so they count only with cgo.
+      sFiles.push_back(name);
+      continue;
+    }
+    if (ext != ".go") {
+      if (auto* list = fileListForExt(p, ext)) list->push_back(name);
+      continue;
+    }
+    const GoFileHeader& h = info.go;
+    if (h.parseErr) badFile(name, h.parseErr);
+    std::string pkg = h.pkgName;
+    if (pkg == "documentation") {
+      p.IgnoredGoFiles.push_back(name);
+      continue;
+    }
+    bool isTest = base::hasSuffix(name, "_test.go");
+    bool isXTest = false;
+    if (isTest && base::hasSuffix(pkg, "_test") && p.Name != pkg) {
+      isXTest = true;
+      pkg = pkg.substr(0, pkg.size() - 5);
+    }
+    if (p.Name.empty()) {
+      p.Name = pkg;
+      firstFile = name;
+    } else if (pkg != p.Name) {
+      badFile(name, base::Error("found packages " + p.Name + " (" + firstFile + ") and " + pkg + " (" + name +
+                                ") in " + p.Dir));
+    }
+    if (h.hasPkgDoc && p.Doc.empty() && !isTest && !isXTest) p.Doc = Synopsis(commentText(h.pkgDoc));
+
+    bool isCgo = false;
+    for (const FileImport& imp : h.imports) {
+      if (imp.path != "C") continue;
+      if (isTest) {
+        badFile(name, base::Error("use of cgo in test " + info.path + " not supported"));
+        continue;
+      }
+      isCgo = true;
+      if (imp.hasDoc) {
+        if (base::Error err = saveCgo(*this, info.path, p, commentText(imp.doc))) badFile(name, err);
+      }
+    }
+    std::vector<std::string>* fileList;
+    std::vector<std::string>* imports = nullptr;
+    if (isCgo) {
+      allTags.emplace("cgo");
+      if (CgoEnabled) {
+        fileList = &p.CgoFiles;
+        imports = &importPos;
+      } else {
+        // Without cgo its imports do not count either.
+        fileList = &p.IgnoredGoFiles;
+      }
+    } else if (isXTest) {
+      fileList = &p.XTestGoFiles;
+      imports = &xTestImports;
+    } else if (isTest) {
+      fileList = &p.TestGoFiles;
+      imports = &testImports;
+    } else {
+      fileList = &p.GoFiles;
+      imports = &importPos;
+    }
+    fileList->push_back(name);
+    if (imports != nullptr)
+      for (const FileImport& imp : h.imports) imports->push_back(imp.path);
+  }
+
+  p.AllTags.assign(allTags.begin(), allTags.end());
+  sortUnique(importPos);
+  sortUnique(testImports);
+  sortUnique(xTestImports);
+  p.Imports = std::move(importPos);
+  p.TestImports = std::move(testImports);
+  p.XTestImports = std::move(xTestImports);
+  if (!p.CgoFiles.empty()) {
+    p.SFiles.insert(p.SFiles.end(), sFiles.begin(), sFiles.end());
+    std::sort(p.SFiles.begin(), p.SFiles.end());
+  } else {
+    p.IgnoredOtherFiles.insert(p.IgnoredOtherFiles.end(), sFiles.begin(), sFiles.end());
+    std::sort(p.IgnoredOtherFiles.begin(), p.IgnoredOtherFiles.end());
+  }
+  if (badGoError) return badGoError;
+  if (p.GoFiles.size() + p.CgoFiles.size() + p.TestGoFiles.size() + p.XTestGoFiles.size() == 0)
+    return base::Error("no buildable Go source files in " + p.Dir);
+  return {};
+}
+
+}  // namespace gobuild
