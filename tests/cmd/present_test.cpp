@@ -1,0 +1,247 @@
+// present: argument checks, verify mode, output names, rendered pages and
+// their escaping, and the failures that end with "present:" and status 3.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "run_tool.h"
+
+namespace {
+
+using cmdtest::runTool;
+
+const std::string testdata = std::string(KORVANA_TESTDATA) + "/present";
+
+std::string readAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+bool exists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+// A scratch directory holding copies of the fixtures.
+class PresentDir : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/korvana_present_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir = tmpl;
+    for (const char* name : {"talk.slide", "doc.article", "prog.go", "part.html", "gopher.png", "verify.slide",
+                             "missing.slide", "caption.slide", "noauthor.article"}) {
+      std::ofstream(dir + "/" + name, std::ios::binary) << readAll(testdata + "/" + name);
+    }
+  }
+  void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
+
+  cmdtest::Run run(const std::vector<std::string>& args) {
+    cmdtest::Options opt;
+    opt.dir = dir;
+    std::vector<std::string> all = {"present"};
+    all.insert(all.end(), args.begin(), args.end());
+    return runTool(all, opt);
+  }
+
+  std::string dir;
+};
+
+TEST_F(PresentDir, UsageForMissingOrWrongInput) {
+  for (const auto& args : std::vector<std::vector<std::string>>{
+           {}, {"-i", ""}, {"-i", "notes.txt"}, {"-i", "slide"}, {"-i", "talk.slide.bak"}, {"-v"}}) {
+    cmdtest::Run r = run(args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.rfind("usage: korvana_stub present\n", 0), 0u) << r.err;
+  }
+}
+
+TEST_F(PresentDir, VerifyImages) {
+  // Remote images and images of subsections are never looked at.
+  cmdtest::Run ok = run({"-v", "-i", "verify.slide"});
+  EXPECT_EQ(ok.status, 0);
+  EXPECT_EQ(ok.out, "");
+  EXPECT_EQ(ok.err, "");
+  cmdtest::Run missing = run({"-v", "-i", "missing.slide"});
+  EXPECT_EQ(missing.status, 3);
+  EXPECT_EQ(missing.out, "");
+  EXPECT_EQ(missing.err, "present:! .image img/missing.png not exist");
+  // Verify mode writes no page.
+  EXPECT_FALSE(exists(dir + "/missing.slide.html"));
+  // The image path is relative to the input's directory, not ours.
+  cmdtest::Run elsewhere = runTool({"present", "-v", "-i", dir + "/verify.slide"});
+  EXPECT_EQ(elsewhere.status, 0) << elsewhere.err;
+}
+
+TEST_F(PresentDir, OutputNames) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string file;
+  } cases[] = {
+      {{"-i", "talk.slide"}, "talk.slide.html"},
+      {{"-i", "talk.slide", "-o", "out"}, "out.html"},
+      {{"-i", "talk.slide", "-o", "out.htm"}, "out.htm"},
+      {{"-i", "talk.slide", "-o", "page.html"}, "page.html"},
+      {{"-i", "talk.slide", "-o", "out.txt"}, "out.txt.html"},
+      {{"-i", "doc.article"}, "doc.article.html"},
+  };
+  for (const Case& c : cases) {
+    cmdtest::Run r = run(c.args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    std::string page = readAll(dir + "/" + c.file);
+    EXPECT_NE(page.find("<!DOCTYPE html>"), std::string::npos) << c.file;
+  }
+  // Standard output wins over -o.
+  cmdtest::Run r = run({"-i", "talk.slide", "-stdout", "-o", "ignored"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("<!DOCTYPE html>"), std::string::npos);
+  EXPECT_FALSE(exists(dir + "/ignored.html"));
+  // The same page either way.
+  EXPECT_EQ(r.out, readAll(dir + "/talk.slide.html"));
+}
+
+// Fragments in order: each must follow the one before it.
+void expectInOrder(const std::string& page, const std::vector<std::string>& fragments) {
+  size_t at = 0;
+  for (const std::string& f : fragments) {
+    size_t found = page.find(f, at);
+    ASSERT_NE(found, std::string::npos) << "missing after offset " << at << ": " << f << "\n" << page;
+    at = found + f.size();
+  }
+}
+
+TEST_F(PresentDir, SlidePage) {
+  cmdtest::Run r = run({"-i", "talk.slide", "-stdout"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string& page = r.out;
+  expectInOrder(page, {
+      "<title>Escaping &lt;Test&gt; &amp; &#34;Slides&#34;</title>",
+      "<meta charset=\"utf-8\">",
+      "<script src=\"static/slides.js\"></script>",
+      "<body style=\"display: none\">",
+      "<section class=\"slides layout-widescreen\">",
+      "<h1>Escaping &lt;Test&gt; &amp; &#34;Slides&#34;</h1>",
+      "<h3>A subtitle with &lt;b&gt;</h3>",
+      "<h3>2 January 2006</h3>",
+      "<div class=\"presenter\">",
+      "Rob &lt;Pike&gt;",
+      "Google",
+      "</div>",
+      // Slide 1: styled paragraph lines joined by the break, bullets, image.
+      "<h3>First &lt;slide&gt;</h3>",
+      "Some <b>bold</b> and <i>italic</i> text &amp; more,\n<br>",
+      "a second line with <code>code</code> and <a href=\"http://golang.org/doc\" target=\"_blank\">the "
+      "&lt;docs&gt;</a>.",
+      "<li>bullet &lt;one&gt;</li>",
+      "<li>bullet <b>two</b></li>",
+      "<img src=\"gopher.png\" height=\"100\">",
+      // Slide 2: code with OMIT lines left out and the HL line in bold.
+      "<h3>Code</h3>",
+      "<div class=\"code\" contenteditable=\"true\" spellcheck=\"false\"><pre><span num=\"5\">func main() {</span>\n"
+      "<span num=\"7\">    <b>fmt.Println(&#34;&lt;&#34; &#43; greeting &#43; &#34;&gt;&#34;)</b></span>\n"
+      "<span num=\"8\">    for i := 0; i &lt; 3; i&#43;&#43; {</span>\n"
+      "<span num=\"9\">        fmt.Println(i)</span>\n",
+      "<pre class=\"numbers\"><span num=\"13\">func helper() {}</span>\n</pre>",
+      // Slide 3 has no elements: its title is a level-2 heading.
+      "<h2>Title only</h2>",
+      "<h3>Sub sections</h3>",
+      "<h2 id=\"TOC_4.1.\">4.1. Nested &lt;one&gt;</h2>",
+      "<img src=\"nested-missing.png\">",
+      // The html element is inserted unchanged.
+      "<div class=\"raw\">raw <b>&amp;</b> unescaped</div>",
+      "<p class=\"link\"><a href=\"http://golang.org/pkg/\" target=\"_blank\">The &lt;pkg&gt; list</a></p>",
+      "<iframe src=\"http://www.youtube.com/embed/x\" height=\"315\" width=\"560\"></iframe>",
+      "<div class=\"code\"><pre>preformatted &lt;pre&gt; &amp; block\n    indented    tab</pre></div>",
+      "<h3>Thank you</h3>",
+      "<div class=\"presenter\">",
+      "<a href=\"mailto:rob@golang.org\" target=\"_blank\">rob@golang.org</a>",
+      "<a href=\"http://golang.org/\" target=\"_blank\">http://golang.org/</a>",
+      "<a href=\"http://twitter.com/rob_pike\" target=\"_blank\">@rob_pike</a>",
+      "</section>",
+      "</html>",
+  });
+  // The title slide shows only the leading text lines of an author.
+  size_t thanks = page.find("Thank you");
+  EXPECT_EQ(page.find("mailto:"), page.find("mailto:", thanks));
+  EXPECT_EQ(page.find("/play.js"), std::string::npos);
+  EXPECT_EQ(page.find("OMIT"), std::string::npos);
+  EXPECT_EQ(page.find("// HL"), std::string::npos);
+}
+
+TEST_F(PresentDir, ArticlePage) {
+  cmdtest::Run r = run({"-i", "doc.article", "-stdout"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  expectInOrder(r.out, {
+      "<title>An &lt;Article&gt;</title>",
+      "<link type=\"text/css\" rel=\"stylesheet\" href=\"static/article.css\">",
+      "<div id=\"topbar\" class=\"wide\">",
+      "<div class=\"container\">",
+      "<div id=\"heading\">An &lt;Article&gt;",
+      "A subtitle",
+      "<div id=\"page\" class=\"wide\">",
+      "<div id=\"toc\">",
+      "<li><a href=\"#TOC_1.\">Introduction</a></li>",
+      "<li><a href=\"#TOC_1.1.\">Details &amp; more</a></li>",
+      "<li><a href=\"#TOC_1.1.1.\">Deep</a></li>",
+      "<li><a href=\"#TOC_2.\">Conclusion</a></li>",
+      "<h1 id=\"TOC_1.\">1. Introduction</h1>",
+      // No line break between paragraph lines in articles.
+      "Paragraph one,\n",
+      "line two.",
+      "<h2 id=\"TOC_1.1.\">1.1. Details &amp; more</h2>",
+      "<h3 id=\"TOC_1.1.1.\">1.1.1. Deep</h3>",
+      "<h1 id=\"TOC_2.\">2. Conclusion</h1>",
+      "<li>done</li>",
+      "<h2>Authors</h2>",
+      "<div class=\"author\">",
+      "Author &lt;Name&gt;",
+      "<a href=\"mailto:author@example.org\" target=\"_blank\">author@example.org</a>",
+      "<script src=\"/play.js\"></script>",
+      "</body>",
+  });
+  EXPECT_EQ(r.out.find("<br>"), std::string::npos);
+}
+
+TEST_F(PresentDir, Failures) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"-i", "absent.slide"}, "present:open absent.slide: no such file or directory"},
+      {{"-v", "-i", "absent.article"}, "present:open absent.article: no such file or directory"},
+      {{"-i", "noauthor.article", "-stdout"}, "present:unexpected EOF"},
+      {{"-i", "talk.slide", "-o", "no/such/dir/out.html"}, "present:open no/such/dir/out.html: no such file or directory"},
+  };
+  for (const Case& c : cases) {
+    cmdtest::Run r = run(c.args);
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.out, "");
+  }
+  // The output file is created before the input is parsed.
+  cmdtest::Run r = run({"-i", "noauthor.article", "-o", "empty.html"});
+  EXPECT_EQ(r.status, 3);
+  EXPECT_TRUE(exists(dir + "/empty.html"));
+  EXPECT_EQ(readAll(dir + "/empty.html"), "");
+}
+
+TEST_F(PresentDir, CaptionStopsTheRender) {
+  // No template renders captions: the page stops where the caption would be.
+  cmdtest::Run r = run({"-i", "caption.slide"});
+  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(r.err.rfind("present:", 0), 0u) << r.err;
+  EXPECT_NE(r.err.find("caption"), std::string::npos) << r.err;
+  std::string partial = readAll(dir + "/caption.slide.html");
+  EXPECT_NE(partial.find("Shown before the caption."), std::string::npos);
+  EXPECT_EQ(partial.find("Thank you"), std::string::npos);
+}
+
+}  // namespace
