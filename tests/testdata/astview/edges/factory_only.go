@@ -1,0 +1,5 @@
+package f
+
+type T struct{}
+
+func Make() (T, error) { return T{}, nil }

@@ -1,0 +1,10 @@
+package broken
+
+var ok int
+
+func F( {
+}
+
+type T struct {
+	x int
+}

@@ -1,0 +1,5 @@
+package p
+
+import "strings"
+
+func Up(s string) string { return strings.ToUpper(s) }
