@@ -129,7 +129,7 @@ Result<std::string> evalSymlinks(std::string_view p) {
     auto fi = lstat(next);
     if (!fi.ok()) return fi.error();
     if (!fi->isSymlink()) {
-      if (!fi->isDir() && i < rest.size()) return pathError("lstat", next, ENOTDIR);
+      if (!fi->isDir() && i < rest.size()) return Error(errnoText(ENOTDIR));  // bare, as Go
       dest = next;
       continue;
     }
