@@ -67,7 +67,13 @@ void runExec(Command& cmd, const std::vector<std::string>& args) {
   base::out().flush();
 
   base::ProcessSpec spec;
+  // A program found relative to our own directory must still be the one that
+  // runs when the work path is elsewhere.
   spec.path = *found;
+  if (spec.path[0] != '/') {
+    char cwd[PATH_MAX];
+    if (::getcwd(cwd, sizeof cwd) != nullptr) spec.path = std::string(cwd) + "/" + spec.path;
+  }
   spec.args = programArgs;
   spec.dir = execWorkPath;
   base::ProcessResult result = base::runProcess(spec);
