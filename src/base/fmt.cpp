@@ -222,13 +222,44 @@ void fmtRuneVerbs(std::string& out, int64_t v, char verb, const Spec& sp) {
   }
 }
 
+bool fmtArg(std::string& out, const Arg& a, rune verb, const Spec& sp);
+
+// Each element with the verb: "[e1 e2]", or "[]T{e1, e2}" for %#v.  A bad
+// verb shows per element, as in Go.
+void fmtList(std::string& out, const Arg& a, rune verb, const Spec& sp) {
+  bool goSyntax = verb == 'v' && sp.sharp;
+  out += goSyntax ? a.typeName() + "{" : "[";
+  for (size_t i = 0, n = a.listSize(); i < n; i++) {
+    if (i > 0) out += goSyntax ? ", " : " ";
+    Arg e = a.listAt(i);
+    if (!fmtArg(out, e, verb, sp)) badVerb(out, e, verb);
+  }
+  out += goSyntax ? "}" : "]";
+}
+
 bool fmtArg(std::string& out, const Arg& a, rune verb, const Spec& sp) {
   if (verb == 'T') {
     pad(out, a.typeName(), sp);
     return true;
   }
   char v = verb < 0x80 ? static_cast<char>(verb) : 0;
+  if (v == 'v' && sp.sharp) {
+    // Go syntax for the plain kinds: quoted strings, hex unsigned numbers.
+    if (a.kind() == Arg::Kind::String) {
+      pad(out, quote(a.str()), sp);
+      return true;
+    }
+    if (a.kind() == Arg::Kind::Uint) {
+      Spec hex = sp;
+      hex.sharp = true;
+      fmtInteger(out, a.u(), false, 16, 'x', hex);
+      return true;
+    }
+  }
   switch (a.kind()) {
+    case Arg::Kind::List:
+      fmtList(out, a, verb, sp);
+      return true;
     case Arg::Kind::Nil:
       if (v != 'v') return false;
       pad(out, "<nil>", sp);
@@ -279,6 +310,7 @@ bool fmtArg(std::string& out, const Arg& a, rune verb, const Spec& sp) {
 }  // namespace
 
 std::string Arg::typeName() const {
+  if (kind_ == Kind::List) return "[]" + listElemType();
   if (kind_ == Kind::Object) {
     if (ops_->typeName && obj_) return ops_->typeName(obj_);
     if (ops_->typeName) return "<nil>";

@@ -5,7 +5,8 @@
 // Arguments are strings, integers, bools, floating-point numbers, runes
 // (wrap them in Rune; a char counts as one), base::Error, nullptr, and
 // objects or pointers to objects with a toString() member; such objects may
-// also give typeName() for %T and goString() for %#v.
+// also give typeName() for %T and goString() for %#v.  A std::vector of
+// any of these prints as a Go slice.
 #pragma once
 
 #include <concepts>
@@ -14,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "base/error.h"
 #include "base/utf8.h"
@@ -32,7 +34,7 @@ concept HasToString = requires(const T& t) {
 
 class Arg {
  public:
-  enum class Kind { String, Int, Uint, Bool, Float, Rune, Nil, Object };
+  enum class Kind { String, Int, Uint, Bool, Float, Rune, Nil, Object, List };
 
   // The entry points of a formattable object's type.
   struct ObjectOps {
@@ -73,7 +75,15 @@ class Arg {
   template <HasToString T>
   Arg(T* obj) : Arg(static_cast<const T*>(obj)) {}
 
+  // A vector prints as Go prints a slice: "[a b]", and "[]T{a, b}" for %#v.
+  template <typename T>
+    requires std::constructible_from<Arg, const T&>
+  Arg(const std::vector<T>& v) : kind_(Kind::List), obj_(&v), list_(&listOpsFor<T>()) {}
+
   Kind kind() const { return kind_; }
+  size_t listSize() const { return list_->size(obj_); }
+  Arg listAt(size_t i) const { return list_->at(obj_, i); }
+  std::string listElemType() const { return list_->elemType(obj_); }
   // Go's name of the argument's type, as %T prints it.
   std::string typeName() const;
   std::string_view str() const { return str_; }
@@ -109,6 +119,31 @@ class Arg {
     return ops;
   }
 
+  struct ListOps {
+    size_t (*size)(const void*);
+    Arg (*at)(const void*, size_t);
+    std::string (*elemType)(const void*);
+  };
+
+  template <typename T>
+  static const ListOps& listOpsFor() {
+    using V = std::vector<T>;
+    static const ListOps ops = {
+        [](const void* p) { return static_cast<const V*>(p)->size(); },
+        [](const void* p, size_t i) { return Arg((*static_cast<const V*>(p))[i]); },
+        [](const void* p) -> std::string {
+          const V& v = *static_cast<const V*>(p);
+          if (!v.empty()) return Arg(v[0]).typeName();
+          if constexpr (std::is_default_constructible_v<T> && !HasToString<T>) {
+            return Arg(T{}).typeName();
+          } else {
+            return "?";
+          }
+        },
+    };
+    return ops;
+  }
+
   Kind kind_ = Kind::Nil;
   const char* type_ = "";
   std::string_view str_;
@@ -117,6 +152,7 @@ class Arg {
   double f_ = 0;
   const void* obj_ = nullptr;
   const ObjectOps* ops_ = nullptr;
+  const ListOps* list_ = nullptr;
 };
 
 // Formats args by format, appending to out.

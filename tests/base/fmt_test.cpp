@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace base {
 namespace {
@@ -95,6 +96,11 @@ TEST(Fmt, AgreesWithGo) {
   EXPECT_EQ(sprintf("%*d"s, -4, 5), "5   "s);
   EXPECT_EQ(sprintf("[%99999999999d]"s, 1), "[%!(NOVERB)%!(EXTRA int=1)"s);
   EXPECT_EQ(sprintf("%!"s, 1), "%!!(int=1)"s);
+  EXPECT_EQ(sprintf("%#v|%#v|%#v|%#v|%#v"s, "a\"b"s, 42, 255u, true, Rune{120}), "\"a\\\"b\"|42|0xff|true|120"s);
+  EXPECT_EQ(sprintf("%#v|%#v"s, nullptr, uint64_t(0ULL)), "<nil>|0x0"s);
+  EXPECT_EQ(sprintf("%v|%s|%q|%d|%x"s, std::vector<std::string>{"a"s, "b c"s}, std::vector<std::string>{"x"s}, std::vector<std::string>{"a"s, "\012"s}, std::vector<int>{1, -2}, std::vector<int>{255, 16}), "[a b c]|[x]|[\"a\" \"\\n\"]|[1 -2]|[ff 10]"s);
+  EXPECT_EQ(sprintf("%#v|%#v|%T|%T"s, std::vector<std::string>{"a"s, "b"s}, std::vector<int>{1}, std::vector<std::string>{}, std::vector<int>{3}), "[]string{\"a\", \"b\"}|[]int{1}|[]string|[]int"s);
+  EXPECT_EQ(sprintf("%v|%5d|%s"s, std::vector<std::string>{}, std::vector<int>{1, 22}, std::vector<int>{7}), "[]|[    1    22]|[%!s(int=7)]"s);
   EXPECT_EQ(sprintf("%\303\244"s, 1), "%!\303\244(int=1)"s);
 }
 
@@ -118,6 +124,8 @@ TEST(Fmt, ObjectsAndErrors) {
   EXPECT_EQ(sprintf("%T|%T", n, p), "*ast.Ident|*ast.Ident");
   EXPECT_EQ(sprintf("%#v", p), "&ast.Ident{Name:\"x\"}");
   EXPECT_EQ(sprintf("%v|%T", nil, nil), "<nil>|<nil>");
+  std::vector<const Node*> nodes = {&n, nil};
+  EXPECT_EQ(sprintf("%v|%T|%#v", nodes, nodes, nodes), "[x <nil>]|[]*ast.Ident|[]*ast.Ident{&ast.Ident{Name:\"x\"}, <nil>}");
   EXPECT_EQ(sprintf("%d", n), "%!d(*ast.Ident=x)");
   EXPECT_EQ(sprintf("%v|%#v|%T", Plain{}, Plain{}, Plain{}), "plain|plain|?");
 

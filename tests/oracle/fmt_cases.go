@@ -62,6 +62,18 @@ func cppArg(a interface{}) string {
 		return "double(" + strconv.FormatFloat(v, 'g', -1, 64) + ")"
 	case nil:
 		return "nullptr"
+	case []string:
+		var e []string
+		for _, x := range v {
+			e = append(e, cpp(x))
+		}
+		return "std::vector<std::string>{" + strings.Join(e, ", ") + "}"
+	case []int:
+		var e []string
+		for _, x := range v {
+			e = append(e, fmt.Sprint(x))
+		}
+		return "std::vector<int>{" + strings.Join(e, ", ") + "}"
 	}
 	panic(fmt.Sprintf("no C++ form for %T", a))
 }
@@ -98,7 +110,10 @@ var cases = []c{
 	{"%d", a("x")}, {"%s", a(5)}, {"%t", a(1)}, {"%z", a("x")}, {"%x", a(true)}, {"%d", a(1.5)},
 	{"%d %d", a(1)}, {"%d", a(1, "x", 2)}, {"%", nil}, {"%-", nil}, {"%v|%s", a(nil, nil)},
 	{"%*d|%-*d|%.*f", a(5, 42, 4, 7, 2, 3.14159)}, {"%*d", a("x", 5)}, {"%.*d", a(-1, 5)}, {"%*d", a(-4, 5)},
-	{"[%99999999999d]", a(1)}, {"%!", a(1)}, {"%ä", a(1)},
+	{"[%99999999999d]", a(1)}, {"%!", a(1)},
+	{"%#v|%#v|%#v|%#v|%#v", a("a\"b", 42, uint(255), true, 'x')}, {"%#v|%#v", a(nil, uint64(0))},
+	{"%v|%s|%q|%d|%x", a([]string{"a", "b c"}, []string{"x"}, []string{"a", "\n"}, []int{1, -2}, []int{255, 16})},
+	{"%#v|%#v|%T|%T", a([]string{"a", "b"}, []int{1}, []string{}, []int{3})}, {"%v|%5d|%s", a([]string{}, []int{1, 22}, []int{7})}, {"%ä", a(1)},
 }
 
 func main() {
