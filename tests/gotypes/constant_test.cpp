@@ -47,7 +47,9 @@ TEST(Constant, MalformedLiteralsAreUnknown) {
   } cases[] = {{"0x", LitKind::Int},   {"09", LitKind::Int},       {"1e", LitKind::Float},
                {"0x1.8", LitKind::Float}, {"'ab'", LitKind::Char}, {"\"\\q\"", LitKind::String},
                {"'", LitKind::Char},    {"1e9999999", LitKind::Float}};
-  for (const Case& c : cases) EXPECT_TRUE(Value::makeFromLiteral(c.lit, c.kind).isUnknown()) << c.lit;
+  for (const Case& c : cases) {
+    EXPECT_TRUE(Value::makeFromLiteral(c.lit, c.kind).isUnknown()) << c.lit;
+  }
 }
 
 TEST(Constant, ExactArithmetic) {

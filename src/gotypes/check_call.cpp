@@ -1,0 +1,584 @@
+// Calls, selectors, generic instantiation and inference.
+#include "gotypes/check_internal.h"
+
+namespace gotypes {
+
+namespace {
+
+Signature* withoutRecv(Signature* s) {
+  if (!s->recv) return s;
+  auto* n = make<Signature>();
+  *n = *s;
+  n->recv = nullptr;
+  return n;
+}
+
+bool isTypeParamOf(Type* t, const std::vector<TypeParam*>& tps, size_t* idx) {
+  if (!t || t->kind != TypeKind::TypeParam) return false;
+  for (size_t i = 0; i < tps.size(); i++)
+    if (tps[i] == t) {
+      *idx = i;
+      return true;
+    }
+  return false;
+}
+
+}  // namespace
+
+void Checker::selector(Operand& x, SelectorExpr* e, Named* def, bool wantType) {
+  (void)def;
+  (void)wantType;
+  std::string_view sel = e->sel->name;
+  x.expr = e;
+  if (auto* id = as<Ident>(e->x)) {
+    Object* obj = env.scope ? env.scope->lookupParent(id->name, id->pos(), nullptr) : nullptr;
+    if (obj && obj->kind == ObjKind::PkgName) {
+      auto* pn = static_cast<PkgName*>(obj);
+      recordUse(id, pn);
+      pn->used = true;
+      Package* imp = pn->imported;
+      x.mode = Mode::Invalid;
+      x.type = invalidType();
+      if (imp->fake) {
+        // "C" and packages that failed to import: accept any name.
+        return;
+      }
+      Object* exp = imp->scope->lookup(sel);
+      if (!exp) {
+        error(e->sel->pos(), std::string(sel) + " not declared by package " + imp->name);
+        return;
+      }
+      if (!exp->exported()) {
+        error(e->sel->pos(), "name " + std::string(sel) + " not exported by package " + imp->name);
+        return;
+      }
+      recordUse(e->sel, exp);
+      if (exp->color != Color::Black) objDecl(exp, nullptr);
+      switch (exp->kind) {
+        case ObjKind::Const:
+          if (!isValid(exp->type)) return;
+          x.mode = Mode::Constant;
+          x.type = exp->type;
+          x.val = static_cast<Const*>(exp)->val;
+          return;
+        case ObjKind::TypeName:
+          x.mode = Mode::TypeExpr;
+          x.type = exp->type;
+          return;
+        case ObjKind::Var:
+          x.mode = Mode::Variable;
+          x.type = exp->type ? exp->type : invalidType();
+          return;
+        case ObjKind::Func:
+          x.mode = Mode::Value;
+          x.type = exp->type ? exp->type : invalidType();
+          return;
+        case ObjKind::Builtin:
+          x.mode = Mode::BuiltinMode;
+          x.bid = static_cast<Builtin*>(exp)->bid;
+          x.type = invalidType();
+          return;
+        default: return;
+      }
+    }
+  }
+  exprOrType(x, e->x, false);
+  if (x.invalid()) {
+    x.expr = e;
+    return;
+  }
+  if (x.mode == Mode::TypeExpr) {
+    Type* T = x.type;
+    if (T->kind == TypeKind::TypeParam) {
+      error(e->sel->pos(), "cannot call method " + std::string(sel) + " on type parameter " + typeString(T));
+      x.mode = Mode::Invalid;
+      return;
+    }
+    LookupResult r = lookupFieldOrMethod(T, false, pkg, sel);
+    if (!r.obj || r.obj->kind != ObjKind::Func) {
+      if (r.obj && r.obj->kind == ObjKind::Var)
+        error(e->sel->pos(), std::string(exprString(e)) + " undefined (type " + typeString(T) + " has no method " + std::string(sel) + ")");
+      else if (r.ambiguous)
+        error(e->sel->pos(), "ambiguous selector " + exprString(e));
+      else
+        error(e->sel->pos(), std::string(exprString(e)) + " undefined (type " + typeString(T) + " has no method " + std::string(sel) + ")");
+      x.mode = Mode::Invalid;
+      x.expr = e;
+      return;
+    }
+    auto* m = static_cast<Func*>(r.obj);
+    if (!m->type) objDecl(m, nullptr);
+    bool isPtr = false;
+    deref(T, &isPtr);
+    if (m->hasPtrRecv && !isPtr && !r.indirect && !isInterface(T)) {
+      error(e->pos(), "invalid method expression " + exprString(e) + " (needs pointer receiver (*" + typeString(T) + ")." +
+                          std::string(sel) + ")");
+      x.mode = Mode::Invalid;
+      return;
+    }
+    recordSelection(e, Selection::MethodExpr, T, m, r.index, r.indirect);
+    Signature* ms = m->sig();
+    auto* sig = make<Signature>();
+    sig->params = make<Tuple>();
+    auto* rv = make<Var>(NoPos, pkg, "", T);
+    rv->isParam = true;
+    sig->params->vars.push_back(rv);
+    if (ms) {
+      for (Var* v : ms->params->vars) sig->params->vars.push_back(v);
+      sig->results = ms->results;
+      sig->variadic = ms->variadic;
+    } else {
+      sig->results = make<Tuple>();
+    }
+    x.mode = Mode::Value;
+    x.type = sig;
+    x.expr = e;
+    return;
+  }
+  if (x.mode == Mode::BuiltinMode) {
+    error(e->pos(), exprString(e->x) + " (built-in) must be called");
+    x.mode = Mode::Invalid;
+    return;
+  }
+  if (!isValid(x.type)) {
+    x.mode = Mode::Invalid;
+    return;
+  }
+  LookupResult r = lookupFieldOrMethod(x.type, x.mode == Mode::Variable, pkg, sel);
+  if (!r.obj) {
+    if (r.ambiguous) {
+      error(e->sel->pos(), "ambiguous selector " + exprString(e));
+    } else {
+      std::string what = "field or method";
+      Type* u = underlying(x.type);
+      bool isPtr = false;
+      Type* d = deref(x.type, &isPtr);
+      if (isPtr && isInterface(d))
+        error(e->sel->pos(), exprString(e) + " undefined (type " + typeString(x.type) + " is pointer to interface, not interface)");
+      else
+        error(e->sel->pos(), exprString(e) + " undefined (type " + typeString(x.type) + " has no " + what + " " + std::string(sel) + ")");
+      (void)u;
+    }
+    x.mode = Mode::Invalid;
+    return;
+  }
+  if (r.notInMethodSet) {
+    error(e->sel->pos(), "cannot call pointer method " + std::string(sel) + " on " + typeString(x.type));
+    x.mode = Mode::Invalid;
+    return;
+  }
+  if (r.obj->kind == ObjKind::Var) {
+    recordSelection(e, Selection::FieldVal, x.type, r.obj, r.index, r.indirect);
+    if (x.mode == Mode::Variable || r.indirect) x.mode = Mode::Variable;
+    else x.mode = Mode::Value;
+    x.type = r.obj->type ? r.obj->type : invalidType();
+    x.expr = e;
+    return;
+  }
+  auto* m = static_cast<Func*>(r.obj);
+  if (!m->type) objDecl(m, nullptr);
+  recordSelection(e, Selection::MethodVal, x.type, m, r.index, r.indirect);
+  x.mode = Mode::Value;
+  x.type = m->sig() ? withoutRecv(m->sig()) : invalidType();
+  x.expr = e;
+}
+
+void Checker::funcInst(Operand& x, Expr* e, Expr* fun, const std::vector<Expr*>& indices) {
+  (void)fun;
+  auto* sig = static_cast<Signature*>(x.type);
+  std::vector<Type*> targs;
+  for (Expr* i : indices) targs.push_back(varType(i));
+  for (Type* t : targs)
+    if (!isValid(t)) {
+      x.mode = Mode::Invalid;
+      return;
+    }
+  if (targs.size() > sig->tparams.size()) {
+    error(indices[sig->tparams.size()]->pos(), "got " + std::to_string(targs.size()) + " type arguments but " +
+                                                  exprString(fun) + " has " + std::to_string(sig->tparams.size()) + " type parameters");
+    x.mode = Mode::Invalid;
+    return;
+  }
+  if (targs.size() < sig->tparams.size()) {
+    // Infer the rest from the constraints alone.
+    std::vector<Operand> none;
+    targs.resize(sig->tparams.size(), nullptr);
+    if (!infer(e->pos(), sig->tparams, targs, make<Tuple>(), none, true)) {
+      x.mode = Mode::Invalid;
+      return;
+    }
+  }
+  x.type = instantiateSignature(e->pos(), sig, targs);
+  x.expr = e;
+}
+
+Signature* Checker::instantiateSignature(Pos pos, Signature* sig, const std::vector<Type*>& targs) {
+  SubstMap m;
+  for (size_t i = 0; i < sig->tparams.size() && i < targs.size(); i++) {
+    m.from.push_back(sig->tparams[i]);
+    m.to.push_back(targs[i]);
+  }
+  auto* n = make<Signature>();
+  *n = *sig;
+  n->tparams.clear();
+  n->params = substTuple(sig->params, m);
+  n->results = substTuple(sig->results, m);
+  for (size_t i = 0; i < sig->tparams.size() && i < targs.size(); i++)
+    if (!satisfies(pos, targs[i], sig->tparams[i]->bound, m, true)) break;
+  return n;
+}
+
+bool Checker::satisfies(Pos pos, Type* targ, Type* bnd, const SubstMap& m, bool report) {
+  if (!bnd || !isValid(targ)) return true;
+  Type* b = subst(bnd, m);
+  std::string reason;
+  if (implements(targ, b, &reason)) return true;
+  if (report) {
+    if (reason.find("does not implement comparable") != std::string::npos)
+      error(pos, typeString(targ) + " does not implement comparable");
+    else
+      error(pos, typeString(targ) + " does not implement " + typeString(b) + (reason.empty() ? "" : " " + reason));
+  }
+  return false;
+}
+
+bool Checker::unify(Type* x, Type* y, SubstMap& m, int depth) {
+  if (!x || !y || depth > 50) return true;
+  size_t idx;
+  if (x->kind == TypeKind::TypeParam) {
+    for (size_t i = 0; i < m.from.size(); i++) {
+      if (m.from[i] == x) {
+        if (!m.to[i]) {
+          m.to[i] = y;
+          return true;
+        }
+        if (identical(m.to[i], y)) return true;
+        // Inexact: a named and an unnamed type with the same structure.
+        if (identical(underlying(m.to[i]), underlying(y))) {
+          if (!isNamed(y)) return true;
+          if (!isNamed(m.to[i])) {
+            m.to[i] = y;
+            return true;
+          }
+        }
+        return false;
+      }
+    }
+  }
+  (void)idx;
+  if (x == y) return true;
+  if (x->kind != y->kind) {
+    if (x->kind != TypeKind::Named && y->kind == TypeKind::Named) return unify(x, underlying(y), m, depth + 1);
+    if (x->kind == TypeKind::Named && y->kind != TypeKind::Named && y->kind != TypeKind::TypeParam)
+      return unify(underlying(x), y, m, depth + 1);
+    return true;
+  }
+  switch (x->kind) {
+    case TypeKind::Pointer: return unify(static_cast<Pointer*>(x)->elem, static_cast<Pointer*>(y)->elem, m, depth + 1);
+    case TypeKind::Slice: return unify(static_cast<Slice*>(x)->elem, static_cast<Slice*>(y)->elem, m, depth + 1);
+    case TypeKind::Array: return unify(static_cast<Array*>(x)->elem, static_cast<Array*>(y)->elem, m, depth + 1);
+    case TypeKind::Map:
+      return unify(static_cast<Map*>(x)->key, static_cast<Map*>(y)->key, m, depth + 1) &&
+             unify(static_cast<Map*>(x)->elem, static_cast<Map*>(y)->elem, m, depth + 1);
+    case TypeKind::Chan: return unify(static_cast<Chan*>(x)->elem, static_cast<Chan*>(y)->elem, m, depth + 1);
+    case TypeKind::Signature: {
+      auto *a = static_cast<Signature*>(x), *b = static_cast<Signature*>(y);
+      for (size_t i = 0; i < a->params->vars.size() && i < b->params->vars.size(); i++)
+        unify(a->params->vars[i]->type, b->params->vars[i]->type, m, depth + 1);
+      for (size_t i = 0; i < a->results->vars.size() && i < b->results->vars.size(); i++)
+        unify(a->results->vars[i]->type, b->results->vars[i]->type, m, depth + 1);
+      return true;
+    }
+    case TypeKind::Struct: {
+      auto *a = static_cast<Struct*>(x), *b = static_cast<Struct*>(y);
+      for (size_t i = 0; i < a->fields.size() && i < b->fields.size(); i++)
+        unify(a->fields[i]->type, b->fields[i]->type, m, depth + 1);
+      return true;
+    }
+    case TypeKind::Named: {
+      auto *a = static_cast<Named*>(x), *b = static_cast<Named*>(y);
+      if (a->orig == b->orig) {
+        for (size_t i = 0; i < a->targs.size() && i < b->targs.size(); i++) unify(a->targs[i], b->targs[i], m, depth + 1);
+        return true;
+      }
+      return true;
+    }
+    default: return true;
+  }
+}
+
+bool Checker::infer(Pos pos, const std::vector<TypeParam*>& tparams, std::vector<Type*>& targs, Tuple* params,
+                    std::vector<Operand>& args, bool report) {
+  SubstMap m;
+  m.from = tparams;
+  m.to = targs;
+  m.to.resize(tparams.size(), nullptr);
+  size_t np = params ? params->vars.size() : 0;
+  auto paramType = [&](size_t i) -> Type* {
+    if (i < np) return params->vars[i]->type;
+    return nullptr;
+  };
+  // Typed arguments first.
+  for (size_t i = 0; i < args.size(); i++) {
+    Type* p = paramType(i);
+    if (!p || args[i].invalid()) continue;
+    if (isTyped(args[i].type)) unify(p, args[i].type, m, 0);
+  }
+  // Then untyped constants for parameters that are bare type parameters.
+  for (size_t i = 0; i < args.size(); i++) {
+    Type* p = paramType(i);
+    size_t k;
+    if (!p || args[i].invalid() || !isUntyped(args[i].type)) continue;
+    if (isTypeParamOf(p, tparams, &k) && !m.to[k] && !args[i].isNil()) m.to[k] = defaultType(args[i].type);
+  }
+  // Constraint type inference: a type parameter whose constraint has a
+  // single (core) type takes it, and known arguments unify with it.
+  for (int round = 0; round < 3; round++) {
+    for (size_t i = 0; i < tparams.size(); i++) {
+      Type* b = tparams[i]->bound ? underlying(tparams[i]->bound) : nullptr;
+      if (!b || b->kind != TypeKind::Interface) continue;
+      const TypeSet* ts = typeSetOf(static_cast<Interface*>(b));
+      if (ts->allTypes || ts->terms.size() != 1) continue;
+      const Term& term = ts->terms[0];
+      if (m.to[i]) {
+        Type* known = m.to[i];
+        unify(term.type, term.tilde ? underlying(known) : known, m, 0);
+      } else {
+        Type* core = subst(term.type, m);
+        bool complete = true;
+        for (size_t k = 0; k < tparams.size(); k++) {
+          if (!m.to[k]) {
+            SubstMap probe;
+            probe.from.push_back(tparams[k]);
+            probe.to.push_back(typ(BasicKind::Invalid));
+            if (subst(core, probe) != core) complete = false;
+          }
+        }
+        if (complete && !term.tilde) m.to[i] = core;
+        else if (complete && term.tilde) m.to[i] = core;
+      }
+    }
+  }
+  // Substitute known arguments into each other.
+  for (size_t i = 0; i < tparams.size(); i++)
+    if (m.to[i]) m.to[i] = subst(m.to[i], m);
+  for (size_t i = 0; i < tparams.size(); i++) {
+    if (!m.to[i]) {
+      if (report) error(pos, "cannot infer " + std::string(tparams[i]->obj->name));
+      return false;
+    }
+  }
+  targs = m.to;
+  return true;
+}
+
+void Checker::arguments(CallExpr* call, Signature* sig, std::vector<Operand>& args, Expr* fun) {
+  size_t nargs = args.size();
+  size_t npars = sig->params->vars.size();
+  bool ddd = call->ellipsis != NoPos;
+  std::vector<Type*> ptypes;
+  if (sig->variadic) {
+    if (ddd) {
+      if (nargs == 1 && call->args.size() == 1 && nargs != npars) {
+        // f(g()...) is not allowed.
+      }
+      for (Var* v : sig->params->vars) ptypes.push_back(v->type);
+    } else {
+      for (size_t i = 0; i + 1 < npars; i++) ptypes.push_back(sig->params->vars[i]->type);
+      Type* last = sig->params->vars.back()->type;
+      Type* elem = invalidType();
+      if (Type* lu = coreType(last); lu && lu->kind == TypeKind::Slice) elem = static_cast<Slice*>(lu)->elem;
+      for (size_t i = npars - 1; i < nargs; i++) ptypes.push_back(elem);
+    }
+  } else {
+    if (ddd) {
+      error(call->ellipsis, "have (...) but function is not variadic: " + exprString(fun));
+      return;
+    }
+    for (Var* v : sig->params->vars) ptypes.push_back(v->type);
+  }
+  size_t need = sig->variadic && !ddd ? npars - 1 : npars;
+  if (nargs < need || (!(sig->variadic && !ddd) && nargs != npars)) {
+    auto tupleStr = [&](bool have) {
+      std::string s = "(";
+      if (have) {
+        for (size_t i = 0; i < args.size(); i++) {
+          if (i > 0) s += ", ";
+          s += isUntyped(args[i].type) && args[i].mode == Mode::Constant ? "number" : typeString(args[i].type);
+        }
+      } else {
+        for (size_t i = 0; i < sig->params->vars.size(); i++) {
+          if (i > 0) s += ", ";
+          Type* t = sig->params->vars[i]->type;
+          if (sig->variadic && i + 1 == sig->params->vars.size() && t->kind == TypeKind::Slice) {
+            s += "..." + typeString(static_cast<Slice*>(t)->elem);
+          } else {
+            s += typeString(t);
+          }
+        }
+      }
+      return s + ")";
+    };
+    if (nargs < need) {
+      Pos at = call->rparen;
+      error(at, "not enough arguments in call to " + exprString(fun) + "\n\thave " + tupleStr(true) + "\n\twant " + tupleStr(false));
+    } else {
+      Pos at = args[npars].expr ? args[npars].expr->pos() : call->pos();
+      error(at, "too many arguments in call to " + exprString(fun) + "\n\thave " + tupleStr(true) + "\n\twant " + tupleStr(false));
+    }
+    return;
+  }
+  for (size_t i = 0; i < nargs && i < ptypes.size(); i++) {
+    if (args[i].invalid()) continue;
+    assignment(args[i], ptypes[i], "argument to " + exprString(fun));
+  }
+}
+
+void Checker::callExpr(Operand& x, CallExpr* e) {
+  // Explicit type arguments of a generic function: f[int](x).
+  Expr* fun = e->fun;
+  std::vector<Expr*> indices;
+  Expr* funBase = fun;
+  if (auto* ix = as<IndexExpr>(fun)) {
+    funBase = ix->x;
+    indices.push_back(ix->index);
+  } else if (auto* il = as<IndexListExpr>(fun)) {
+    funBase = il->x;
+    indices.assign(il->indices.begin(), il->indices.end());
+  }
+  std::vector<Type*> explicitTargs;
+  bool partial = false;
+  if (!indices.empty()) {
+    Operand f;
+    exprOrType(f, funBase, true);
+    if (f.mode == Mode::Value && f.type->kind == TypeKind::Signature && !static_cast<Signature*>(f.type)->tparams.empty()) {
+      for (Expr* i : indices) explicitTargs.push_back(varType(i));
+      x = f;
+      partial = true;
+      if (auto* ix = as<IndexExpr>(fun)) (void)ix;
+    } else {
+      exprOrType(x, fun, true);
+    }
+  } else {
+    exprOrType(x, fun, true);
+  }
+  switch (x.mode) {
+    case Mode::Invalid:
+      useExprs(e->args);
+      x.expr = e;
+      return;
+    case Mode::TypeExpr: {
+      Type* T = x.type;
+      x.mode = Mode::Invalid;
+      if (e->args.size() != 1) {
+        if (e->args.empty()) error(e->rparen, "missing argument in conversion to " + typeString(T));
+        else error(e->args[1]->pos(), "too many arguments in conversion to " + typeString(T));
+        useExprs(e->args);
+        x.expr = e;
+        return;
+      }
+      if (e->ellipsis != NoPos) {
+        error(e->ellipsis, "invalid use of ... in conversion to " + typeString(T));
+      }
+      exprWithHint(x, e->args[0], T);
+      if (!x.invalid()) {
+        if (isGeneric(T)) {
+          error(fun->pos(), "cannot use generic type " + typeString(T) + " without instantiation");
+          x.mode = Mode::Invalid;
+        } else {
+          conversion(x, T);
+        }
+      }
+      x.expr = e;
+      return;
+    }
+    case Mode::BuiltinMode: {
+      BuiltinId id = x.bid;
+      if (!builtin(x, e, id)) x.mode = Mode::Invalid;
+      x.expr = e;
+      if (id == BuiltinId::Panic) panics.insert(e);
+      return;
+    }
+    default: break;
+  }
+  Type* ct = coreType(x.type);
+  if (!ct || ct->kind != TypeKind::Signature) {
+    error(x.expr->pos(), "invalid operation: cannot call non-function " + opString(x));
+    useExprs(e->args);
+    x.mode = Mode::Invalid;
+    x.expr = e;
+    return;
+  }
+  auto* sig = static_cast<Signature*>(ct);
+  // Arguments.
+  std::vector<Operand> args;
+  if (e->args.size() == 1 && e->ellipsis == NoPos) {
+    multiExpr(args, e->args[0]);
+  } else {
+    for (size_t i = 0; i < e->args.size(); i++) {
+      Operand a;
+      Type* hint = nullptr;
+      if (sig->tparams.empty() && i < sig->params->vars.size()) hint = sig->params->vars[i]->type;
+      rawExpr(a, e->args[i], hint, false);
+      if (a.mode == Mode::NoValue) {
+        error(e->args[i]->pos(), exprString(e->args[i]) + " (no value) used as value");
+        a.mode = Mode::Invalid;
+      } else if (a.mode == Mode::TypeExpr) {
+        error(e->args[i]->pos(), exprString(e->args[i]) + " (type) is not an expression");
+        a.mode = Mode::Invalid;
+      } else if (a.mode == Mode::BuiltinMode) {
+        error(e->args[i]->pos(), exprString(e->args[i]) + " (built-in) must be called");
+        a.mode = Mode::Invalid;
+      }
+      singleValue(a);
+      args.push_back(a);
+    }
+  }
+  if (!sig->tparams.empty()) {
+    std::vector<Type*> targs = explicitTargs;
+    if (targs.size() > sig->tparams.size()) {
+      error(indices[sig->tparams.size()]->pos(), "got " + std::to_string(targs.size()) + " type arguments");
+      x.mode = Mode::Invalid;
+      x.expr = e;
+      return;
+    }
+    targs.resize(sig->tparams.size(), nullptr);
+    bool allKnown = true;
+    for (Type* t : targs) allKnown &= t != nullptr;
+    // Parameters of the variadic tail match each extra argument.
+    Tuple* ptuple = sig->params;
+    if (sig->variadic && e->ellipsis == NoPos && !sig->params->vars.empty()) {
+      ptuple = make<Tuple>();
+      size_t n = sig->params->vars.size();
+      for (size_t i = 0; i + 1 < n; i++) ptuple->vars.push_back(sig->params->vars[i]);
+      Type* last = sig->params->vars.back()->type;
+      Type* elem = last && last->kind == TypeKind::Slice ? static_cast<Slice*>(last)->elem : last;
+      for (size_t i = n - 1; i < args.size(); i++) ptuple->vars.push_back(make<Var>(NoPos, pkg, "", elem));
+    }
+    if (!allKnown && !infer(e->rparen, sig->tparams, targs, ptuple, args, true)) {
+      x.mode = Mode::Invalid;
+      x.expr = e;
+      return;
+    }
+    sig = instantiateSignature(e->pos(), sig, targs);
+    (void)partial;
+  }
+  arguments(e, sig, args, fun);
+  env.hasCallOrRecv = true;
+  x.expr = e;
+  switch (sig->results->vars.size()) {
+    case 0:
+      x.mode = Mode::NoValue;
+      x.type = make<Tuple>();
+      break;
+    case 1:
+      x.mode = Mode::Value;
+      x.type = sig->results->vars[0]->type;
+      break;
+    default:
+      x.mode = Mode::Value;
+      x.type = sig->results;
+  }
+}
+
+}  // namespace gotypes

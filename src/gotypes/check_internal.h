@@ -1,0 +1,224 @@
+// The checker's internal state, shared by its units (declarations, types,
+// expressions, calls, statements).
+#pragma once
+
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "gosrc/ast.h"
+#include "gotypes/checker.h"
+#include "gotypes/lookup.h"
+#include "gotypes/predicates.h"
+#include "gotypes/subst.h"
+#include "gotypes/typestring.h"
+
+namespace gotypes {
+
+using namespace gosrc;
+using gosrc::Ident;
+
+struct Operand {
+  Mode mode = Mode::Invalid;
+  Expr* expr = nullptr;
+  Type* type = nullptr;
+  constant::Value val;
+  BuiltinId bid = BuiltinId::Len;
+
+  bool invalid() const { return mode == Mode::Invalid; }
+  bool isNil() const {
+    return mode == Mode::Value && type && type->kind == TypeKind::Basic &&
+           static_cast<Basic*>(type)->bkind == BasicKind::UntypedNil;
+  }
+};
+
+// What the checker needs of a package-level object's declaration.
+struct DeclInfo {
+  Scope* fileScope = nullptr;
+  std::vector<Var*> lhs;       // all variables of an n:1 declaration
+  Expr* vtype = nullptr;
+  Expr* init = nullptr;
+  bool inherited = false;      // a constant spec repeating the previous one
+  TypeSpec* tdecl = nullptr;
+  FuncDecl* fdecl = nullptr;
+  int iota = 0;
+};
+
+// The environment of the code being checked.
+struct Env {
+  DeclInfo* decl = nullptr;
+  Scope* scope = nullptr;
+  Pos pos = NoPos;             // declarations after pos are not visible
+  bool hasIota = false;
+  constant::Value iota;
+  Signature* sig = nullptr;    // of the enclosing function
+  bool hasLabel = false;
+  bool hasCallOrRecv = false;
+};
+
+class Checker {
+ public:
+  Checker(const Config& conf, FileSet* fset, Package* pkg, Info* info);
+
+  void checkFiles(const std::vector<File*>& files);
+
+  TypeError firstError;
+  bool hasError = false;
+
+  // ---- errors (check_resolve.cpp)
+  void error(Pos pos, std::string msg, bool soft = false);
+  void errorf(Node* at, std::string msg) { error(at ? at->pos() : NoPos, std::move(msg)); }
+  void softErrorf(Node* at, std::string msg) { error(at ? at->pos() : NoPos, std::move(msg), true); }
+  std::string opString(const Operand& x);
+
+  // ---- declarations (check_resolve.cpp)
+  void collectObjects(const std::vector<File*>& files);
+  void packageObjects();
+  void objDecl(Object* obj, Named* def);
+  void constDecl(Const* obj, Expr* typ, Expr* init, bool inherited);
+  void varDecl(Var* obj, const std::vector<Var*>& lhs, Expr* typ, Expr* init);
+  void typeDecl(TypeName* obj, TypeSpec* spec, Named* def);
+  void funcDecl(Func* obj, DeclInfo* d);
+  void collectMethods(TypeName* obj);
+  void declStmt(GenDecl* d);
+  void declare(Scope* s, Ident* id, Object* obj, Pos scopePos);
+  void recordDef(Ident* id, Object* obj);
+  void recordUse(Ident* id, Object* obj);
+  void recordSelection(SelectorExpr* e, Selection::Kind k, Type* recv, Object* obj, std::vector<int> index, bool indirect);
+  void recordType(Expr* e, const Operand& x);
+  void recordScope(Node* n, Scope* s);
+  void recordImplicit(Node* n, Object* o);
+  void unusedImports();
+  void processDelayed();
+  void funcBody(DeclInfo* decl, std::string_view name, Signature* sig, BlockStmt* body, Env outer);
+
+  // ---- types (check_typexpr.cpp)
+  Type* typExpr(Expr* e);
+  Type* definedType(Expr* e, Named* def);
+  Type* varType(Expr* e);
+  Type* typInternal(Expr* e, Named* def);
+  Type* genericType(Expr* e, bool report);
+  Type* instantiatedType(Expr* x, const std::vector<Expr*>& args, Named* def);
+  void ident(Operand& x, Ident* e, Named* def, bool wantType);
+  Signature* funcType(FieldList* recv, FuncType* ftyp, Scope** scopeOut);
+  void structType(Struct* s, StructType* e);
+  void interfaceType(Interface* it, InterfaceType* e, Named* def);
+  Type* unionType(Expr* e);
+  std::vector<TypeParam*> collectTypeParams(FieldList* list, Scope* scope);
+  Type* bound(Expr* e);
+  int64_t arrayLength(Expr* e);
+  std::vector<Var*> collectParams(Scope* scope, FieldList* list, bool variadicOk, bool* variadic);
+  bool validType(Named* n);
+
+  // ---- expressions (check_expr.cpp)
+  void expr(Operand& x, Expr* e);
+  void exprWithHint(Operand& x, Expr* e, Type* hint);
+  void exprOrType(Operand& x, Expr* e, bool allowGeneric);
+  void multiExpr(std::vector<Operand>& xs, Expr* e);
+  void rawExpr(Operand& x, Expr* e, Type* hint, bool allowGeneric);
+  void exprInternal(Operand& x, Expr* e, Type* hint);
+  void singleValue(Operand& x);
+  void unary(Operand& x, UnaryExpr* e);
+  void binary(Operand& x, Expr* e, Expr* lhs, Expr* rhs, Token op, Pos opPos);
+  void shift(Operand& x, Operand& y, Expr* e, Token op);
+  void comparison(Operand& x, Operand& y, Token op);
+  void matchTypes(Operand& x, Operand& y);
+  void convertUntyped(Operand& x, Type* target);
+  bool implicitTypeAndValue(Operand& x, Type* target, Type** out);
+  void representable(Operand& x, Basic* typ);
+  bool representableConst(const constant::Value& v, Basic* typ, constant::Value* rounded);
+  void overflow(Operand& x, Pos opPos);
+  bool assignableTo(Operand& x, Type* T, std::string* reason);
+  void assignment(Operand& x, Type* T, const std::string& context);
+  bool convertibleTo(Operand& x, Type* T);
+  void conversion(Operand& x, Type* T);
+  void indexExpr(Operand& x, Expr* e, Expr* xexpr, const std::vector<Expr*>& indices, Type* hint);
+  void sliceExpr(Operand& x, SliceExpr* e);
+  bool index(Expr* e, int64_t max, int64_t* val);
+  void compositeLit(Operand& x, CompositeLit* e, Type* hint);
+  void typeAssertion(Operand& x, Type* T, Expr* e, bool typeSwitch);
+  bool implements(Type* V, Type* T, std::string* reason);
+  void useExprs(const List<Expr*>& es);
+  void useExpr(Expr* e);
+  void funcLit(Operand& x, FuncLit* e);
+
+  // ---- calls and selectors (check_call.cpp)
+  void callExpr(Operand& x, CallExpr* e);
+  void selector(Operand& x, SelectorExpr* e, Named* def, bool wantType);
+  void arguments(CallExpr* call, Signature* sig, std::vector<Operand>& args, Expr* fun);
+  bool builtin(Operand& x, CallExpr* call, BuiltinId id);
+  Signature* instantiateSignature(Pos pos, Signature* sig, const std::vector<Type*>& targs);
+  bool infer(Pos pos, const std::vector<TypeParam*>& tparams, std::vector<Type*>& targs,
+             Tuple* params, std::vector<Operand>& args, bool report);
+  bool unify(Type* x, Type* y, SubstMap& m, int depth);
+  bool satisfies(Pos pos, Type* targ, Type* bound, const SubstMap& m, bool report);
+  void funcInst(Operand& x, Expr* e, Expr* fun, const std::vector<Expr*>& indices);
+  void exprList(std::vector<Operand>& xs, const List<Expr*>& es, bool allowCommaOk);
+
+  // ---- statements (check_stmt.cpp)
+  void stmtList(const List<Stmt*>& list, unsigned ctxt);
+  void stmt(Stmt* s, unsigned ctxt);
+  void openScope(Node* n, const char* comment);
+  void closeScope();
+  void simpleStmt(Stmt* s);
+  void assignVars(const List<Expr*>& lhs, const List<Expr*>& rhs, Pos pos);
+  void shortVarDecl(AssignStmt* s);
+  Type* assignVar(Expr* lhs, Operand& x);
+  void initVars(const std::vector<Var*>& lhs, const List<Expr*>& rhs, Node* returnStmt);
+  void initVar(Var* lhs, Operand& x, const char* context);
+  void rangeStmt(RangeStmt* s, unsigned ctxt);
+  void typeSwitchStmt(TypeSwitchStmt* s, unsigned ctxt);
+  void switchStmt(SwitchStmt* s, unsigned ctxt);
+  void selectStmt(SelectStmt* s, unsigned ctxt);
+  bool isTerminating(Stmt* s, std::string_view label);
+  bool isTerminatingList(const List<Stmt*>& list, std::string_view label);
+  bool hasBreak(Stmt* s, std::string_view label, bool implicit);
+  bool hasBreakList(const List<Stmt*>& list, std::string_view label, bool implicit);
+  void labels(BlockStmt* body);
+  void usage(Scope* s);
+  void suspendedCall(const char* keyword, CallExpr* call);
+
+  // ---- sizes (check_builtin.cpp)
+  int64_t sizeof_(Type* t);
+  int64_t alignof_(Type* t);
+  int64_t offsetof_(Struct* s, size_t field);
+
+  const Config& conf;
+  FileSet* fset;
+  Package* pkg;
+  Info* info;
+  Env env;
+
+  std::unordered_map<Object*, DeclInfo*> objMap;
+  std::vector<Object*> objList;
+  std::unordered_map<TypeName*, std::vector<Func*>> pendingMethods;
+  std::unordered_map<Func*, DeclInfo*> methodDecls;
+  std::vector<Object*> objPath;
+  std::vector<std::function<void()>> delayed;
+  std::vector<PkgName*> imports;
+  std::unordered_map<std::string, Package*> impMap;
+  std::vector<Scope*> fileScopes;
+  std::unordered_map<Object*, std::vector<Var*>> unusedCandidates;
+  std::unordered_set<Var*> usedVars;
+  std::unordered_set<PkgName*> dotImportUsed;
+  std::unordered_map<Object*, PkgName*> dotImportMap;
+  std::unordered_set<const CallExpr*> panics;
+  int exprDepth = 0;
+  uint32_t nextTypeParamId = 1;
+};
+
+// Statement contexts.
+enum : unsigned {
+  BreakOk = 1 << 0,
+  ContinueOk = 1 << 1,
+  FallthroughOk = 1 << 2,
+  FinalSwitchCase = 1 << 3,
+  InTypeSwitch = 1 << 4,
+};
+
+constant::Op constOp(Token t);
+std::string exprString(Expr* e);
+
+}  // namespace gotypes

@@ -1,0 +1,697 @@
+// Package-level declarations: collecting objects from all files, resolving
+// them lazily in dependency order with cycle detection, and imports.
+#include <algorithm>
+
+#include "gotypes/check_internal.h"
+
+namespace gotypes {
+
+namespace {
+
+Checker* activeChecker = nullptr;
+
+void resolveHook(Object* obj) {
+  if (activeChecker) activeChecker->objDecl(obj, nullptr);
+}
+
+std::string unquotePath(std::string_view lit) {
+  constant::Value v = constant::Value::makeFromLiteral(lit, constant::LitKind::String);
+  if (v.kind() != constant::Kind::String) return std::string();
+  return v.stringVal();
+}
+
+bool validImportPath(const std::string& p) {
+  if (p.empty()) return false;
+  for (unsigned char c : p) {
+    if (c < 0x21 || c == 0x7F) return false;
+    if (std::string_view("!\"#$%&'()*,:;<=>?[\\]^`{|}").find(static_cast<char>(c)) != std::string_view::npos)
+      return false;
+  }
+  return true;
+}
+
+// The receiver's base type name: T in T, *T, (T), T[P].
+Ident* receiverBase(Expr* e, bool* ptr) {
+  *ptr = false;
+  for (;;) {
+    e = unparen(e);
+    if (auto* s = as<StarExpr>(e)) {
+      *ptr = true;
+      e = s->x;
+      continue;
+    }
+    if (auto* ix = as<IndexExpr>(e)) {
+      e = ix->x;
+      continue;
+    }
+    if (auto* il = as<IndexListExpr>(e)) {
+      e = il->x;
+      continue;
+    }
+    break;
+  }
+  return as<Ident>(e);
+}
+
+}  // namespace
+
+Checker::Checker(const Config& c, FileSet* fs, Package* p, Info* i) : conf(c), fset(fs), pkg(p), info(i) {}
+
+void Checker::error(Pos pos, std::string msg, bool soft) {
+  TypeError e{pos, std::move(msg), soft};
+  if (!hasError) {
+    hasError = true;
+    firstError = e;
+  }
+  if (conf.error) conf.error(e);
+}
+
+void Checker::recordDef(Ident* id, Object* obj) {
+  if (info && info->recordDefs && id) info->defs[id] = obj;
+}
+void Checker::recordUse(Ident* id, Object* obj) {
+  if (info && info->recordUses && id) info->uses[id] = obj;
+}
+void Checker::recordSelection(SelectorExpr* e, Selection::Kind k, Type* recv, Object* obj, std::vector<int> index,
+                              bool indirect) {
+  recordUse(e->sel, obj);
+  if (info && info->recordSelections) {
+    Selection& s = info->selections[e];
+    s.kind = k;
+    s.recv = recv;
+    s.obj = obj;
+    s.index = std::move(index);
+    s.indirect = indirect;
+  }
+}
+void Checker::recordType(Expr* e, const Operand& x) {
+  if (info && info->recordTypes && e) info->types[e] = TypeAndValue{x.mode, x.type, x.val};
+}
+void Checker::recordScope(Node* n, Scope* s) {
+  if (info && info->recordScopes && n) info->scopes[n] = s;
+}
+void Checker::recordImplicit(Node* n, Object* o) {
+  if (info && info->recordImplicits && n) info->implicits[n] = o;
+}
+
+void Checker::declare(Scope* s, Ident* id, Object* obj, Pos scopePos) {
+  if (obj->name != "_") {
+    if (Object* alt = s->insert(obj)) {
+      error(obj->pos, std::string(obj->name) + " redeclared in this block");
+      if (alt->pos != NoPos) error(alt->pos, "\tother declaration of " + std::string(obj->name), true);
+      recordDef(id, obj);
+      return;
+    }
+    obj->scopePos = scopePos;
+  }
+  obj->parent = s;
+  recordDef(id, obj);
+}
+
+void Checker::checkFiles(const std::vector<File*>& files) {
+  Checker* saved = activeChecker;
+  auto savedHook = lazyResolveHook;
+  activeChecker = this;
+  lazyResolveHook = resolveHook;
+  collectObjects(files);
+  packageObjects();
+  processDelayed();
+  unusedImports();
+  pkg->complete = true;
+  activeChecker = saved;
+  lazyResolveHook = savedHook;
+}
+
+void Checker::collectObjects(const std::vector<File*>& files) {
+  struct Method {
+    Func* obj;
+    std::string_view base;
+  };
+  std::vector<Method> methods;
+  for (File* file : files) {
+    if (!file || !file->name) continue;
+    if (pkg->name.empty()) {
+      if (file->name->name != "_") pkg->name = std::string(file->name->name);
+      else error(file->name->pos(), "invalid package name _");
+    } else if (file->name->name != pkg->name) {
+      error(file->name->pos(), "package " + std::string(file->name->name) + "; expected " + pkg->name);
+      continue;
+    }
+    recordDef(file->name, nullptr);
+    Pos fpos = file->pos(), fend = file->end();
+    Scope* fileScope = newScope(pkg->scope, fpos, fend, "file");
+    fileScopes.push_back(fileScope);
+    recordScope(file, fileScope);
+
+    for (Decl* decl : file->decls) {
+      if (auto* g = as<GenDecl>(decl)) {
+        if (g->tok == Token::IMPORT) {
+          for (Spec* sp : g->specs) {
+            auto* s = as<ImportSpec>(sp);
+            if (!s || !s->path) continue;
+            std::string path = unquotePath(s->path->value);
+            if (!validImportPath(path)) {
+              error(s->path->pos(), "invalid import path: " + std::string(s->path->value));
+              continue;
+            }
+            Package* imp = nullptr;
+            auto it = impMap.find(path);
+            if (it != impMap.end()) {
+              imp = it->second;
+            } else if (path == "C" && conf.fakeImportC) {
+              imp = newPackage("C", "C");
+              imp->fake = true;
+              imp->complete = true;
+            } else if (path == "unsafe") {
+              imp = unsafePackage();
+            } else {
+              base::Error err;
+              if (conf.importer) {
+                base::Result<Package*> r = conf.importer(path, conf.dir);
+                if (r.ok() && r.value()) imp = r.value();
+                else err = r.ok() ? base::Error("no package") : r.error();
+              } else {
+                err = base::Error("Config.Importer not installed");
+              }
+              if (!imp) {
+                error(s->path->pos(), "could not import " + path + " (" + err.message() + ")");
+                // A stand-in keeps uses of the package from cascading.
+                std::string name = path;
+                size_t slash = name.rfind('/');
+                if (slash != std::string::npos) name = name.substr(slash + 1);
+                imp = newPackage(path, name);
+                imp->fake = true;
+              }
+            }
+            impMap[path] = imp;
+            if (std::find(pkg->imports.begin(), pkg->imports.end(), imp) == pkg->imports.end())
+              pkg->imports.push_back(imp);
+            std::string_view name = imp->name.empty() ? std::string_view("_") : arena().copy(imp->name);
+            if (s->name) {
+              name = s->name->name;
+              if (name == "init") error(s->name->pos(), "cannot import package as init - init must be a func");
+            }
+            if (imp->name.empty() && !s->name) imp->name = "_";
+            auto* pn = make<PkgName>(s->pos(), pkg, name, imp);
+            if (s->name) pn->pos = s->name->pos();
+            if (name == ".") {
+              recordImplicit(s, pn);
+              // Dot imports merge the exported names into the file scope.
+              for (Object* o : imp->scope->elems) {
+                if (!o->exported()) continue;
+                if (Object* alt = fileScope->insert(o)) {
+                  error(s->name->pos(), std::string(o->name) + " redeclared in this block");
+                  (void)alt;
+                } else {
+                  dotImportMap[o] = pn;
+                }
+              }
+              if (s->name) recordDef(s->name, pn);
+              imports.push_back(pn);
+            } else if (name == "_") {
+              if (s->name) recordDef(s->name, pn);
+              else recordImplicit(s, pn);
+              pn->used = true;
+            } else {
+              if (s->name) {
+                declare(fileScope, s->name, pn, NoPos);
+              } else {
+                recordImplicit(s, pn);
+                declare(fileScope, nullptr, pn, NoPos);
+              }
+              imports.push_back(pn);
+            }
+          }
+          continue;
+        }
+        if (g->tok == Token::CONST) {
+          ValueSpec* last = nullptr;
+          for (size_t iota = 0; iota < g->specs.size(); iota++) {
+            auto* s = as<ValueSpec>(g->specs[iota]);
+            if (!s) continue;
+            if (s->type || !s->values.empty()) last = s;
+            for (size_t i = 0; i < s->names.size(); i++) {
+              Ident* name = s->names[i];
+              auto* obj = make<Const>(name->pos(), pkg, name->name, nullptr, constant::Value());
+              auto* d = make<DeclInfo>();
+              d->fileScope = fileScope;
+              d->iota = static_cast<int>(iota);
+              if (last) {
+                d->vtype = last->type;
+                if (i < last->values.size()) d->init = last->values[i];
+                d->inherited = last != s;
+              }
+              obj->color = Color::White;
+              obj->order = static_cast<uint32_t>(objList.size());
+              objMap[obj] = d;
+              objList.push_back(obj);
+              declare(pkg->scope, name, obj, NoPos);
+            }
+            if (s->values.empty() && !s->type && !last) {
+              if (!s->names.empty()) error(s->names[0]->pos(), "missing init expr for const declaration");
+            } else if (last == s && s->values.size() < s->names.size() && !s->values.empty()) {
+              error(s->names[s->values.size()]->pos(), "missing init expr for const declaration");
+            } else if (last == s && s->values.size() > s->names.size()) {
+              error(s->values[s->names.size()]->pos(), "extra init expr");
+            }
+          }
+          continue;
+        }
+        if (g->tok == Token::VAR) {
+          for (Spec* sp : g->specs) {
+            auto* s = as<ValueSpec>(sp);
+            if (!s) continue;
+            std::vector<Var*> lhs;
+            DeclInfo* shared = nullptr;
+            if (s->values.size() == 1 && s->names.size() > 1) {
+              shared = make<DeclInfo>();
+              shared->fileScope = fileScope;
+              shared->vtype = s->type;
+              shared->init = s->values[0];
+            }
+            for (size_t i = 0; i < s->names.size(); i++) {
+              Ident* name = s->names[i];
+              auto* obj = make<Var>(name->pos(), pkg, name->name, nullptr);
+              lhs.push_back(obj);
+              DeclInfo* d = shared;
+              if (!d) {
+                d = make<DeclInfo>();
+                d->fileScope = fileScope;
+                d->vtype = s->type;
+                if (i < s->values.size()) d->init = s->values[i];
+              }
+              obj->color = Color::White;
+              obj->order = static_cast<uint32_t>(objList.size());
+              objMap[obj] = d;
+              objList.push_back(obj);
+              declare(pkg->scope, name, obj, NoPos);
+            }
+            if (shared) shared->lhs = lhs;
+            if (s->values.size() > 1 && s->values.size() != s->names.size()) {
+              if (s->values.size() > s->names.size()) error(s->values[s->names.size()]->pos(), "extra init expr");
+              else error(s->names[s->values.size()]->pos(), "missing init expr for variable declaration");
+            }
+          }
+          continue;
+        }
+        if (g->tok == Token::TYPE) {
+          for (Spec* sp : g->specs) {
+            auto* s = as<TypeSpec>(sp);
+            if (!s || !s->name) continue;
+            auto* obj = make<TypeName>(s->name->pos(), pkg, s->name->name, nullptr);
+            auto* d = make<DeclInfo>();
+            d->fileScope = fileScope;
+            d->tdecl = s;
+            obj->color = Color::White;
+            obj->order = static_cast<uint32_t>(objList.size());
+            objMap[obj] = d;
+            objList.push_back(obj);
+            declare(pkg->scope, s->name, obj, NoPos);
+          }
+          continue;
+        }
+        continue;
+      }
+      auto* f = as<FuncDecl>(decl);
+      if (!f || !f->name || !f->type) continue;
+      Ident* name = f->name;
+      auto* obj = make<Func>(name->pos(), pkg, name->name, nullptr);
+      auto* d = make<DeclInfo>();
+      d->fileScope = fileScope;
+      d->fdecl = f;
+      obj->color = Color::White;
+      obj->order = static_cast<uint32_t>(objList.size());
+      objMap[obj] = d;
+      objList.push_back(obj);
+      if (!f->recv || f->recv->list.empty()) {
+        if (f->recv) error(f->recv->pos(), "method has no receiver");
+        if (name->name == "init" || (name->name == "main" && pkg->name == "main")) {
+          if (f->type->typeParams && !f->type->typeParams->list.empty())
+            error(f->type->typeParams->pos(), "func " + std::string(name->name) + " must have no type parameters");
+          if ((f->type->params && !f->type->params->list.empty()) || (f->type->results && !f->type->results->list.empty()))
+            error(name->pos(), "func " + std::string(name->name) + " must have no arguments and no return values");
+        }
+        if (name->name == "init") {
+          obj->parent = pkg->scope;
+          recordDef(name, obj);
+          if (!f->body) error(name->pos(), "missing function body");
+        } else {
+          declare(pkg->scope, name, obj, NoPos);
+        }
+      } else {
+        obj->parent = pkg->scope;
+        recordDef(name, obj);
+        bool ptr = false;
+        if (Ident* base = receiverBase(f->recv->list[0]->type, &ptr)) {
+          obj->hasPtrRecv = ptr;
+          if (name->name != "_") methods.push_back(Method{obj, base->name});
+        }
+      }
+    }
+  }
+  // Methods attach to their base types once all types are known.
+  for (Method& m : methods) {
+    Object* o = pkg->scope->lookup(m.base);
+    if (o && o->kind == ObjKind::TypeName && objMap.count(o)) pendingMethods[static_cast<TypeName*>(o)].push_back(m.obj);
+    else methodDecls[m.obj] = objMap[m.obj];
+  }
+  // Package-level names that an import in some file also declares.
+  for (Scope* fs : fileScopes) {
+    for (Object* o : fs->elems) {
+      if (o->kind != ObjKind::PkgName) continue;
+      if (Object* alt = pkg->scope->lookup(o->name)) {
+        error(alt->pos, std::string(alt->name) + " already declared through import of " +
+                            objectString(o));
+      }
+    }
+  }
+}
+
+void Checker::packageObjects() {
+  // Types first, so that methods are associated before they are looked up.
+  std::vector<Object*> list = objList;
+  for (Object* o : list)
+    if (o->kind == ObjKind::TypeName) objDecl(o, nullptr);
+  for (Object* o : list)
+    if (o->kind != ObjKind::TypeName) objDecl(o, nullptr);
+}
+
+void Checker::objDecl(Object* obj, Named* def) {
+  if (obj->color == Color::Black) return;
+  auto it = objMap.find(obj);
+  if (it == objMap.end()) {
+    obj->color = Color::Black;
+    return;
+  }
+  if (obj->color == Color::Grey) {
+    // A cycle: types may refer to themselves through their name; constants
+    // and variables may not.
+    switch (obj->kind) {
+      case ObjKind::TypeName:
+        if (!obj->type) {
+          error(obj->pos, "invalid recursive type " + std::string(obj->name));
+          obj->type = invalidType();
+        }
+        return;
+      case ObjKind::Const:
+      case ObjKind::Var:
+        if (!obj->type) {
+          error(obj->pos, "initialization cycle or refers to itself");
+          obj->type = invalidType();
+        }
+        return;
+      case ObjKind::Func:
+        if (!obj->type) {
+          // A function whose signature mentions itself.
+          error(obj->pos, "invalid cycle in declaration of " + std::string(obj->name));
+          auto* sig = make<Signature>();
+          sig->params = make<Tuple>();
+          sig->results = make<Tuple>();
+          obj->type = sig;
+        }
+        return;
+      default: return;
+    }
+  }
+  DeclInfo* d = it->second;
+  obj->color = Color::Grey;
+  objPath.push_back(obj);
+  Env saved = env;
+  env = Env();
+  env.decl = d;
+  env.scope = d->fileScope;
+  switch (obj->kind) {
+    case ObjKind::Const:
+      env.hasIota = true;
+      env.iota = constant::Value::makeInt64(d->iota);
+      constDecl(static_cast<Const*>(obj), d->vtype, d->init, d->inherited);
+      break;
+    case ObjKind::Var:
+      varDecl(static_cast<Var*>(obj), d->lhs, d->vtype, d->init);
+      break;
+    case ObjKind::TypeName: typeDecl(static_cast<TypeName*>(obj), d->tdecl, def); break;
+    case ObjKind::Func: funcDecl(static_cast<Func*>(obj), d); break;
+    default: break;
+  }
+  env = saved;
+  objPath.pop_back();
+  obj->color = Color::Black;
+}
+
+void Checker::constDecl(Const* obj, Expr* typ, Expr* init, bool inherited) {
+  (void)inherited;
+  Type* t = nullptr;
+  if (typ) {
+    t = typExpr(typ);
+    if (!isValid(t)) {
+      obj->type = invalidType();
+      return;
+    }
+    if (!isConstType(t)) {
+      error(typ->pos(), "invalid constant type " + typeString(t));
+      obj->type = invalidType();
+      return;
+    }
+  }
+  Operand x;
+  if (!init) {
+    obj->type = t ? t : invalidType();
+    return;
+  }
+  expr(x, init);
+  if (x.invalid()) {
+    obj->type = invalidType();
+    return;
+  }
+  if (x.mode != Mode::Constant) {
+    error(x.expr->pos(), opString(x) + " is not constant");
+    obj->type = invalidType();
+    return;
+  }
+  if (t) {
+    assignment(x, t, "constant declaration");
+    if (x.invalid()) {
+      obj->type = invalidType();
+      return;
+    }
+  }
+  obj->type = x.type;
+  obj->val = x.val;
+}
+
+void Checker::varDecl(Var* obj, const std::vector<Var*>& lhs, Expr* typ, Expr* init) {
+  Type* t = nullptr;
+  if (typ) {
+    t = varType(typ);
+    obj->type = t;
+    for (Var* v : lhs) v->type = t;
+  }
+  if (!init) {
+    if (!typ) obj->type = invalidType();
+    return;
+  }
+  if (lhs.empty() || lhs.size() == 1) {
+    Operand x;
+    exprWithHint(x, init, t);
+    initVar(obj, x, "variable declaration");
+    return;
+  }
+  List<Expr*> rhs;
+  rhs.push_back(fset->arena(), init);
+  initVars(lhs, rhs, nullptr);
+  for (Var* v : lhs) v->color = Color::Black;
+}
+
+void Checker::typeDecl(TypeName* obj, TypeSpec* spec, Named* def) {
+  (void)def;
+  if (spec->assign != NoPos) {
+    if (spec->typeParams && !spec->typeParams->list.empty())
+      error(spec->typeParams->pos(), "generic type cannot be alias");
+    obj->type = invalidType();
+    obj->type = typExpr(spec->type);
+    return;
+  }
+  auto* named = make<Named>();
+  named->obj = obj;
+  named->orig = named;
+  obj->type = named;
+  auto pm = pendingMethods.find(obj);
+  if (pm != pendingMethods.end()) named->methods = pm->second;
+  Scope* saved = env.scope;
+  if (spec->typeParams && !spec->typeParams->list.empty()) {
+    Scope* s = newScope(env.scope, spec->pos(), spec->end(), "type parameters");
+    recordScope(spec, s);
+    env.scope = s;
+    named->tparams = collectTypeParams(spec->typeParams, s);
+  }
+  named->resolving = true;
+  Type* rhs = definedType(spec->type, named);
+  named->fromRHS = rhs;
+  Type* u = rhs;
+  if (rhs && rhs->kind == TypeKind::Named) {
+    auto* rn = static_cast<Named*>(rhs);
+    if (!rn->expanded) expandNamed(rn);
+    u = rn->underlying;
+    if (!u) {
+      error(obj->pos, "invalid recursive type " + std::string(obj->name));
+      u = invalidType();
+    }
+  } else if (rhs && rhs->kind == TypeKind::TypeParam) {
+    error(spec->type->pos(), "cannot use a type parameter as RHS in type declaration");
+    u = invalidType();
+  }
+  named->underlying = u ? u : invalidType();
+  named->resolving = false;
+  env.scope = saved;
+  if (isValid(named->underlying) && !validType(named)) named->underlying = invalidType();
+  collectMethods(obj);
+}
+
+void Checker::collectMethods(TypeName* obj) {
+  auto pm = pendingMethods.find(obj);
+  if (pm == pendingMethods.end()) return;
+  auto* named = obj->type && obj->type->kind == TypeKind::Named ? static_cast<Named*>(obj->type) : nullptr;
+  std::vector<Func*> list = pm->second;
+  pendingMethods.erase(pm);
+  if (!named) {
+    for (Func* f : list) methodDecls[f] = objMap[f];
+    return;
+  }
+  Type* u = named->underlying;
+  std::unordered_map<std::string, Func*> seen;
+  std::vector<Func*> kept;
+  for (Func* f : list) {
+    std::string id = f->id();
+    if (seen.count(id)) {
+      error(f->pos, "method " + std::string(obj->name) + "." + std::string(f->name) + " already declared");
+      continue;
+    }
+    if (u && u->kind == TypeKind::Struct) {
+      bool clash = false;
+      for (Var* fld : static_cast<Struct*>(u)->fields)
+        if (fld->name == f->name && sameId(fld, pkg, f->name)) clash = true;
+      if (clash) {
+        error(f->pos, "field and method with the same name " + std::string(f->name));
+        continue;
+      }
+    }
+    seen[id] = f;
+    kept.push_back(f);
+  }
+  named->methods = kept;
+}
+
+void Checker::funcDecl(Func* obj, DeclInfo* d) {
+  FuncDecl* f = d->fdecl;
+  Scope* scope = nullptr;
+  // A placeholder ends recursion through the signature.
+  Signature* sig = funcType(f->recv, f->type, &scope);
+  obj->type = sig;
+  if (sig->recv) {
+    bool isPtr = false;
+    Type* rt = deref(sig->recv->type, &isPtr);
+    obj->hasPtrRecv = isPtr;
+    if (isValid(rt)) {
+      bool ok = rt->kind == TypeKind::Named;
+      if (ok) {
+        auto* n = static_cast<Named*>(rt);
+        Type* u = underlying(n);
+        if (n->obj->pkg != pkg) {
+          error(f->recv->list[0]->type->pos(), "cannot define new methods on non-local type " + typeString(n));
+          ok = true;
+        } else if (u && (u->kind == TypeKind::Pointer || u->kind == TypeKind::Interface)) {
+          error(f->recv->list[0]->type->pos(), "invalid receiver type " + typeString(sig->recv->type) +
+                                                   (u->kind == TypeKind::Pointer ? " (pointer or interface type)"
+                                                                                 : " (pointer or interface type)"));
+        }
+      } else if (rt->kind == TypeKind::Basic) {
+        error(f->recv->list[0]->type->pos(), "cannot define new methods on non-local type " + typeString(rt));
+      } else {
+        error(f->recv->list[0]->type->pos(), "invalid receiver type " + typeString(sig->recv->type));
+      }
+    }
+  }
+  if (!f->body) return;
+  if (conf.ignoreFuncBodies) return;
+  Env outer = env;
+  delayed.push_back([this, d, obj, sig, f, outer]() { funcBody(d, obj->name, sig, f->body, outer); });
+}
+
+void Checker::processDelayed() {
+  // Bodies may queue more work (none currently); loop until drained.
+  for (size_t i = 0; i < delayed.size(); i++) {
+    auto fn = delayed[i];
+    fn();
+  }
+  delayed.clear();
+  // Methods on types that are not declared here.
+  for (auto& [f, d] : methodDecls) {
+    if (f->type || !d) continue;
+    objDecl(f, nullptr);
+  }
+}
+
+void Checker::unusedImports() {
+  if (conf.ignoreFuncBodies) return;
+  for (PkgName* pn : imports) {
+    if (pn->used || pn->imported->fake) continue;
+    if (pn->name == "." ) {
+      error(pn->pos, "\"" + pn->imported->path + "\" imported and not used", true);
+      continue;
+    }
+    std::string path = pn->imported->path;
+    std::string base = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
+    if (pn->name != pn->imported->name)
+      error(pn->pos, "\"" + path + "\" imported as " + std::string(pn->name) + " and not used", true);
+    else
+      error(pn->pos, "\"" + path + "\" imported and not used", true);
+  }
+}
+
+Package* check(const std::string& path, FileSet* fset, const std::vector<File*>& files, const Config& conf,
+               Info* info, TypeError* firstError) {
+  universe();
+  Package* pkg = newPackage(path, "");
+  Checker c(conf, fset, pkg, info);
+  c.checkFiles(files);
+  if (firstError) *firstError = c.firstError;
+  return pkg;
+}
+
+}  // namespace gotypes
+
+namespace gotypes {
+
+std::string selectionString(const Selection& s) {
+  std::string out;
+  switch (s.kind) {
+    case Selection::FieldVal: out = "field ("; break;
+    case Selection::MethodVal: out = "method ("; break;
+    case Selection::MethodExpr: out = "method expr ("; break;
+  }
+  out += typeString(s.recv);
+  out += ") ";
+  if (!s.obj) return out;
+  out += s.obj->name;
+  if (s.obj->kind == ObjKind::Var) {
+    out += ' ';
+    out += typeString(s.obj->type);
+    return out;
+  }
+  auto* sig = static_cast<Signature*>(s.obj->type);
+  if (!sig) return out;
+  if (s.kind == Selection::MethodExpr) {
+    Signature m = *sig;
+    Tuple params;
+    params.vars.push_back(make<Var>(NoPos, nullptr, "", s.recv));
+    for (Var* v : sig->params->vars) params.vars.push_back(v);
+    m.params = &params;
+    m.recv = nullptr;
+    writeSignature(out, &m);
+    return out;
+  }
+  writeSignature(out, sig);
+  return out;
+}
+
+}  // namespace gotypes

@@ -1,0 +1,650 @@
+// Type expressions: identifiers, literals of every type kind, signatures,
+// type parameter lists and instantiation of generic types.
+#include <unordered_set>
+
+#include "gotypes/check_internal.h"
+
+namespace gotypes {
+
+void Checker::ident(Operand& x, Ident* e, Named* def, bool wantType) {
+  (void)def;
+  x.mode = Mode::Invalid;
+  x.expr = e;
+  x.type = invalidType();
+  if (e->name == "_") {
+    if (wantType) error(e->pos(), "cannot use _ as type");
+    else error(e->pos(), "cannot use _ as value");
+    return;
+  }
+  Scope* where = nullptr;
+  Object* obj = env.scope ? env.scope->lookupParent(e->name, e->pos(), &where) : nullptr;
+  if (!obj) {
+    error(e->pos(), "undeclared name: " + std::string(e->name));
+    return;
+  }
+  recordUse(e, obj);
+  auto dot = dotImportMap.find(obj);
+  if (dot != dotImportMap.end()) dot->second->used = true;
+  if (obj->color != Color::Black) objDecl(obj, def);
+  Type* typ = obj->type;
+  switch (obj->kind) {
+    case ObjKind::PkgName:
+      error(e->pos(), "use of package " + std::string(obj->name) + " not in selector");
+      static_cast<PkgName*>(obj)->used = true;
+      return;
+    case ObjKind::Const:
+      if (!isValid(typ)) return;
+      if (obj == universeIota()) {
+        if (!env.hasIota) {
+          error(e->pos(), "cannot use iota outside constant declaration");
+          return;
+        }
+        x.val = env.iota;
+      } else {
+        x.val = static_cast<Const*>(obj)->val;
+      }
+      x.mode = Mode::Constant;
+      break;
+    case ObjKind::TypeName:
+      x.mode = Mode::TypeExpr;
+      break;
+    case ObjKind::Var:
+      if (obj->pkg == pkg) static_cast<Var*>(obj)->used = true;
+      if (!isValid(typ)) return;
+      x.mode = Mode::Variable;
+      break;
+    case ObjKind::Func:
+      if (!typ) return;
+      x.mode = Mode::Value;
+      break;
+    case ObjKind::Builtin:
+      x.mode = Mode::BuiltinMode;
+      x.bid = static_cast<Builtin*>(obj)->bid;
+      x.type = invalidType();
+      return;
+    case ObjKind::Nil:
+      x.mode = Mode::Value;
+      break;
+    default:
+      return;
+  }
+  x.type = typ ? typ : invalidType();
+}
+
+Type* Checker::typExpr(Expr* e) { return definedType(e, nullptr); }
+
+Type* Checker::varType(Expr* e) { return definedType(e, nullptr); }
+
+Type* Checker::definedType(Expr* e, Named* def) {
+  Type* t = typInternal(e, def);
+  if (isGeneric(t)) {
+    error(e->pos(), "cannot use generic type " + typeString(t) + " without instantiation");
+    return invalidType();
+  }
+  return t;
+}
+
+Type* Checker::genericType(Expr* e, bool report) {
+  Operand x;
+  if (auto* id = as<Ident>(e)) ident(x, id, nullptr, true);
+  else if (auto* s = as<SelectorExpr>(e)) selector(x, s, nullptr, true);
+  else if (auto* p = as<ParenExpr>(e)) return genericType(p->x, report);
+  else return typInternal(e, nullptr);
+  if (x.mode == Mode::Invalid) return invalidType();
+  if (x.mode != Mode::TypeExpr) {
+    if (report) error(e->pos(), exprString(e) + " is not a type");
+    return invalidType();
+  }
+  return x.type;
+}
+
+Type* Checker::typInternal(Expr* e0, Named* def) {
+  if (!e0) return invalidType();
+  switch (e0->kind) {
+    case NodeKind::BadExpr: return invalidType();
+    case NodeKind::Ident:
+    case NodeKind::SelectorExpr: {
+      Operand x;
+      if (auto* id = as<Ident>(e0)) ident(x, id, def, true);
+      else selector(x, as<SelectorExpr>(e0), def, true);
+      switch (x.mode) {
+        case Mode::TypeExpr: return x.type;
+        case Mode::Invalid: return invalidType();
+        case Mode::NoValue: error(e0->pos(), exprString(e0) + " used as type"); return invalidType();
+        default: error(e0->pos(), exprString(e0) + " is not a type"); return invalidType();
+      }
+    }
+    case NodeKind::IndexExpr: {
+      auto* e = as<IndexExpr>(e0);
+      return instantiatedType(e->x, {e->index}, def);
+    }
+    case NodeKind::IndexListExpr: {
+      auto* e = as<IndexListExpr>(e0);
+      std::vector<Expr*> idx(e->indices.begin(), e->indices.end());
+      return instantiatedType(e->x, idx, def);
+    }
+    case NodeKind::ParenExpr: return definedType(as<ParenExpr>(e0)->x, def);
+    case NodeKind::ArrayType: {
+      auto* e = as<ArrayType>(e0);
+      if (!e->len) return make<Slice>(varType(e->elt));
+      if (is<Ellipsis>(e->len)) {
+        error(e->len->pos(), "invalid use of [...] array (outside a composite literal)");
+        varType(e->elt);
+        return invalidType();
+      }
+      int64_t n = arrayLength(e->len);
+      Type* elem = varType(e->elt);
+      return make<Array>(elem, n);
+    }
+    case NodeKind::Ellipsis:
+      error(e0->pos(), "invalid use of ...");
+      return invalidType();
+    case NodeKind::StructType: {
+      auto* s = make<Struct>();
+      structType(s, as<StructType>(e0));
+      return s;
+    }
+    case NodeKind::StarExpr: {
+      auto* p = make<Pointer>(invalidType());
+      p->elem = typExpr(as<StarExpr>(e0)->x);
+      return p;
+    }
+    case NodeKind::FuncType: {
+      Scope* s = nullptr;
+      return funcType(nullptr, as<FuncType>(e0), &s);
+    }
+    case NodeKind::InterfaceType: {
+      auto* it = make<Interface>();
+      interfaceType(it, as<InterfaceType>(e0), def);
+      return it;
+    }
+    case NodeKind::MapType: {
+      auto* e = as<MapType>(e0);
+      auto* m = make<Map>(varType(e->key), varType(e->value));
+      Type* key = m->key;
+      Expr* keyExpr = e->key;
+      delayed.push_back([this, key, keyExpr]() {
+        if (!isValid(key)) return;
+        if (key->kind == TypeKind::TypeParam) {
+          if (!comparable(key, false)) error(keyExpr->pos(), "invalid map key type " + typeString(key) + " (missing comparable constraint)");
+          return;
+        }
+        if (!comparable(key, true)) error(keyExpr->pos(), "invalid map key type " + typeString(key));
+      });
+      return m;
+    }
+    case NodeKind::ChanType: {
+      auto* e = as<ChanType>(e0);
+      ChanDir d = ChanDir::SendRecv;
+      if (e->dir == SEND) d = ChanDir::SendOnly;
+      else if (e->dir == RECV) d = ChanDir::RecvOnly;
+      return make<Chan>(d, varType(e->value));
+    }
+    case NodeKind::BinaryExpr:
+    case NodeKind::UnaryExpr:
+      if ((is<BinaryExpr>(e0) && as<BinaryExpr>(e0)->op == Token::OR) ||
+          (is<UnaryExpr>(e0) && as<UnaryExpr>(e0)->op == Token::TILDE)) {
+        error(e0->pos(), "cannot use " + exprString(e0) + " outside a type constraint");
+        return invalidType();
+      }
+      [[fallthrough]];
+    default:
+      error(e0->pos(), exprString(e0) + " is not a type");
+      return invalidType();
+  }
+}
+
+Type* Checker::instantiatedType(Expr* x, const std::vector<Expr*>& args, Named* def) {
+  (void)def;
+  Type* g = genericType(x, true);
+  if (!isValid(g)) {
+    for (Expr* a : args) typExpr(a);
+    return invalidType();
+  }
+  if (!isGeneric(g)) {
+    error(x->pos(), typeString(g) + " is not a generic type");
+    return invalidType();
+  }
+  auto* orig = static_cast<Named*>(g);
+  std::vector<Type*> targs;
+  for (Expr* a : args) targs.push_back(varType(a));
+  for (Type* t : targs)
+    if (!isValid(t)) return invalidType();
+  if (targs.size() != orig->tparams.size()) {
+    Pos p = args.empty() ? x->pos() : args.back()->pos();
+    if (targs.size() < orig->tparams.size())
+      error(p, "got " + std::to_string(targs.size()) + " arguments but " + std::to_string(orig->tparams.size()) + " type parameters");
+    else
+      error(args[orig->tparams.size()]->pos(), "got " + std::to_string(targs.size()) + " arguments but " +
+                                                   std::to_string(orig->tparams.size()) + " type parameters");
+    return invalidType();
+  }
+  Named* inst = instantiateNamed(orig, targs);
+  std::vector<Pos> poss;
+  for (Expr* a : args) poss.push_back(a->pos());
+  delayed.push_back([this, orig, targs, poss]() {
+    SubstMap m;
+    for (size_t i = 0; i < orig->tparams.size(); i++) {
+      m.from.push_back(orig->tparams[i]);
+      m.to.push_back(targs[i]);
+    }
+    for (size_t i = 0; i < orig->tparams.size(); i++)
+      if (!satisfies(poss[i], targs[i], orig->tparams[i]->bound, m, true)) break;
+  });
+  return inst;
+}
+
+int64_t Checker::arrayLength(Expr* e) {
+  Operand x;
+  expr(x, e);
+  if (x.mode != Mode::Constant) {
+    if (x.mode != Mode::Invalid) error(e->pos(), "array length " + exprString(e) + " (" + opString(x).substr(exprString(e).size() + 2) + " must be constant");
+    return -1;
+  }
+  if (isUntyped(x.type) || isInteger(x.type)) {
+    constant::Value v = constant::toInt(x.val);
+    if (v.kind() == constant::Kind::Int) {
+      bool exact = false;
+      int64_t n = v.int64Val(&exact);
+      if (exact && n >= 0) return n;
+    }
+  }
+  if (isInteger(x.type) || (isUntyped(x.type) && constant::toInt(x.val).kind() == constant::Kind::Int))
+    error(e->pos(), "invalid array length " + exprString(e));
+  else
+    error(e->pos(), "array length " + exprString(e) + " (" + opString(x).substr(exprString(e).size() + 2) + " must be integer");
+  return -1;
+}
+
+std::vector<Var*> Checker::collectParams(Scope* scope, FieldList* list, bool variadicOk, bool* variadic) {
+  (void)scope;
+  std::vector<Var*> out;
+  if (!list) return out;
+  bool named = false, anon = false;
+  for (size_t i = 0; i < list->list.size(); i++) {
+    Field* f = list->list[i];
+    Expr* ftype = f->type;
+    if (auto* el = as<Ellipsis>(ftype)) {
+      if (variadicOk && i + 1 == list->list.size() && f->names.size() <= 1) {
+        if (variadic) *variadic = true;
+        ftype = el->elt;
+        Type* t = varType(ftype);
+        Type* st = make<Slice>(t);
+        if (f->names.empty()) {
+          auto* v = make<Var>(f->pos(), pkg, "", st);
+          v->isParam = true;
+          out.push_back(v);
+          anon = true;
+        } else {
+          auto* v = make<Var>(f->names[0]->pos(), pkg, f->names[0]->name, st);
+          v->isParam = true;
+          out.push_back(v);
+          named = true;
+        }
+        continue;
+      }
+      error(el->pos(), "can only use ... with final parameter in list");
+      ftype = el->elt;
+    }
+    Type* t = varType(ftype);
+    if (f->names.empty()) {
+      auto* v = make<Var>(ftype ? ftype->pos() : f->pos(), pkg, "", t);
+      v->isParam = true;
+      out.push_back(v);
+      anon = true;
+    } else {
+      for (Ident* n : f->names) {
+        auto* v = make<Var>(n->pos(), pkg, n->name, t);
+        v->isParam = true;
+        out.push_back(v);
+        named = true;
+      }
+    }
+  }
+  if (named && anon) error(list->pos(), "mixed named and unnamed parameters");
+  return out;
+}
+
+Signature* Checker::funcType(FieldList* recv, FuncType* ftyp, Scope** scopeOut) {
+  auto* sig = make<Signature>();
+  Scope* scope = newScope(env.scope, ftyp->pos(), ftyp->end(), "function");
+  scope->isFunc = true;
+  recordScope(ftyp, scope);
+  Scope* saved = env.scope;
+  env.scope = scope;
+  std::vector<std::pair<Ident*, Var*>> toDeclare;
+  if (recv && !recv->list.empty()) {
+    Field* rf = recv->list[0];
+    if (recv->list.size() > 1 || rf->names.size() > 1) error(recv->list.size() > 1 ? recv->list[1]->pos() : rf->names[1]->pos(), "method has multiple receivers");
+    // Type parameters of a generic receiver type: T in (r *G[T]).
+    Expr* rt = rf->type;
+    Expr* base = rt;
+    for (;;) {
+      base = unparen(base);
+      if (auto* s = as<StarExpr>(base)) base = s->x;
+      else break;
+    }
+    std::vector<Ident*> rnames;
+    Expr* baseName = base;
+    if (auto* ix = as<IndexExpr>(base)) {
+      baseName = ix->x;
+      if (auto* id = as<Ident>(ix->index)) rnames.push_back(id);
+    } else if (auto* il = as<IndexListExpr>(base)) {
+      baseName = il->x;
+      for (Expr* a : il->indices)
+        if (auto* id = as<Ident>(a)) rnames.push_back(id);
+    }
+    if (!rnames.empty()) {
+      Type* g = nullptr;
+      if (auto* bid = as<Ident>(baseName)) {
+        Object* o = env.scope->lookupParent(bid->name, NoPos, nullptr);
+        if (o && o->kind == ObjKind::TypeName) {
+          if (o->color != Color::Black) objDecl(o, nullptr);
+          g = o->type;
+        }
+      }
+      std::vector<TypeParam*> rps;
+      for (size_t i = 0; i < rnames.size(); i++) {
+        auto* tp = make<TypeParam>();
+        tp->index = static_cast<int>(i);
+        tp->id = nextTypeParamId++;
+        auto* tn = make<TypeName>(rnames[i]->pos(), pkg, rnames[i]->name, tp);
+        tp->obj = tn;
+        declare(scope, rnames[i], tn, NoPos);
+        rps.push_back(tp);
+      }
+      sig->rparams = rps;
+      if (g && g->kind == TypeKind::Named) {
+        auto* n = static_cast<Named*>(g);
+        SubstMap m;
+        for (size_t i = 0; i < n->tparams.size() && i < rps.size(); i++) {
+          m.from.push_back(n->tparams[i]);
+          m.to.push_back(rps[i]);
+        }
+        for (size_t i = 0; i < rps.size(); i++)
+          rps[i]->bound = i < n->tparams.size() ? subst(n->tparams[i]->bound, m) : universeAnyType();
+      } else {
+        for (TypeParam* tp : rps) tp->bound = universeAnyType();
+      }
+    }
+    Type* recvType = varType(rt);
+    Ident* rname = rf->names.empty() ? nullptr : rf->names[0];
+    auto* rv = make<Var>(rname ? rname->pos() : rt->pos(), pkg, rname ? rname->name : std::string_view(), recvType);
+    rv->isParam = true;
+    sig->recv = rv;
+    if (rname) toDeclare.push_back({rname, rv});
+  }
+  if (ftyp->typeParams && !ftyp->typeParams->list.empty()) {
+    if (recv) error(ftyp->typeParams->pos(), "methods cannot have type parameters");
+    sig->tparams = collectTypeParams(ftyp->typeParams, scope);
+  }
+  bool variadic = false;
+  std::vector<Var*> params = collectParams(scope, ftyp->params, true, &variadic);
+  std::vector<Var*> results = collectParams(scope, ftyp->results, false, nullptr);
+  sig->params = make<Tuple>();
+  sig->params->vars = params;
+  sig->results = make<Tuple>();
+  sig->results->vars = results;
+  sig->variadic = variadic;
+  // Names are declared after all types are known: parameter names are not
+  // in scope in the parameter list itself.
+  for (auto& [id, v] : toDeclare) declare(scope, id, v, NoPos);
+  auto declareList = [&](FieldList* list, const std::vector<Var*>& vars) {
+    if (!list) return;
+    size_t k = 0;
+    for (Field* f : list->list) {
+      if (f->names.empty()) {
+        k++;
+        continue;
+      }
+      for (Ident* n : f->names) {
+        if (k < vars.size()) declare(scope, n, vars[k], NoPos);
+        k++;
+      }
+    }
+  };
+  declareList(ftyp->params, params);
+  declareList(ftyp->results, results);
+  env.scope = saved;
+  sig->scope = scope;
+  *scopeOut = scope;
+  return sig;
+}
+
+std::vector<TypeParam*> Checker::collectTypeParams(FieldList* list, Scope* scope) {
+  std::vector<TypeParam*> out;
+  int index = 0;
+  for (Field* f : list->list) {
+    for (Ident* n : f->names) {
+      auto* tp = make<TypeParam>();
+      tp->index = index++;
+      tp->id = nextTypeParamId++;
+      auto* tn = make<TypeName>(n->pos(), pkg, n->name, tp);
+      tp->obj = tn;
+      tp->bound = universeAnyType();
+      declare(scope, n, tn, NoPos);
+      out.push_back(tp);
+    }
+  }
+  size_t k = 0;
+  for (Field* f : list->list) {
+    Type* b = bound(f->type);
+    for (size_t i = 0; i < f->names.size(); i++) out[k++]->bound = b;
+  }
+  return out;
+}
+
+Type* Checker::bound(Expr* e) {
+  Type* t = nullptr;
+  bool isTermExpr = (is<BinaryExpr>(e) && as<BinaryExpr>(e)->op == Token::OR) ||
+                    (is<UnaryExpr>(e) && as<UnaryExpr>(e)->op == Token::TILDE);
+  if (isTermExpr) t = unionType(e);
+  else t = typExpr(e);
+  if (!isValid(t)) return universeAnyType();
+  Type* u = t->kind == TypeKind::TypeParam ? nullptr : underlying(t);
+  if (u && u->kind == TypeKind::Interface && t->kind != TypeKind::Union) return t;
+  if (t->kind == TypeKind::Named && !static_cast<Named*>(t)->underlying) return t;  // still resolving
+  if (t->kind == TypeKind::TypeParam) {
+    error(e->pos(), "cannot use a type parameter as constraint");
+    return universeAnyType();
+  }
+  auto* it = make<Interface>();
+  it->implicit = true;
+  it->embeddeds.push_back(t);
+  it->embedPos.push_back(e->pos());
+  return it;
+}
+
+Type* Checker::unionType(Expr* e) {
+  std::vector<Expr*> terms;
+  std::vector<Expr*> stack{e};
+  // Flatten a | b | c (left-nested) in source order.
+  std::function<void(Expr*)> flatten = [&](Expr* x) {
+    if (auto* b = as<BinaryExpr>(x); b && b->op == Token::OR) {
+      flatten(b->x);
+      flatten(b->y);
+      return;
+    }
+    terms.push_back(x);
+  };
+  flatten(e);
+  auto* u = make<Union>();
+  for (Expr* t : terms) {
+    Term term;
+    if (auto* un = as<UnaryExpr>(t); un && un->op == Token::TILDE) {
+      term.tilde = true;
+      t = un->x;
+    }
+    term.type = typExpr(t);
+    if (!isValid(term.type)) continue;
+    if (term.tilde) {
+      Type* ut = underlying(term.type);
+      if (ut && !identical(ut, term.type) && term.type->kind != TypeKind::Named) {
+      } else if (term.type->kind == TypeKind::Named && static_cast<Named*>(term.type)->underlying &&
+                 !identical(underlying(term.type), term.type)) {
+        error(t->pos(), "invalid use of ~ (underlying type of " + typeString(term.type) + " is " +
+                            typeString(underlying(term.type)) + ")");
+        continue;
+      }
+    }
+    u->terms.push_back(term);
+  }
+  if (u->terms.size() == 1 && !u->terms[0].tilde) return u->terms[0].type;
+  return u;
+}
+
+void Checker::structType(Struct* s, StructType* e) {
+  if (!e->fields) return;
+  std::unordered_map<std::string, Var*> seen;
+  std::vector<std::string> tags;
+  auto add = [&](Ident* id, Var* v, Pos pos) {
+    if (v->name != "_") {
+      std::string key = v->id();
+      auto it = seen.find(key);
+      if (it != seen.end()) {
+        error(pos, std::string(v->name) + " redeclared");
+        error(it->second->pos, "\tother declaration of " + std::string(v->name), true);
+      } else {
+        seen[key] = v;
+      }
+    }
+    recordDef(id, v);
+  };
+  for (Field* f : e->fields->list) {
+    Type* t = varType(f->type);
+    std::string tag;
+    if (f->tag) {
+      constant::Value v = constant::Value::makeFromLiteral(f->tag->value, constant::LitKind::String);
+      if (v.kind() == constant::Kind::String) tag = v.stringVal();
+    }
+    auto addTag = [&]() { tags.push_back(tag); };
+    if (!f->names.empty()) {
+      for (Ident* n : f->names) {
+        auto* v = make<Var>(n->pos(), pkg, n->name, t);
+        v->isField = true;
+        s->fields.push_back(v);
+        addTag();
+        add(n, v, n->pos());
+      }
+      continue;
+    }
+    // Embedded field: named after its type name.
+    Expr* te = f->type;
+    if (auto* st = as<StarExpr>(te)) te = st->x;
+    te = unparen(te);
+    if (auto* ix = as<IndexExpr>(te)) te = ix->x;
+    else if (auto* il = as<IndexListExpr>(te)) te = il->x;
+    Ident* name = nullptr;
+    if (auto* id = as<Ident>(te)) name = id;
+    else if (auto* sel = as<SelectorExpr>(te)) name = sel->sel;
+    if (!name) {
+      error(f->type->pos(), "invalid embedded field type " + exprString(f->type));
+      continue;
+    }
+    auto* v = make<Var>(name->pos(), pkg, name->name, t);
+    v->isField = true;
+    v->embedded = true;
+    s->fields.push_back(v);
+    addTag();
+    add(name, v, name->pos());
+    if (isValid(t)) {
+      Type* embeddedType = t;
+      Pos epos = f->type->pos();
+      delayed.push_back([this, embeddedType, epos]() {
+        bool isPtr = false;
+        Type* et = deref(embeddedType, &isPtr);
+        if (et->kind == TypeKind::TypeParam) {
+          error(epos, "embedded field type cannot be a (pointer to a) type parameter");
+          return;
+        }
+        Type* u = underlying(et);
+        if (!u) return;
+        if (u->kind == TypeKind::Basic && static_cast<Basic*>(u)->bkind == BasicKind::UnsafePointer)
+          error(epos, "embedded field type cannot be unsafe.Pointer");
+        else if (u->kind == TypeKind::Pointer)
+          error(epos, "embedded field type cannot be a pointer");
+        else if (isPtr && u->kind == TypeKind::Interface)
+          error(epos, "embedded field type cannot be a pointer to an interface");
+      });
+    }
+  }
+  for (const std::string& t : tags)
+    if (!t.empty()) {
+      s->tags = tags;
+      break;
+    }
+}
+
+void Checker::interfaceType(Interface* it, InterfaceType* e, Named* def) {
+  if (!e->methods) return;
+  Scope* scope = newScope(env.scope, e->pos(), e->end(), "interface");
+  it->scope = scope;
+  std::unordered_map<std::string, Func*> seen;
+  for (Field* f : e->methods->list) {
+    if (!f->names.empty()) {
+      Ident* name = f->names[0];
+      auto* ft = as<FuncType>(f->type);
+      if (!ft) continue;
+      if (name->name == "_") error(name->pos(), "methods must have a unique non-blank name");
+      Scope* s = nullptr;
+      Signature* sig = funcType(nullptr, ft, &s);
+      if (ft->typeParams && !ft->typeParams->list.empty())
+        error(ft->typeParams->pos(), "methods cannot have type parameters");
+      auto* recv = make<Var>(name->pos(), pkg, "", def ? static_cast<Type*>(def) : static_cast<Type*>(it));
+      recv->isParam = true;
+      sig->recv = recv;
+      auto* m = make<Func>(name->pos(), pkg, name->name, sig);
+      std::string id = m->id();
+      if (name->name != "_" && seen.count(id)) {
+        error(name->pos(), "duplicate method " + std::string(name->name));
+        error(seen[id]->pos, "\tother declaration of " + std::string(name->name), true);
+      } else {
+        seen[id] = m;
+      }
+      it->methods.push_back(m);
+      recordDef(name, m);
+      continue;
+    }
+    Expr* te = f->type;
+    bool isTermExpr = (is<BinaryExpr>(te) && as<BinaryExpr>(te)->op == Token::OR) ||
+                      (is<UnaryExpr>(te) && as<UnaryExpr>(te)->op == Token::TILDE);
+    Type* t = isTermExpr ? unionType(te) : typExpr(te);
+    if (!isValid(t)) continue;
+    it->embeddeds.push_back(t);
+    it->embedPos.push_back(te->pos());
+  }
+}
+
+bool Checker::validType(Named* start) {
+  // Walks the types a value of start contains directly (struct fields and
+  // array elements); reaching start again means infinite size.
+  std::unordered_set<Type*> visiting;
+  std::function<bool(Type*, int)> walk = [&](Type* t, int depth) -> bool {
+    if (!t || depth > 200) return true;
+    switch (t->kind) {
+      case TypeKind::Array: return walk(static_cast<Array*>(t)->elem, depth + 1);
+      case TypeKind::Struct:
+        for (Var* f : static_cast<Struct*>(t)->fields)
+          if (!walk(f->type, depth + 1)) return false;
+        return true;
+      case TypeKind::Named: {
+        auto* n = static_cast<Named*>(t);
+        if (n == start || (n->orig == start && n != start)) return false;
+        if (n->obj && n->obj->pkg != pkg) return true;
+        if (!visiting.insert(n).second) return true;
+        if (!n->expanded) expandNamed(n);
+        bool ok = walk(n->underlying, depth + 1);
+        visiting.erase(n);
+        return ok;
+      }
+      default: return true;
+    }
+  };
+  if (!walk(start->underlying, 0)) {
+    error(start->obj->pos, "invalid recursive type " + std::string(start->obj->name));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace gotypes

@@ -1,0 +1,79 @@
+// The type checker's interface: check the syntax trees of one package under
+// an import path, with an importer callback for its imports, an error
+// callback, and result maps of what every identifier denotes.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "base/error.h"
+#include "gosrc/ast.h"
+#include "gotypes/types.h"
+
+namespace gotypes {
+
+struct Selection {
+  enum Kind : uint8_t { FieldVal, MethodVal, MethodExpr };
+  Kind kind = FieldVal;
+  Type* recv = nullptr;     // type of x in x.f
+  Object* obj = nullptr;    // the field or method
+  std::vector<int> index;   // path through embedded fields
+  bool indirect = false;
+};
+
+// "field (T) f int", "method (T) m()", "method expr (T) m(T)", as go/types.
+std::string selectionString(const Selection& s);
+
+enum class Mode : uint8_t { Invalid, NoValue, BuiltinMode, TypeExpr, Constant, Variable, MapIndex, Value, CommaOk, CommaErr };
+
+struct TypeAndValue {
+  Mode mode = Mode::Invalid;
+  Type* type = nullptr;
+  constant::Value value;
+};
+
+// Result maps; each is filled only when its record flag is set.
+struct Info {
+  bool recordDefs = true;
+  bool recordUses = true;
+  bool recordSelections = true;
+  bool recordTypes = false;
+  bool recordScopes = false;
+  bool recordImplicits = false;
+  std::unordered_map<const gosrc::Ident*, Object*> defs;  // object nullptr: package clause, symbolic switch var
+  std::unordered_map<const gosrc::Ident*, Object*> uses;
+  std::unordered_map<const gosrc::SelectorExpr*, Selection> selections;
+  std::unordered_map<const gosrc::Expr*, TypeAndValue> types;
+  std::unordered_map<const gosrc::Node*, Scope*> scopes;
+  std::unordered_map<const gosrc::Node*, Object*> implicits;
+};
+
+struct TypeError {
+  Pos pos = NoPos;
+  std::string msg;
+  bool soft = false;  // unused variables and imports: the code still compiles otherwise
+};
+
+// Imports path for code in directory dir; returns the package or an error
+// (the checker reports the failed import and goes on).
+using Importer = std::function<base::Result<Package*>(const std::string& path, const std::string& dir)>;
+
+struct Config {
+  bool ignoreFuncBodies = false;
+  bool fakeImportC = false;
+  Importer importer;
+  std::function<void(const TypeError&)> error;  // every error, in order found
+  std::string dir;  // directory of the package's files, for relative imports
+  // Packages by path shared between checks (imports of the same path are
+  // the same package).
+  std::unordered_map<std::string, Package*>* packages = nullptr;
+};
+
+// Checks files as package path. The package always comes back, typed as
+// far as the code allows; firstError (when given) receives the first error.
+Package* check(const std::string& path, gosrc::FileSet* fset, const std::vector<gosrc::File*>& files,
+               const Config& conf, Info* info, TypeError* firstError = nullptr);
+
+}  // namespace gotypes
