@@ -20,6 +20,8 @@ struct Case {
   std::string out;
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 class Exec : public ::testing::TestWithParam<Case> {};
 
 TEST_P(Exec, Lines) {

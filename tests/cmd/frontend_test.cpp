@@ -52,6 +52,8 @@ struct Case {
   int status;
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 class Frontend : public ::testing::TestWithParam<Case> {};
 
 TEST_P(Frontend, Run) {
