@@ -103,6 +103,21 @@ void TokenFile::unpack(int offset, bool adjusted, Position* out) const {
   }
 }
 
+int TokenFile::line(Pos p) const {
+  if (p == NoPos) return 0;
+  int off = offset(p);
+  int line = searchInts(lines_, off) + 1;
+  if (!infos_.empty()) {
+    auto it = std::upper_bound(infos_.begin(), infos_.end(), off,
+                               [](int o, const LineInfo& li) { return o < li.offset; });
+    if (it != infos_.begin()) {
+      const LineInfo& alt = *(it - 1);
+      if (int i = searchInts(lines_, alt.offset); i >= 0) line = alt.line + line - (i + 1);
+    }
+  }
+  return line;
+}
+
 Position TokenFile::positionFor(Pos p, bool adjusted) const {
   Position pos;
   if (p == NoPos) return pos;

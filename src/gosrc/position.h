@@ -65,7 +65,8 @@ class TokenFile {
   // Clamped into the file rather than failing on bad input.
   Pos pos(int offset) const;
   int offset(Pos p) const;
-  int line(Pos p) const { return position(p).line; }
+  // The (adjusted) line of p, without building a Position.
+  int line(Pos p) const;
   Pos lineStart(int line) const;
 
   Position position(Pos p) const { return positionFor(p, true); }

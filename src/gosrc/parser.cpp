@@ -1,0 +1,833 @@
+#include "gosrc/parser.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "base/unicode.h"
+#include "base/utf8.h"
+#include "gosrc/parser_impl.h"
+#include "gosrc/stack.h"
+
+namespace gosrc {
+
+namespace detail {
+
+Parser::Parser(Arena& arena, TokenFile* file, std::string_view src, unsigned mode)
+    : arena_(arena), file_(file), mode_(mode) {
+  unsigned m = (mode & ParseComments) ? unsigned{Scanner::ScanComments} : 0u;
+  scanner_.init(
+      file, src, [this](const Position& pos, const std::string& msg) { errors_.add(pos, msg); }, m, &arena);
+  scratch_.reserve(256);
+  next();
+}
+
+// ---- Tokens and comments
+
+Comment* Parser::consumeComment(int* endline) {
+  // A /*-style comment may end on a later line than it starts.
+  *endline = line(pos_);
+  if (lit_.size() > 1 && lit_[1] == '*') {
+    for (char c : lit_)
+      if (c == '\n') (*endline)++;
+  }
+  Comment* c = make<Comment>();
+  c->slash = pos_;
+  c->text = lit_;
+  next0();
+  return c;
+}
+
+CommentGroup* Parser::consumeCommentGroup(int n, int* endline) {
+  size_t m = mark();
+  *endline = line(pos_);
+  while (tok_ == Token::COMMENT && line(pos_) <= *endline + n) {
+    push(consumeComment(endline));
+  }
+  CommentGroup* g = make<CommentGroup>();
+  g->list = take<Comment>(m);
+  comments_.push_back(g);
+  return g;
+}
+
+void Parser::next() {
+  leadComment_ = nullptr;
+  lineComment_ = nullptr;
+  Pos prev = pos_;
+  next0();
+  if (tok_ == Token::COMMENT) {
+    CommentGroup* comment = nullptr;
+    int endline = 0;
+    if (line(pos_) == line(prev)) {
+      // On the same line as the previous token: not a lead comment, but
+      // maybe a line comment.
+      comment = consumeCommentGroup(0, &endline);
+      if (line(pos_) != endline || tok_ == Token::EOF_) lineComment_ = comment;
+    }
+    endline = -1;
+    while (tok_ == Token::COMMENT) comment = consumeCommentGroup(1, &endline);
+    if (endline + 1 == line(pos_)) leadComment_ = comment;
+  }
+}
+
+// ---- Errors
+
+void Parser::error(Pos pos, const std::string& msg) {
+  Position epos = file_->position(pos);
+  // Without AllErrors, keep one error per line and stop after ten.
+  if ((mode_ & AllErrors) == 0) {
+    size_t n = errors_.size();
+    if (n > 0 && errors_.back().pos.line == epos.line) return;
+    if (n > 10) throw Bailout{};
+  }
+  errors_.add(std::move(epos), msg);
+}
+
+void Parser::errorExpected(Pos pos, std::string msg) {
+  msg = "expected " + msg;
+  if (pos == pos_) {
+    // At the current token: say what was found.
+    if (tok_ == Token::SEMICOLON && lit_ == "\n") {
+      msg += ", found newline";
+    } else if (isLiteral(tok_)) {
+      msg += ", found ";
+      msg += lit_;
+    } else {
+      msg += ", found '";
+      msg += tokenString(tok_);
+      msg += "'";
+    }
+  }
+  error(pos, msg);
+}
+
+Pos Parser::expect(Token tok) {
+  Pos pos = pos_;
+  if (tok_ != tok) errorExpected(pos, "'" + std::string(tokenString(tok)) + "'");
+  next();  // make progress
+  return pos;
+}
+
+Pos Parser::expect2(Token tok) {
+  Pos pos = NoPos;
+  if (tok_ == tok) {
+    pos = pos_;
+  } else {
+    errorExpected(pos_, "'" + std::string(tokenString(tok)) + "'");
+  }
+  next();
+  return pos;
+}
+
+Pos Parser::expectClosing(Token tok, const char* context) {
+  if (tok_ != tok && tok_ == Token::SEMICOLON && lit_ == "\n") {
+    error(pos_, std::string("missing ',' before newline in ") + context);
+    next();
+  }
+  return expect(tok);
+}
+
+void Parser::expectSemi() {
+  // A semicolon may be left out before a closing ')' or '}'.
+  if (tok_ == Token::RPAREN || tok_ == Token::RBRACE) return;
+  switch (tok_) {
+    case Token::COMMA:
+      // A ',' in place of a ';' is accepted with a complaint.
+      errorExpected(pos_, "';'");
+      next();
+      break;
+    case Token::SEMICOLON:
+      next();
+      break;
+    default:
+      errorExpected(pos_, "';'");
+      advance(StmtStart);
+  }
+}
+
+bool Parser::atComma(const char* context, Token follow) {
+  if (tok_ == Token::COMMA) return true;
+  if (tok_ != follow) {
+    std::string msg = "missing ','";
+    if (tok_ == Token::SEMICOLON && lit_ == "\n") msg += " before newline";
+    error(pos_, msg + " in " + context);
+    return true;  // "insert" the comma and go on
+  }
+  return false;
+}
+
+namespace {
+
+bool inSet(SyncSet s, Token t) {
+  switch (s) {
+    case StmtStart:
+      switch (t) {
+        case Token::BREAK: case Token::CONST: case Token::CONTINUE: case Token::DEFER:
+        case Token::FALLTHROUGH: case Token::FOR: case Token::GO: case Token::GOTO: case Token::IF:
+        case Token::RETURN: case Token::SELECT: case Token::SWITCH: case Token::TYPE: case Token::VAR:
+          return true;
+        default:
+          return false;
+      }
+    case DeclStart:
+      return t == Token::CONST || t == Token::TYPE || t == Token::VAR;
+    case ExprEnd:
+      switch (t) {
+        case Token::COMMA: case Token::COLON: case Token::SEMICOLON: case Token::RPAREN:
+        case Token::RBRACK: case Token::RBRACE:
+          return true;
+        default:
+          return false;
+      }
+  }
+  return false;
+}
+
+}  // namespace
+
+void Parser::advance(SyncSet to) {
+  for (; tok_ != Token::EOF_; next()) {
+    if (inSet(to, tok_)) {
+      // Stop only after progress since the last sync, or within ten calls
+      // without progress; otherwise skip a token so recovery cannot loop.
+      if (pos_ == syncPos_ && syncCnt_ < 10) {
+        syncCnt_++;
+        return;
+      }
+      if (pos_ > syncPos_) {
+        syncPos_ = pos_;
+        syncCnt_ = 0;
+        return;
+      }
+    }
+  }
+}
+
+Pos Parser::safePos(Pos pos) const {
+  // End positions computed as token + 1 can lie past EOF after errors.
+  int off = pos - file_->base();
+  if (off < 0 || off > file_->size()) return file_->base() + file_->size();
+  return pos;
+}
+
+void Parser::incNest() {
+  nestLev_++;
+  if (nestLev_ > 100000) {
+    error(pos_, "exceeded max nesting depth");
+    throw Bailout{};
+  }
+}
+
+// ---- Identifiers
+
+Ident* Parser::newIdent(Pos pos, std::string_view name) {
+  Ident* id = make<Ident>();
+  id->namePos = pos;
+  id->name = name;
+  return id;
+}
+
+Ident* Parser::parseIdent() {
+  Pos pos = pos_;
+  std::string_view name = "_";
+  if (tok_ == Token::IDENT) {
+    name = lit_;
+    next();
+  } else {
+    expect(Token::IDENT);
+  }
+  return newIdent(pos, name);
+}
+
+List<Ident*> Parser::parseIdentList() {
+  size_t m = mark();
+  push(parseIdent());
+  while (tok_ == Token::COMMA) {
+    next();
+    push(parseIdent());
+  }
+  return take<Ident>(m);
+}
+
+List<Expr*> Parser::parseExprList() {
+  size_t m = mark();
+  push(checkExpr(parseExpr()));
+  while (tok_ == Token::COMMA) {
+    next();
+    push(checkExpr(parseExpr()));
+  }
+  return take<Expr>(m);
+}
+
+List<Expr*> Parser::parseList(bool inRhs) {
+  bool old = inRhs_;
+  inRhs_ = inRhs;
+  List<Expr*> list = parseExprList();
+  inRhs_ = old;
+  return list;
+}
+
+// ---- Declarations
+
+Spec* Parser::parseSpec(SpecKind kind, CommentGroup* doc, Token keyword, int iota) {
+  switch (kind) {
+    case ImportSpecs: return parseImportSpec(doc);
+    case ValueSpecs: return parseValueSpec(doc, keyword, iota);
+    case TypeSpecs: return parseTypeSpec(doc);
+  }
+  return nullptr;
+}
+
+namespace {
+
+// The value of a string literal as the scanner accepted it, for the import
+// path check; false when it has escapes this simple reader does not decode.
+bool unquoteSimple(std::string_view lit, std::string* out) {
+  if (lit.size() < 2) return false;
+  char q = lit[0];
+  if ((q != '"' && q != '`') || lit.back() != q) return false;
+  std::string_view body = lit.substr(1, lit.size() - 2);
+  if (q == '`') {
+    *out = std::string(body);
+    return true;
+  }
+  out->clear();
+  for (size_t i = 0; i < body.size(); i++) {
+    char c = body[i];
+    if (c != '\\') {
+      *out += c;
+      continue;
+    }
+    if (++i >= body.size()) return false;
+    char e = body[i];
+    auto hex = [&](int n) -> long {
+      long v = 0;
+      for (int k = 0; k < n; k++) {
+        if (i + 1 >= body.size()) return -1;
+        char h = body[++i];
+        int d = (h >= '0' && h <= '9') ? h - '0' : (h >= 'a' && h <= 'f') ? h - 'a' + 10 : (h >= 'A' && h <= 'F') ? h - 'A' + 10 : -1;
+        if (d < 0) return -1;
+        v = v * 16 + d;
+      }
+      return v;
+    };
+    switch (e) {
+      case 'a': *out += '\a'; break;
+      case 'b': *out += '\b'; break;
+      case 'f': *out += '\f'; break;
+      case 'n': *out += '\n'; break;
+      case 'r': *out += '\r'; break;
+      case 't': *out += '\t'; break;
+      case 'v': *out += '\v'; break;
+      case '\\': *out += '\\'; break;
+      case '"': *out += '"'; break;
+      case '\'': return false;
+      case 'x': {
+        long v = hex(2);
+        if (v < 0) return false;
+        *out += static_cast<char>(v);
+        break;
+      }
+      case 'u': case 'U': {
+        long v = hex(e == 'u' ? 4 : 8);
+        if (v < 0) return false;
+        base::utf8::encodeRune(*out, static_cast<int32_t>(v));
+        break;
+      }
+      default:
+        if (e >= '0' && e <= '7') {
+          int v = 0;
+          for (int k = 0; k < 3; k++) {
+            if (i >= body.size() || body[i] < '0' || body[i] > '7') return false;
+            v = v * 8 + (body[i] - '0');
+            if (k < 2) i++;
+          }
+          *out += static_cast<char>(v);
+          break;
+        }
+        return false;
+    }
+  }
+  return true;
+}
+
+bool isValidImport(std::string_view lit) {
+  static constexpr std::string_view illegal = "!\"#$%&'()*,:;<=>?[\\]^{|}`";
+  std::string s;
+  if (!unquoteSimple(lit, &s)) return false;
+  size_t i = 0;
+  while (i < s.size()) {
+    auto d = base::utf8::decodeRune(s, i);
+    int32_t r = d.r;
+    if (!base::unicode::isGraphic(r) || base::unicode::isSpace(r) || r == 0xFFFD ||
+        (r < 0x80 && illegal.find(static_cast<char>(r)) != std::string_view::npos))
+      return false;
+    i += d.size;
+  }
+  return !s.empty();
+}
+
+}  // namespace
+
+Spec* Parser::parseImportSpec(CommentGroup* doc) {
+  Ident* ident = nullptr;
+  if (tok_ == Token::PERIOD) {
+    ident = newIdent(pos_, ".");
+    next();
+  } else if (tok_ == Token::IDENT) {
+    ident = parseIdent();
+  }
+  Pos pos = pos_;
+  std::string_view path;
+  if (tok_ == Token::STRING) {
+    path = lit_;
+    if (!isValidImport(path)) error(pos, "invalid import path: " + std::string(path));
+    next();
+  } else {
+    expect(Token::STRING);
+  }
+  expectSemi();  // before reading lineComment_
+
+  ImportSpec* spec = make<ImportSpec>();
+  spec->doc = doc;
+  spec->name = ident;
+  BasicLit* lit = make<BasicLit>();
+  lit->valuePos = pos;
+  lit->litKind = Token::STRING;
+  lit->value = path;
+  spec->path = lit;
+  spec->comment = lineComment_;
+  imports_.push_back(spec);
+  return spec;
+}
+
+Spec* Parser::parseValueSpec(CommentGroup* doc, Token keyword, int iota) {
+  Pos pos = pos_;
+  List<Ident*> idents = parseIdentList();
+  Expr* typ = tryIdentOrType();
+  List<Expr*> values;
+  // An initialization is always accepted, for more tolerant parsing.
+  if (tok_ == Token::ASSIGN) {
+    next();
+    values = parseList(true);
+  }
+  expectSemi();
+  if (keyword == Token::VAR) {
+    if (typ == nullptr && values.empty()) error(pos, "missing variable type or initialization");
+  } else if (keyword == Token::CONST) {
+    if (values.empty() && (iota == 0 || typ != nullptr)) error(pos, "missing constant value");
+  }
+  ValueSpec* spec = make<ValueSpec>();
+  spec->doc = doc;
+  spec->names = idents;
+  spec->type = typ;
+  spec->values = values;
+  spec->comment = lineComment_;
+  return spec;
+}
+
+void Parser::parseGenericType(TypeSpec* spec, Pos openPos, Ident* name0, Expr* typ0) {
+  List<Field*> list = parseParameterList(name0, typ0, Token::RBRACK);
+  Pos closePos = expect(Token::RBRACK);
+  FieldList* tp = make<FieldList>();
+  tp->opening = openPos;
+  tp->list = list;
+  tp->closing = closePos;
+  spec->typeParams = tp;
+  // Whether aliases may have type parameters is the type checker's call.
+  if (tok_ == Token::ASSIGN) {
+    spec->assign = pos_;
+    next();
+  }
+  spec->type = parseType();
+}
+
+namespace {
+
+bool isTypeLit(Expr* x) {
+  switch (x->kind) {
+    case NodeKind::ArrayType: case NodeKind::StructType: case NodeKind::FuncType:
+    case NodeKind::InterfaceType: case NodeKind::MapType: case NodeKind::ChanType:
+      return true;
+    case NodeKind::StarExpr:
+      // *T may be an expression or a pointer type; *[]T only a type.
+      return isTypeLit(static_cast<StarExpr*>(x)->x);
+    case NodeKind::ParenExpr:
+      return isTypeLit(static_cast<ParenExpr*>(x)->x);
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+Spec* Parser::parseTypeSpec(CommentGroup* doc) {
+  Ident* name = parseIdent();
+  TypeSpec* spec = make<TypeSpec>();
+  spec->doc = doc;
+  spec->name = name;
+
+  if (tok_ == Token::LBRACK) {
+    // An array or slice type, or a type parameter list.
+    Pos lbrack = pos_;
+    next();
+    if (tok_ == Token::IDENT) {
+      // A name followed by "[" can only start a type parameter list with an
+      // array or slice constraint (an index expression is never a constant
+      // length); otherwise parse the whole expression and look at it.
+      Expr* x = parseIdent();
+      if (tok_ != Token::LBRACK) {
+        exprLev_++;
+        Expr* lhs = parsePrimaryExpr(x);
+        x = parseBinaryExpr(lhs, LowestPrec + 1, false);
+        exprLev_--;
+      }
+      Ident* pname = nullptr;
+      Expr* ptype = nullptr;
+      switch (x->kind) {
+        case NodeKind::Ident:
+          // Unless a "]" follows, a type parameter list starts here.
+          if (tok_ != Token::RBRACK) pname = static_cast<Ident*>(x);
+          break;
+        case NodeKind::BinaryExpr: {
+          auto* t = static_cast<BinaryExpr*>(x);
+          // name*T with T a type literal, or followed by a comma: a type
+          // parameter with a pointer constraint.
+          if (auto* n = as<Ident>(t->x)) {
+            if (t->op == Token::MUL && (isTypeLit(t->y) || tok_ == Token::COMMA)) {
+              pname = n;
+              StarExpr* s = make<StarExpr>();
+              s->star = t->opPos;
+              s->x = t->y;
+              ptype = s;
+            }
+          }
+          // An ordinary binary expression: its operands were not checked yet.
+          if (pname == nullptr) checkBinaryExpr(t);
+          break;
+        }
+        case NodeKind::CallExpr: {
+          auto* t = static_cast<CallExpr*>(x);
+          if (auto* n = as<Ident>(t->fun)) {
+            if (t->args.size() == 1 && !isValid(t->ellipsis) && (isTypeLit(t->args[0]) || tok_ == Token::COMMA)) {
+              pname = n;
+              ptype = t->args[0];
+            }
+          }
+          break;
+        }
+        default:
+          break;
+      }
+      if (pname) {
+        parseGenericType(spec, lbrack, pname, ptype);
+      } else {
+        spec->type = parseArrayType(lbrack, x);
+      }
+    } else {
+      spec->type = parseArrayType(lbrack, nullptr);
+    }
+  } else {
+    if (tok_ == Token::ASSIGN) {
+      spec->assign = pos_;
+      next();
+    }
+    spec->type = parseType();
+  }
+  expectSemi();
+  spec->comment = lineComment_;
+  return spec;
+}
+
+GenDecl* Parser::parseGenDecl(Token keyword, SpecKind kind) {
+  CommentGroup* doc = leadComment_;
+  Pos pos = expect(keyword);
+  Pos lparen = NoPos, rparen = NoPos;
+  size_t m = mark();
+  if (tok_ == Token::LPAREN) {
+    lparen = pos_;
+    next();
+    for (int iota = 0; tok_ != Token::RPAREN && tok_ != Token::EOF_; iota++) {
+      push(parseSpec(kind, leadComment_, keyword, iota));
+    }
+    rparen = expect(Token::RPAREN);
+    expectSemi();
+  } else {
+    push(parseSpec(kind, nullptr, keyword, 0));
+  }
+  GenDecl* d = make<GenDecl>();
+  d->doc = doc;
+  d->tokPos = pos;
+  d->tok = keyword;
+  d->lparen = lparen;
+  d->specs = take<Spec>(m);
+  d->rparen = rparen;
+  return d;
+}
+
+FuncDecl* Parser::parseFuncDecl() {
+  CommentGroup* doc = leadComment_;
+  Pos pos = expect(Token::FUNC);
+  FieldList* recv = nullptr;
+  if (tok_ == Token::LPAREN) {
+    FieldList* unused = nullptr;
+    parseParameters(false, &unused, &recv);
+  }
+  Ident* ident = parseIdent();
+  FieldList* tparams = nullptr;
+  FieldList* params = nullptr;
+  parseParameters(true, &tparams, &params);
+  if (recv && tparams) {
+    // Parsed anyway, for a better message and recovery.
+    error(tparams->opening, "method must have no type parameters");
+    tparams = nullptr;
+  }
+  FieldList* results = parseResult();
+
+  BlockStmt* body = nullptr;
+  switch (tok_) {
+    case Token::LBRACE:
+      exprLev_++;
+      body = parseBody();
+      exprLev_--;
+      expectSemi();
+      break;
+    case Token::SEMICOLON:
+      next();
+      if (tok_ == Token::LBRACE) {
+        // The opening { of the body on the next line.
+        error(pos_, "unexpected semicolon or newline before {");
+        exprLev_++;
+        body = parseBody();
+        exprLev_--;
+        expectSemi();
+      }
+      break;
+    default:
+      expectSemi();
+  }
+  FuncType* ft = make<FuncType>();
+  ft->func = pos;
+  ft->typeParams = tparams;
+  ft->params = params;
+  ft->results = results;
+  FuncDecl* d = make<FuncDecl>();
+  d->doc = doc;
+  d->recv = recv;
+  d->name = ident;
+  d->type = ft;
+  d->body = body;
+  return d;
+}
+
+Decl* Parser::parseDecl(SyncSet sync) {
+  switch (tok_) {
+    case Token::CONST:
+    case Token::VAR:
+      return parseGenDecl(tok_, ValueSpecs);
+    case Token::TYPE:
+      return parseGenDecl(tok_, TypeSpecs);
+    case Token::FUNC:
+      return parseFuncDecl();
+    default: {
+      Pos pos = pos_;
+      errorExpected(pos, "declaration");
+      advance(sync);
+      BadDecl* d = make<BadDecl>();
+      d->from = pos;
+      d->to = pos_;
+      return d;
+    }
+  }
+}
+
+File* Parser::parseFile() {
+  // Errors on the first token: most likely not Go source at all.
+  if (!errors_.empty()) return nullptr;
+
+  CommentGroup* doc = leadComment_;
+  Pos pos = expect(Token::PACKAGE);
+  // The package name is in no scope.
+  Ident* ident = parseIdent();
+  if (ident->name == "_" && (mode_ & DeclarationErrors)) error(pos_, "invalid package name _");
+  expectSemi();
+  if (!errors_.empty()) return nullptr;
+
+  size_t m = mark();
+  if ((mode_ & PackageClauseOnly) == 0) {
+    while (tok_ == Token::IMPORT) push(parseGenDecl(Token::IMPORT, ImportSpecs));
+    if ((mode_ & ImportsOnly) == 0) {
+      while (tok_ != Token::EOF_) push(parseDecl(DeclStart));
+    }
+  }
+  File* f = make<File>();
+  f->doc = doc;
+  f->package = pos;
+  f->name = ident;
+  f->decls = take<Decl>(m);
+  f->imports = List<ImportSpec*>::from(arena_, imports_);
+  f->comments = List<CommentGroup*>::from(arena_, comments_);
+  return f;
+}
+
+Expr* Parser::parseExprOnly() {
+  Expr* x = parseRhsOrType();
+  // A trailing inserted semicolon is fine; anything else is not.
+  if (tok_ == Token::SEMICOLON && lit_ == "\n") next();
+  expect(Token::EOF_);
+  return x;
+}
+
+}  // namespace detail
+
+// ---- Entry points
+
+base::Error ParseResult::err() const {
+  if (readError) return readError;
+  return errors.err();
+}
+
+namespace {
+
+File* emptyFile(Arena& a) {
+  File* f = a.make<File>();
+  f->name = a.make<Ident>();
+  f->scope = a.make<Scope>();
+  return f;
+}
+
+}  // namespace
+
+ParseResult parseFile(FileSet& fset, std::string_view filename, std::string_view src, unsigned mode) {
+  ParseResult res;
+  auto arena = std::make_unique<Arena>();
+  std::string_view text = arena->copy(src);
+  TokenFile* tf = fset.addFile(std::string(filename), -1, static_cast<int>(text.size()));
+  tf->setSource(text);
+  detail::Parser p(*arena, tf, text, mode);
+  File* f = nullptr;
+  try {
+    f = deepCall([&] { return p.parseFile(); });
+    if (f && (mode & SkipObjectResolution) == 0) {
+      std::function<void(Pos, const std::string&)> declErr;
+      if (mode & DeclarationErrors) {
+        declErr = [&](Pos pos, const std::string& msg) { p.errors().add(tf->position(pos), msg); };
+      }
+      Pos errPos = NoPos;
+      if (!resolveFile(f, *arena, tf, declErr, &errPos)) {
+        p.errors().add(tf->position(errPos), "exceeded max scope depth");
+        f = nullptr;
+      }
+    }
+  } catch (const detail::Bailout&) {
+    f = nullptr;
+  }
+  if (f == nullptr) f = emptyFile(*arena);
+  res.errors = std::move(p.errors());
+  res.errors.sort();
+  res.file = f;
+  fset.keep(std::move(arena));
+  return res;
+}
+
+ParseResult parseFile(FileSet& fset, std::string_view filename, unsigned mode) {
+  std::string name(filename);
+  std::ifstream in(name, std::ios::binary);
+  struct stat st;
+  if (!in || stat(name.c_str(), &st) != 0) {
+    ParseResult res;
+    res.readError = base::Error("open " + name + ": " + std::strerror(errno));
+    return res;
+  }
+  if (S_ISDIR(st.st_mode)) {
+    ParseResult res;
+    res.readError = base::Error("read " + name + ": is a directory");
+    return res;
+  }
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  if (in.bad()) {
+    ParseResult res;
+    res.readError = base::Error("read " + name + ": input/output error");
+    return res;
+  }
+  return parseFile(fset, filename, ss.str(), mode);
+}
+
+ExprResult parseExprFrom(FileSet& fset, std::string_view filename, std::string_view src, unsigned mode) {
+  ExprResult res;
+  auto arena = std::make_unique<Arena>();
+  std::string_view text = arena->copy(src);
+  TokenFile* tf = fset.addFile(std::string(filename), -1, static_cast<int>(text.size()));
+  tf->setSource(text);
+  detail::Parser p(*arena, tf, text, mode);
+  try {
+    res.expr = deepCall([&] { return p.parseExprOnly(); });
+  } catch (const detail::Bailout&) {
+    res.expr = nullptr;
+  }
+  if (res.expr == nullptr) {
+    BadExpr* b = arena->make<BadExpr>();
+    b->from = tf->base();
+    b->to = tf->base() + tf->size();
+    res.expr = b;
+  }
+  res.errors = std::move(p.errors());
+  res.errors.sort();
+  fset.keep(std::move(arena));
+  return res;
+}
+
+ExprResult parseExpr(std::string_view src) {
+  static FileSet* fset = new FileSet();  // lives until exit, like the trees
+  return parseExprFrom(*fset, "", src, 0);
+}
+
+DirResult parseDir(FileSet& fset, const std::string& dir, const std::function<bool(const DirEntry&)>& filter,
+                   unsigned mode) {
+  DirResult res;
+  DIR* d = opendir(dir.c_str());
+  if (d == nullptr) {
+    res.first = base::Error("open " + dir + ": " + std::strerror(errno));
+    return res;
+  }
+  std::vector<std::string> names;
+  while (dirent* e = readdir(d)) {
+    std::string n = e->d_name;
+    if (n == "." || n == "..") continue;
+    names.push_back(std::move(n));
+  }
+  closedir(d);
+  std::sort(names.begin(), names.end());
+  for (const std::string& n : names) {
+    if (n.size() < 3 || n.compare(n.size() - 3, 3, ".go") != 0) continue;
+    std::string path = dir.empty() ? n : (dir.back() == '/' ? dir + n : dir + "/" + n);
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0) continue;
+    if (S_ISDIR(st.st_mode)) continue;
+    if (filter) {
+      DirEntry de{n, static_cast<int64_t>(st.st_size)};
+      if (!filter(de)) continue;
+    }
+    ParseResult r = parseFile(fset, path, mode);
+    if (r.ok()) {
+      std::string name(r.file->name->name);
+      Package*& pkg = res.pkgs[name];
+      if (pkg == nullptr) {
+        pkg = fset.arena().make<Package>();
+        pkg->name = name;
+      }
+      pkg->files[path] = r.file;
+    } else if (!res.first) {
+      res.first = r.err();
+    }
+  }
+  return res;
+}
+
+}  // namespace gosrc
