@@ -1,5 +1,7 @@
 #include "gobuild/fsys.h"
 
+#include "base/process.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,7 +18,7 @@ namespace gobuild {
 namespace {
 
 base::Error pathError(std::string_view op, const std::string& path, int err) {
-  return base::Error(std::string(op) + " " + path + ": " + std::strerror(err));
+  return base::Error(std::string(op) + " " + path + ": " + base::errnoText(err));
 }
 
 }  // namespace

@@ -1,0 +1,2 @@
+// Package fmt is a tiny stand-in.
+package fmt

@@ -1,0 +1,10 @@
+package cgo
+
+import (
+	"errors"
+
+	// #cgo CFLAGS: -DGROUPED
+	"C"
+)
+
+var _ = errors.New

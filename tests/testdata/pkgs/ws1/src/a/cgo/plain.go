@@ -1,0 +1,6 @@
+// Package cgo calls C.
+package cgo
+
+import "strings"
+
+var _ = strings.Fields

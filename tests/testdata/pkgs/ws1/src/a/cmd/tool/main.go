@@ -1,0 +1,6 @@
+// Tool is a command.
+package main
+
+import "os"
+
+func main() { os.Exit(0) }

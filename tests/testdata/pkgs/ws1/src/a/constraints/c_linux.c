@@ -1,0 +1,1 @@
+// C file for linux

@@ -1,0 +1,1 @@
+// needs a C compiler

@@ -1,0 +1,3 @@
+// +build ignore
+
+int y;

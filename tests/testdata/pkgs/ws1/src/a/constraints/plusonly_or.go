@@ -1,0 +1,6 @@
+// Some text.
+
+// +build linux,amd64 windows
+// +build !cgo
+
+package constraints

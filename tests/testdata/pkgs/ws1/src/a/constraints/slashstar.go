@@ -1,0 +1,5 @@
+/* leading block
+   comment */
+//go:build windows
+
+package constraints

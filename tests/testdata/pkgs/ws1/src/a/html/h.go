@@ -1,0 +1,2 @@
+// Package html escapes <b> & "quotes" in its doc.
+package html

@@ -1,0 +1,2 @@
+// Package nogo is only for windows.
+package nogo

@@ -1,0 +1,4 @@
+package syntax
+
+import (
+	"fmt"

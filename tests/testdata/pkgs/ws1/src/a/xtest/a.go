@@ -1,0 +1,8 @@
+/*
+Package xtest has in-package and external tests.
+*/
+package xtest
+
+import "sort"
+
+var _ = sort.Ints

@@ -1,0 +1,2 @@
+// Package fmt is not the standard one.
+package fmt
