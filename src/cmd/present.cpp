@@ -1,18 +1,18 @@
 #include "cmd/present.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <variant>
 
 #include "base/exit.h"
+#include "base/fs.h"
 #include "base/output.h"
 #include "cmd/commands.h"
 #include "present/parse.h"
-#include "present/strutil.h"
+#include "base/strings.h"
+#include "base/filepath.h"
 
 namespace korvana {
 
@@ -28,11 +28,11 @@ const std::map<std::string, std::string> extensions = {
     {".article", "article.tmpl"},
 };
 
-bool isDoc(const std::string& path) { return extensions.count(present::extPath(path)) > 0; }
+bool isDoc(const std::string& path) { return extensions.count(std::string(base::filepath::ext(path))) > 0; }
 
 std::string outputName(const std::string& input, const std::string& output) {
   std::string name = output.empty() ? input + ".html" : output;
-  std::string ext = present::extPath(name);
+  std::string ext = std::string(base::filepath::ext(name));
   if (ext != ".htm" && ext != ".html") name += ".html";
   return name;
 }
@@ -47,19 +47,15 @@ base::Result<present::Doc> parse(const std::string& path, int) {
 bool playable(const present::Code&) { return false; }
 
 bool isSkipURL(const std::string& url) {
-  return present::hasPrefix(url, "http://") || present::hasPrefix(url, "https://");
+  return base::hasPrefix(url, "http://") || base::hasPrefix(url, "https://");
 }
 
 base::Error verify_path(const std::string& dir, const std::string& url) {
   if (isSkipURL(url)) return {};
   std::string path = url;
-  if (!present::hasPrefix(path, "/")) path = present::joinPath(dir, path);
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0) {
-    std::string msg = std::strerror(errno);
-    if (!msg.empty() && msg[0] >= 'A' && msg[0] <= 'Z') msg[0] = char(msg[0] - 'A' + 'a');
-    return base::Error("stat " + path + ": " + msg);
-  }
+  if (!base::hasPrefix(path, "/")) path = base::filepath::join(dir, path);
+  auto st = base::stat(path);
+  if (!st.ok()) return st.error();
   return {};
 }
 
@@ -77,7 +73,7 @@ base::Error verify_doc(const std::string& dir, const present::Doc& doc) {
 base::Error VerifyDoc(const std::string& path) {
   auto doc = parse(path, 0);
   if (!doc.ok()) return doc.error();
-  return verify_doc(present::dirPath(path), *doc);
+  return verify_doc(base::filepath::dir(path), *doc);
 }
 
 }  // namespace presentcmd
@@ -98,13 +94,6 @@ namespace {
   base::exit();
 }
 
-// Go's wording of a failed create.
-base::Error createError(const std::string& name, int err) {
-  std::string msg = std::strerror(err);
-  if (!msg.empty() && msg[0] >= 'A' && msg[0] <= 'Z') msg[0] = char(msg[0] - 'A' + 'a');
-  return base::Error("open " + name + ": " + msg);
-}
-
 }  // namespace
 
 void runPresent(Command& cmd, const std::vector<std::string>&) {
@@ -123,14 +112,14 @@ void runPresent(Command& cmd, const std::vector<std::string>&) {
   }
   std::string name = outputName(presentInput, presentOutput);
   int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) fail(createError(name, errno));
+  if (fd < 0) fail(base::pathError("open", name, errno));
   base::Error err = RenderDoc(page, presentInput);
   // A failed render still leaves the part of the page made before it.
   bool written = base::writeAll(fd, page);
   int writeErr = errno;
   if (::close(fd) != 0 && written) written = false, writeErr = errno;
   if (err) fail(err);
-  if (!written) fail(base::Error("write " + name + ": " + std::strerror(writeErr)));
+  if (!written) fail(base::pathError("write", name, writeErr));
 }
 
 }  // namespace korvana

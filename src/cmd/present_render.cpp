@@ -5,9 +5,10 @@
 #include <variant>
 
 #include "cmd/present.h"
-#include "present/strutil.h"
+#include "present/escape.h"
 #include "present/style.h"
 #include "tmpl/template.h"
+#include "base/filepath.h"
 
 namespace korvana::presentcmd {
 
@@ -198,7 +199,7 @@ struct Renderer {
 base::Error RenderDoc(std::string& out, const std::string& path) {
   auto doc = parse(path, 0);
   if (!doc.ok()) return doc.error();
-  std::string ext = present::extPath(path);
+  std::string ext = std::string(base::filepath::ext(path));
   auto page = extensions_tmpl.find(ext);
   if (page == extensions_tmpl.end()) return base::Error("no template for extension " + ext);
   Renderer r;

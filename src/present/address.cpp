@@ -3,8 +3,8 @@
 #include <re2/re2.h>
 
 #include <limits>
+#include "base/utf8.h"
 
-#include "present/strutil.h"
 
 namespace present {
 
@@ -20,7 +20,7 @@ base::Result<ByteRange> addrNumber(std::string_view data, ByteRange r, char dir,
   if (dir == 0 || dir == '+') {
     if (chars) {
       size_t pos = r.hi;
-      for (; n > 0 && pos < len; n--) pos += decodeRune(data, pos).size;
+      for (; n > 0 && pos < len; n--) pos += base::utf8::decodeRune(data, pos).size;
       if (n > 0) return outOfRange();
       return ByteRange{pos, pos};
     }

@@ -4,9 +4,11 @@
 
 #include <vector>
 
+#include "present/escape.h"
 #include "present/address.h"
 #include "present/directive.h"
-#include "present/strutil.h"
+#include "base/strings.h"
+#include "base/filepath.h"
 
 namespace present {
 
@@ -57,7 +59,7 @@ std::vector<CodeLine> codeLines(std::string_view data, size_t lo, size_t hi) {
     if (line.size() >= 64 * 1024) break;
     rest.remove_prefix(nl == std::string_view::npos ? rest.size() : nl + 1);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (hasSuffix(line, "OMIT")) continue;
+    if (base::hasSuffix(line, "OMIT")) continue;
     lines.push_back({std::string(line), number});
   }
   size_t first = 0, last = lines.size();
@@ -80,7 +82,7 @@ std::string codeHTML(const std::vector<CodeLine>& lines, bool edit, bool numbers
   for (const CodeLine& l : lines) {
     out += "<span num=\"" + std::to_string(l.number) + "\">";
     if (l.highlight) {
-      out += escapeHTMLText(leadingBlanks(l.text)) + "<b>" + escapeHTMLText(trimSpace(l.text)) + "</b>";
+      out += escapeHTMLText(leadingBlanks(l.text)) + "<b>" + escapeHTMLText(base::trimSpace(l.text)) + "</b>";
     } else {
       out += escapeHTMLText(l.text);
     }
@@ -94,7 +96,7 @@ std::string codeHTML(const std::vector<CodeLine>& lines, bool edit, bool numbers
 
 base::Result<Element> parseCode(const Context& ctx, const std::string& file, int line, std::string_view text) {
   std::string where = file + ":" + std::to_string(line) + ": ";
-  std::string cmd(trimSpace(text));
+  std::string cmd(base::trimSpace(text));
   // A trailing highlight marker names the lines to emphasise.
   std::string highlight;
   re2::StringPiece marker, name;
@@ -107,8 +109,8 @@ base::Result<Element> parseCode(const Context& ctx, const std::string& file, int
   if (!RE2::PartialMatch(cmd, codeRE(), &command, &flags, &fileArg, &addrPiece)) {
     return base::Error(where + "syntax error for .code/.play invocation");
   }
-  addr = std::string(trimSpace(std::string_view(addrPiece.data(), addrPiece.size())));
-  std::string filename = joinPath(dirPath(file), fileArg);
+  addr = std::string(base::trimSpace(std::string_view(addrPiece.data(), addrPiece.size())));
+  std::string filename = base::filepath::join(base::filepath::dir(file), fileArg);
   auto data = ctx.ReadFile(filename);
   if (!data.ok()) return base::Error(where + data.error().message());
   // Without an address the whole file is shown.
@@ -127,7 +129,7 @@ base::Result<Element> parseCode(const Context& ctx, const std::string& file, int
   Code code;
   for (CodeLine& l : lines) {
     code.Raw += l.text + "\n";
-    l.text = replaceAll(l.text, "\t", "    ");
+    l.text = base::replaceAll(l.text, "\t", "    ");
     std::string before, after;
     if (RE2::PartialMatch(l.text, hlCommentRE(), &before, &after)) {
       l.text = before;
@@ -138,8 +140,8 @@ base::Result<Element> parseCode(const Context& ctx, const std::string& file, int
   code.Text = codeHTML(lines, code.Edit, flags.find("-numbers") != std::string::npos);
   // Playground support is off, so .play renders as .code.
   code.Play = false;
-  code.FileName = basePath(filename);
-  code.Ext = extPath(filename);
+  code.FileName = base::filepath::base(filename);
+  code.Ext = std::string(base::filepath::ext(filename));
   return Element(std::move(code));
 }
 

@@ -3,15 +3,17 @@
 #include <cstdint>
 #include <limits>
 #include <vector>
+#include "base/strings.h"
+#include "base/quote.h"
+#include "base/filepath.h"
 
-#include "present/strutil.h"
 
 namespace present {
 
 namespace {
 
 base::Error badArgument(const std::string& file, int line, std::string_view arg) {
-  return base::Error(file + ":" + std::to_string(line) + " bad code argument " + quote(arg));
+  return base::Error(file + ":" + std::to_string(line) + " bad code argument " + base::quote(arg));
 }
 
 // Size arguments: decimal numbers, or "_" for one left unset.
@@ -37,8 +39,8 @@ base::Result<std::vector<int64_t>> sizeArgs(const std::string& file, int line,
 // The URL and sizes shared by .image and .iframe.
 template <typename T>
 base::Result<Element> sizedElement(const std::string& file, int line, std::string_view text, const char* kind) {
-  std::vector<std::string_view> args = fields(text);
-  auto invocation = [&] { return base::Error(std::string("incorrect ") + kind + " invocation: " + quote(text)); };
+  std::vector<std::string_view> args = base::fields(text);
+  auto invocation = [&] { return base::Error(std::string("incorrect ") + kind + " invocation: " + base::quote(text)); };
   if (args.size() < 2) return invocation();
   T elem;
   elem.URL = std::string(args[1]);
@@ -62,8 +64,8 @@ base::Result<Element> parseIframe(const Context&, const std::string& file, int l
 }
 
 base::Result<Element> parseLink(const Context&, const std::string&, int, std::string_view text) {
-  std::vector<std::string_view> args = fields(text);
-  if (args.size() < 2) return base::Error("incorrect link invocation: " + quote(text));
+  std::vector<std::string_view> args = base::fields(text);
+  if (args.size() < 2) return base::Error("incorrect link invocation: " + base::quote(text));
   auto u = ParseURL(args[1]);
   if (!u.ok()) return u.error();
   std::string label;
@@ -83,16 +85,16 @@ base::Result<Element> parseLink(const Context&, const std::string&, int, std::st
 }
 
 base::Result<Element> parseHTML(const Context& ctx, const std::string& file, int, std::string_view text) {
-  std::vector<std::string_view> args = fields(text);
+  std::vector<std::string_view> args = base::fields(text);
   if (args.size() != 2) return base::Error("invalid .html args");
-  auto content = ctx.ReadFile(joinPath(dirPath(file), args[1]));
+  auto content = ctx.ReadFile(base::filepath::join(base::filepath::dir(file), args[1]));
   if (!content.ok()) return content.error();
   return Element(HTML{std::move(*content)});
 }
 
 base::Result<Element> parseCaption(const Context&, const std::string&, int, std::string_view text) {
   text.remove_prefix(std::string_view(".caption").size());
-  return Element(Caption{std::string(trimSpace(text))});
+  return Element(Caption{std::string(base::trimSpace(text))});
 }
 
 }  // namespace

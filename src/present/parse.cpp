@@ -1,15 +1,14 @@
 #include "present/parse.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include "base/fs.h"
 #include "base/log.h"
 #include "present/directive.h"
 #include "present/header.h"
-#include "present/strutil.h"
+#include "base/utf8.h"
+#include "base/unicode.h"
+#include "base/strings.h"
+#include "base/quote.h"
 
 namespace present {
 
@@ -76,11 +75,11 @@ base::Error parseHeader(Doc& doc, Lines& lines) {
   while (true) {
     if (!lines.next(&text)) return base::Error("unexpected EOF");
     if (text.empty()) return {};
-    if (hasPrefix(text, "Tags:")) {
+    if (base::hasPrefix(text, "Tags:")) {
       std::string_view rest = text.substr(5);
       while (true) {
         size_t comma = rest.find(',');
-        doc.Tags.emplace_back(trimSpace(rest.substr(0, comma)));
+        doc.Tags.emplace_back(base::trimSpace(rest.substr(0, comma)));
         if (comma == std::string_view::npos) break;
         rest.remove_prefix(comma + 1);
       }
@@ -89,7 +88,7 @@ base::Error parseHeader(Doc& doc, Lines& lines) {
     } else if (doc.Subtitle.empty()) {
       doc.Subtitle = std::string(text);
     } else {
-      return base::Error("unexpected header line: " + quote(text));
+      return base::Error("unexpected header line: " + base::quote(text));
     }
   }
 }
@@ -97,7 +96,7 @@ base::Error parseHeader(Doc& doc, Lines& lines) {
 // An author line that reads as a URL becomes a link labelled with the line.
 Element authorElement(const Context& ctx, std::string_view text) {
   std::string url;
-  if (hasPrefix(text, "@")) {
+  if (base::hasPrefix(text, "@")) {
     url = "http://twitter.com/" + std::string(text.substr(1));
   } else if (text.find(':') != std::string_view::npos) {
     url = std::string(text);
@@ -108,7 +107,7 @@ Element authorElement(const Context& ctx, std::string_view text) {
   }
   auto u = ParseURL(url);
   if (!u.ok()) {
-    if (ctx.Log) ctx.Log("Parse(" + quote(url) + "): " + u.error().message());
+    if (ctx.Log) ctx.Log("Parse(" + base::quote(url) + "): " + u.error().message());
     return Text{{std::string(text)}, false};
   }
   return Link{*u, std::string(text)};
@@ -122,7 +121,7 @@ base::Result<std::vector<Author>> parseAuthors(const Context& ctx, Lines& lines)
   bool open = false;  // an author is being read
   while (true) {
     if (!lines.next(&text)) return base::Error("unexpected EOF");
-    if (hasPrefix(text, "* ")) {
+    if (base::hasPrefix(text, "* ")) {
       lines.back();
       break;
     }
@@ -147,10 +146,10 @@ bool isHeading(std::string_view text) {
 
 // A heading of the given prefix's level or higher ends the section.
 bool endsSection(std::string_view text, std::string_view prefix) {
-  return isHeading(text) && !hasPrefix(text, std::string(prefix) + "*");
+  return isHeading(text) && !base::hasPrefix(text, std::string(prefix) + "*");
 }
 
-std::string tabsToBlanks(std::string_view s) { return replaceAll(s, "\t", "    "); }
+std::string tabsToBlanks(std::string_view s) { return base::replaceAll(s, "\t", "    "); }
 
 base::Result<std::vector<Section>> parseSections(const Context& ctx, const std::string& name, Lines& lines,
                                                  const std::vector<int>& number);
@@ -160,7 +159,7 @@ Text preformatted(Lines& lines, std::string_view text, size_t indentSize, bool& 
   std::string_view indent = text.substr(0, indentSize);
   std::string block;
   bool first = true;
-  while (ok && (hasPrefix(text, indent) || text.empty())) {
+  while (ok && (base::hasPrefix(text, indent) || text.empty())) {
     if (!text.empty()) text.remove_prefix(indentSize);
     if (!first) block += '\n';
     block += tabsToBlanks(text);
@@ -168,51 +167,51 @@ Text preformatted(Lines& lines, std::string_view text, size_t indentSize, bool& 
     ok = lines.next(&text);
   }
   lines.back();
-  return Text{{std::string(trimRightSpace(block))}, true};
+  return Text{{std::string(base::trimRightFunc(block, base::unicode::isSpace))}, true};
 }
 
 base::Error parseBody(const Context& ctx, const std::string& name, Lines& lines, Section& section,
                       const std::string& prefix, std::string_view& text, bool& ok) {
   while (ok && !endsSection(text, prefix)) {
-    if (startsWithSpace(text)) {
+    if (!text.empty() && base::unicode::isSpace(base::utf8::decodeRune(text).r)) {
       size_t indent = 0;
       while (indent < text.size()) {
-        Rune r = decodeRune(text, indent);
-        if (!isSpace(r.r)) break;
+        auto r = base::utf8::decodeRune(text, indent);
+        if (!base::unicode::isSpace(r.r)) break;
         indent += r.size;
       }
       // A line of white space alone is no block.
       if (indent < text.size()) section.Elem.push_back(preformatted(lines, text, indent, ok));
-    } else if (hasPrefix(text, "- ")) {
+    } else if (base::hasPrefix(text, "- ")) {
       List list;
-      while (ok && hasPrefix(text, "- ")) {
+      while (ok && base::hasPrefix(text, "- ")) {
         list.Bullet.emplace_back(text.substr(2));
         ok = lines.next(&text);
       }
       lines.back();
       section.Elem.push_back(std::move(list));
-    } else if (hasPrefix(text, prefix + "* ")) {
+    } else if (base::hasPrefix(text, prefix + "* ")) {
       lines.back();
       auto subsections = parseSections(ctx, name, lines, section.Number);
       if (!subsections.ok()) return subsections.error();
       for (Section& s : *subsections) section.Elem.push_back(std::move(s));
-    } else if (hasPrefix(text, ".")) {
-      std::string_view command = fields(text)[0];
+    } else if (base::hasPrefix(text, ".")) {
+      std::string_view command = base::fields(text)[0];
       DirectiveParser parser = FindDirective(command);
       if (!parser) {
-        return base::Error(name + ":" + std::to_string(lines.number()) + ": unknown command " + quote(text) + "\n");
+        return base::Error(name + ":" + std::to_string(lines.number()) + ": unknown command " + base::quote(text) + "\n");
       }
       auto e = parser(ctx, name, lines.number(), text);
       if (!e.ok()) return e.error();
       section.Elem.push_back(std::move(*e));
     } else {
       Text para;
-      while (ok && !trimSpace(text).empty()) {
+      while (ok && !base::trimSpace(text).empty()) {
         if (text[0] == '.') {  // a directive ends the paragraph
           lines.back();
           break;
         }
-        if (hasPrefix(text, "\\.")) text.remove_prefix(1);
+        if (base::hasPrefix(text, "\\.")) text.remove_prefix(1);
         para.Lines.emplace_back(text);
         ok = lines.next(&text);
       }
@@ -234,7 +233,7 @@ base::Result<std::vector<Section>> parseSections(const Context& ctx, const std::
   for (int i = 1;; i++) {
     std::string_view text;
     if (!lines.nextNonEmpty(&text)) break;
-    if (!hasPrefix(text, prefix + " ")) {
+    if (!base::hasPrefix(text, prefix + " ")) {
       lines.back();
       break;
     }
@@ -250,36 +249,11 @@ base::Result<std::vector<Section>> parseSections(const Context& ctx, const std::
   return sections;
 }
 
-base::Result<std::string> readFromDisk(const std::string& name) {
-  auto fail = [&](const char* op, int err) {
-    std::string msg = std::strerror(err);
-    if (!msg.empty() && msg[0] >= 'A' && msg[0] <= 'Z') msg[0] = char(msg[0] - 'A' + 'a');
-    return base::Error(std::string(op) + " " + name + ": " + msg);
-  };
-  int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return fail("open", errno);
-  std::string data;
-  char buf[65536];
-  while (true) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int err = errno;
-      ::close(fd);
-      return fail("read", err);
-    }
-    if (n == 0) break;
-    data.append(buf, size_t(n));
-  }
-  ::close(fd);
-  return data;
-}
-
 }  // namespace
 
 Context DefaultContext() {
   Context ctx;
-  ctx.ReadFile = readFromDisk;
+  ctx.ReadFile = [](const std::string& name) { return base::readFile(name); };
   ctx.Log = [](const std::string& message) { base::logLine(message); };
   return ctx;
 }

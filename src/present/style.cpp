@@ -1,9 +1,12 @@
+#include "present/escape.h"
 #include "present/style.h"
 
 #include <vector>
 
-#include "present/strutil.h"
 #include "present/url.h"
+#include "base/utf8.h"
+#include "base/unicode.h"
+#include "base/strings.h"
 
 namespace present {
 
@@ -12,7 +15,7 @@ namespace {
 std::string font(std::string_view s);
 
 // The only punctuation allowed around a styled word.
-bool isPunct(char32_t r) {
+bool isPunct(base::rune r) {
   switch (r) {
     case '.': case ',': case ';': case ':': case '(': case ')': case '!': case '?':
     case 0x2014: case 0x2013: case '\'': case '"':
@@ -24,7 +27,7 @@ bool isPunct(char32_t r) {
 
 bool allPunct(std::string_view s) {
   for (size_t i = 0; i < s.size();) {
-    Rune r = decodeRune(s, i);
+    auto r = base::utf8::decodeRune(s, i);
     if (!isPunct(r.r)) return false;
     i += r.size;
   }
@@ -43,7 +46,7 @@ std::string renderLink(std::string_view href, std::string_view label) {
 
 // A link at the start of s: its HTML and the bytes it spans, or a zero length.
 std::pair<std::string, size_t> inlineLink(std::string_view s) {
-  if (!hasPrefix(s, "[[")) return {"", 0};
+  if (!base::hasPrefix(s, "[[")) return {"", 0};
   size_t end = s.find("]]");
   if (end == std::string_view::npos) return {"", 0};
   size_t urlEnd = s.find(']');
@@ -52,9 +55,9 @@ std::pair<std::string, size_t> inlineLink(std::string_view s) {
   if (urlEnd == end) {
     std::string_view simple;
     if (auto u = ParseURL(raw); u.ok()) {
-      if (hasPrefix(raw, u->Scheme + "://")) {
+      if (base::hasPrefix(raw, u->Scheme + "://")) {
         simple = raw.substr(u->Scheme.size() + 3);
-      } else if (hasPrefix(raw, u->Scheme + ":")) {
+      } else if (base::hasPrefix(raw, u->Scheme + ":")) {
         simple = raw.substr(u->Scheme.size() + 1);
       }
     }
@@ -85,8 +88,8 @@ std::vector<std::string_view> split(std::string_view s) {
   };
   bool wasSpace = false;
   for (size_t i = 0; i < s.size();) {
-    Rune r = decodeRune(s, i);
-    bool space = isSpace(r.r);
+    auto r = base::utf8::decodeRune(s, i);
+    bool space = base::unicode::isSpace(r.r);
     if (i > start && space != wasSpace) addWord(i);
     wasSpace = space;
     i += r.size;
@@ -107,9 +110,9 @@ std::string styleWord(std::string_view word) {
   std::string out(word.substr(0, first));
   out += "<" + std::string(tag) + ">";
   for (size_t i = first + 1; i < last;) {
-    Rune r = decodeRune(word, i);
-    if (r.r != char32_t(marker)) {
-      appendRune(out, r.r);
+    auto r = base::utf8::decodeRune(word, i);
+    if (r.r != base::rune(marker)) {
+      base::utf8::encodeRune(out, r.r);
       i += r.size;
     } else if (word[i + 1] == marker) {
       // A doubled marker is the character itself; the pair may end at the

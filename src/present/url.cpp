@@ -1,6 +1,7 @@
 #include "present/url.h"
+#include "base/strings.h"
+#include "base/quote.h"
 
-#include "present/strutil.h"
 
 namespace present {
 
@@ -67,18 +68,18 @@ base::Result<std::string> unescape(std::string_view s, Mode mode) {
     unsigned char c = s[i];
     if (c == '%') {
       if (i + 2 >= s.size() || !isHex(s[i + 1]) || !isHex(s[i + 2])) {
-        return base::Error("invalid URL escape " + quote(s.substr(i, 3)));
+        return base::Error("invalid URL escape " + base::quote(s.substr(i, 3)));
       }
       // In hosts only non-ASCII bytes and %25 (for zones) may be encoded.
       if (mode == Mode::Host && unhex(s[i + 1]) < 8 && s.substr(i, 3) != "%25") {
-        return base::Error("invalid URL escape " + quote(s.substr(i, 3)));
+        return base::Error("invalid URL escape " + base::quote(s.substr(i, 3)));
       }
       out.push_back(char(unhex(s[i + 1]) << 4 | unhex(s[i + 2])));
       i += 2;
       continue;
     }
     if (mode == Mode::Host && c < 0x80 && shouldEscape(c, mode)) {
-      return base::Error("invalid character " + quote(s.substr(i, 1)) + " in host name");
+      return base::Error("invalid character " + base::quote(s.substr(i, 1)) + " in host name");
     }
     out.push_back(char(c));
   }
@@ -109,14 +110,14 @@ bool validOptionalPort(std::string_view port) {
 }
 
 base::Result<std::string> parseHost(std::string_view host) {
-  if (hasPrefix(host, "[")) {
+  if (base::hasPrefix(host, "[")) {
     size_t close = host.rfind(']');
     if (close == std::string_view::npos) return base::Error("missing ']' in host");
     std::string_view colonPort = host.substr(close + 1);
-    if (!validOptionalPort(colonPort)) return base::Error("invalid port " + quote(colonPort) + " after host");
+    if (!validOptionalPort(colonPort)) return base::Error("invalid port " + base::quote(colonPort) + " after host");
   } else if (size_t colon = host.rfind(':'); colon != std::string_view::npos) {
     std::string_view colonPort = host.substr(colon);
-    if (!validOptionalPort(colonPort)) return base::Error("invalid port " + quote(colonPort) + " after host");
+    if (!validOptionalPort(colonPort)) return base::Error("invalid port " + base::quote(colonPort) + " after host");
   }
   return unescape(host, Mode::Host);
 }
@@ -190,7 +191,7 @@ base::Error parseBody(URL& u, std::string_view raw) {
     }
     rest = rest.substr(0, q);
   }
-  if (!hasPrefix(rest, "/")) {
+  if (!base::hasPrefix(rest, "/")) {
     if (!u.Scheme.empty()) {
       u.Opaque = std::string(rest);
       return {};
@@ -200,7 +201,7 @@ base::Error parseBody(URL& u, std::string_view raw) {
       return base::Error("first path segment in URL cannot contain colon");
     }
   }
-  if ((!u.Scheme.empty() || !hasPrefix(rest, "///")) && hasPrefix(rest, "//")) {
+  if ((!u.Scheme.empty() || !base::hasPrefix(rest, "///")) && base::hasPrefix(rest, "//")) {
     std::string_view authority = rest.substr(2);
     size_t slash = authority.find('/');
     rest = slash == std::string_view::npos ? std::string_view() : authority.substr(slash);
@@ -231,7 +232,7 @@ base::Result<URL> ParseURL(std::string_view raw) {
       err = f.error();
     }
   }
-  if (err) return base::Error("parse " + quote(raw) + ": " + err.message());
+  if (err) return base::Error("parse " + base::quote(raw) + ": " + err.message());
   return u;
 }
 
