@@ -83,7 +83,13 @@ void fmtInteger(std::string& out, uint64_t mag, bool negative, int base, char ve
   pad(out, text, noZero);
 }
 
-void fmtFloat(std::string& out, double v, char verb, const Spec& sp) {
+// The shortest digits that read back as v at its own precision.
+std::to_chars_result shortest(char* buf, char* end, double v, bool f32, std::chars_format f) {
+  if (f32) return std::to_chars(buf, end, static_cast<float>(v), f);
+  return std::to_chars(buf, end, v, f);
+}
+
+void fmtFloat(std::string& out, double v, bool f32, char verb, const Spec& sp) {
   std::string text;
   if (std::isnan(v)) {
     text = "NaN";
@@ -103,7 +109,7 @@ void fmtFloat(std::string& out, double v, char verb, const Spec& sp) {
   if (lower == 'v' || (lower == 'g' && !sp.hasPrec)) {
     // The shortest digits that read back as v, in exponent form when the
     // exponent is below -4 or from 6 up.
-    r = std::to_chars(buf, end, v, std::chars_format::scientific);
+    r = shortest(buf, end, v, f32, std::chars_format::scientific);
     std::string_view sci(buf, size_t(r.ptr - buf));
     size_t e = sci.find('e');
     int exp = 0;
@@ -113,7 +119,7 @@ void fmtFloat(std::string& out, double v, char verb, const Spec& sp) {
     if (exp < -4 || exp >= limit) {
       text.assign(sci);
     } else {
-      r = std::to_chars(buf, end, v, std::chars_format::fixed);
+      r = shortest(buf, end, v, f32, std::chars_format::fixed);
       text.assign(buf, size_t(r.ptr - buf));
     }
   } else {
@@ -285,7 +291,7 @@ bool fmtArg(std::string& out, const Arg& a, rune verb, const Spec& sp) {
       return true;
     case Arg::Kind::Float:
       if (v != 'v' && v != 'e' && v != 'E' && v != 'f' && v != 'F' && v != 'g' && v != 'G') return false;
-      fmtFloat(out, a.f(), v, sp);
+      fmtFloat(out, a.f(), a.isFloat32(), v, sp);
       return true;
     case Arg::Kind::Int:
     case Arg::Kind::Uint:

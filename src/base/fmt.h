@@ -90,6 +90,7 @@ class Arg {
   int64_t i() const { return i_; }
   uint64_t u() const { return u_; }
   double f() const { return f_; }
+  bool isFloat32() const { return kind_ == Kind::Float && type_[5] == '3'; }
   bool isNilObject() const { return kind_ == Kind::Object && obj_ == nullptr; }
   std::string objectString() const { return ops_->toString(obj_); }
   std::string objectGoString() const {

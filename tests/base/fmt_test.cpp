@@ -68,6 +68,7 @@ TEST(Fmt, AgreesWithGo) {
   EXPECT_EQ(sprintf("%v|%v|%v|%v"s, double(1), double(0.1), double(1e+06), double(1.23456789e+08)), "1|0.1|1e+06|1.23456789e+08"s);
   EXPECT_EQ(sprintf("%v|%v|%v"s, double(1e+20), double(1e+21), double(1e-05)), "1e+20|1e+21|1e-05"s);
   EXPECT_EQ(sprintf("%v|%v"s, double(0.0001), double(1.5e+300)), "0.0001|1.5e+300"s);
+  EXPECT_EQ(sprintf("%v|%v|%.3f|%T"s, float(0.1), float(1e+07), float(2.5), float(1)), "0.1|1e+07|2.500|float32"s);
   EXPECT_EQ(sprintf("%g|%g|%g"s, double(1e+06), double(100000), double(2.5)), "1e+06|100000|2.5"s);
   EXPECT_EQ(sprintf("%.3g|%.3g"s, double(1234.5678), double(100)), "1.23e+03|100"s);
   EXPECT_EQ(sprintf("%f|%.2f|%.0f"s, double(3.14159), double(3.14159), double(2.5)), "3.141590|3.14|2"s);

@@ -60,6 +60,8 @@ func cppArg(a interface{}) string {
 			return "kNaN"
 		}
 		return "double(" + strconv.FormatFloat(v, 'g', -1, 64) + ")"
+	case float32:
+		return "float(" + strconv.FormatFloat(float64(v), 'g', -1, 32) + ")"
 	case nil:
 		return "nullptr"
 	case []string:
@@ -101,7 +103,7 @@ var cases = []c{
 	{"%U|%#U|%U", a('A', '世', rune(0x1F600))}, {"%d|%v", a('A', 'A')}, {"%q", a(65)},
 	{"%t|%v", a(true, false)}, {"%5t|", a(true)},
 	{"%v|%v|%v|%v", a(1.0, 0.1, 1e6, 123456789.0)}, {"%v|%v|%v", a(1e20, 1e21, 1e-5)},
-	{"%v|%v", a(0.0001, 1.5e300)}, {"%g|%g|%g", a(1e6, 100000.0, 2.5)}, {"%.3g|%.3g", a(1234.5678, 100.0)},
+	{"%v|%v", a(0.0001, 1.5e300)}, {"%v|%v|%.3f|%T", a(float32(0.1), float32(1e7), float32(2.5), float32(1))}, {"%g|%g|%g", a(1e6, 100000.0, 2.5)}, {"%.3g|%.3g", a(1234.5678, 100.0)},
 	{"%f|%.2f|%.0f", a(3.14159, 3.14159, 2.5)}, {"%e|%.2E", a(1234.5678, 0.000123)},
 	{"%8.3f|%-8.3f|%08.3f|%+.1f", a(3.14159, 3.14159, -3.14159, 2.0)},
 	{"%v|%v|%v|%f", a(math.Inf(1), math.Inf(-1), math.NaN(), math.Inf(1))}, {"%+v|%5.1f", a(math.NaN(), math.Inf(-1))},
