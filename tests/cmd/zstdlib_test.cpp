@@ -32,13 +32,9 @@ TEST(Stdlib, TellingRows) {
 
 TEST(Stdlib, KeysOfferedByTwoPackagesAreLeftOut) {
   auto m = table();
-  for (const char* key : {"rand.Int", "template.New", "template.Must", "scanner.ErrorList"}) {
-    if (std::string(key) == "scanner.ErrorList") {
-      EXPECT_EQ(m[key], "go/scanner");  // only go/scanner offers it
-      continue;
-    }
+  for (const char* key : {"rand.Int", "template.New", "template.Must", "pprof.Profile"})
     EXPECT_EQ(m.count(key), 0u) << key;
-  }
+  EXPECT_EQ(m["scanner.ErrorList"], "go/scanner");  // only one scanner package offers it
 }
 
 TEST(Stdlib, Shape) {
