@@ -1,0 +1,72 @@
+// Every package of the installed Go root and of the GOPATH workspace
+// /usr/share/gocode: the records of `pkgs -list -json` equal those of
+// `go list -e -json` in GOPATH mode, for the host, for windows/386, for
+// darwin/arm64 and with cgo off. The accepted differences and their reasons
+// are in pkgs_compare.h.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "base/process.h"
+#include "pkgs_compare.h"
+
+namespace {
+
+const char* const gocode = "/usr/share/gocode";
+
+struct Config {
+  const char* name;
+  std::vector<std::string> env;
+  bool cgo;
+};
+
+class PkgsCorpus : public ::testing::TestWithParam<Config> {};
+
+TEST_P(PkgsCorpus, MatchesGoList) {
+  const Config& c = GetParam();
+  std::vector<std::string> env = c.env;
+  env.push_back(std::string("GOPATH=") + gocode);
+  base::ProcessSpec spec;
+  spec.path = KORVANA_BIN;
+  spec.args = {"pkgs", "-list", "-json"};
+  spec.env = env;
+  spec.captureStdout = spec.captureStderr = true;
+  base::ProcessResult r = base::runProcess(spec);
+  ASSERT_TRUE(r.success) << r.failure << r.stderrText;
+  EXPECT_EQ(r.stderrText, "");
+  pkgstest::JsonReader reader(r.stdoutText);
+  std::vector<pkgstest::Json> ours = reader.stream();
+  ASSERT_EQ(reader.error, "");
+  ASSERT_GT(ours.size(), 400u) << "no Go root?";
+
+  std::vector<std::string> bad = pkgstest::compareWithGoList(ours, env, c.cgo);
+
+  // Nothing go list builds is missing from the index.
+  std::set<std::string> listed;
+  for (const pkgstest::Json& p : ours) listed.insert(p.str("ImportPath"));
+  pkgstest::GoListResult all = pkgstest::goList({"all"}, env);
+  ASSERT_EQ(all.error, "");
+  size_t buildable = 0;
+  for (const pkgstest::Json& t : all.records) {
+    if (t.get("Error") != nullptr) continue;
+    buildable++;
+    if (!listed.count(t.str("ImportPath"))) bad.push_back(t.str("ImportPath") + ": not indexed");
+  }
+  for (const std::string& m : bad) ADD_FAILURE() << c.name << ": " << m;
+  std::printf("%s: %zu of %zu records agree with go list (%zu packages go list builds)\n", c.name,
+              ours.size() - std::min(ours.size(), bad.size()), ours.size(), buildable);
+}
+
+INSTANTIATE_TEST_SUITE_P(Configs, PkgsCorpus,
+                         ::testing::Values(Config{"host", {}, true},
+                                           Config{"windows-386", {"GOOS=windows", "GOARCH=386"}, false},
+                                           Config{"darwin-arm64", {"GOOS=darwin", "GOARCH=arm64"}, false},
+                                           Config{"nocgo", {"CGO_ENABLED=0"}, false}),
+                         [](const ::testing::TestParamInfo<Config>& info) {
+                           std::string n = info.param.name;
+                           for (char& ch : n)
+                             if (ch == '-') ch = '_';
+                           return n;
+                         });
+
+}  // namespace
