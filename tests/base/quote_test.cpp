@@ -106,6 +106,15 @@ const UnquoteRow kUnquoteRows[] = {
       {"\"\\\012\""s, false, ""s},
       {"x"s, false, ""s},
       {"'"s, false, ""s},
+      {"`\377`"s, true, "\377"s},
+      {"\"\000\""s, true, "\000"s},
+      {"'\000'"s, true, "\000"s},
+      {"`\015`"s, true, ""s},
+      {"\"\\u00e9\\xe9\""s, true, "\303\251\351"s},
+      {"'\341\210\2645'"s, false, ""s},
+      {"'\\U0001F600'"s, true, "\360\237\230\200"s},
+      {"\"\\0\""s, false, ""s},
+      {"\"\\08\""s, false, ""s},
 };
 
 TEST(Quote, StringsAsGo) {
