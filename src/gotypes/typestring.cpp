@@ -293,7 +293,9 @@ std::string objectString(const Object* obj) {
       auto* sig = static_cast<const Signature*>(typ);
       if (sig && sig->recv) {
         out += '(';
-        writeType(out, sig->recv->type);
+        // Methods of interface literals print their receiver as "interface".
+        if (sig->recv->type && sig->recv->type->kind == TypeKind::Interface) out += "interface";
+        else writeType(out, sig->recv->type);
         out += ").";
         out += obj->name;
       } else {

@@ -1,0 +1,83 @@
+// Type-checks packages from source (dependencies without function bodies)
+// and prints their errors, or with -dump the definitions, uses and
+// selections in the oracle's format (tests/oracle/types). Used by the
+// corpus and oracle tests and by bench/types.sh.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "gobuild/context.h"
+#include "gosrc/position.h"
+#include "gotypes/importer.h"
+#include "gotypes/typestring.h"
+
+using namespace gotypes;
+
+namespace {
+
+std::string posString(gosrc::FileSet& fset, gosrc::Pos p) {
+  if (p == gosrc::NoPos) return "-";
+  gosrc::Position pos = fset.position(p);
+  return pos.filename + ":" + std::to_string(pos.line) + ":" + std::to_string(pos.column);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool dump = false, depErrors = false, quiet = false;
+  std::vector<std::string> pkgs;
+  for (int i = 1; i < argc; i++) {
+    if (!std::strcmp(argv[i], "-dump")) dump = true;
+    else if (!std::strcmp(argv[i], "-deperrors")) depErrors = true;
+    else if (!std::strcmp(argv[i], "-q")) quiet = true;
+    else pkgs.push_back(argv[i]);
+  }
+  if (pkgs.empty()) {
+    std::fprintf(stderr, "usage: types_driver [-dump] [-deperrors] [-q] package...\n");
+    return 2;
+  }
+  gosrc::FileSet fset;
+  SourceImporter imp(gobuild::Default(), fset);
+  int nerr = 0;
+  if (depErrors) {
+    imp.onDepError = [&](const TypeError& e) {
+      nerr++;
+      if (!quiet) std::printf("dep %s: %s\n", posString(fset, e.pos).c_str(), e.msg.c_str());
+    };
+  }
+  for (const std::string& path : pkgs) {
+    Info info;
+    std::vector<TypeError> errors;
+    base::Result<Package*> r = imp.checkPackage(path, dump ? &info : nullptr, &errors);
+    if (!r.ok()) {
+      std::printf("%s: import error: %s\n", path.c_str(), r.error().message().c_str());
+      nerr++;
+      continue;
+    }
+    for (const TypeError& e : errors) {
+      if (e.soft && e.msg.rfind("\t", 0) == 0) continue;
+      nerr++;
+      if (!quiet) std::printf("%s: %s\n", posString(fset, e.pos).c_str(), e.msg.c_str());
+    }
+    if (!dump) continue;
+    std::vector<std::string> lines;
+    for (auto& [id, obj] : info.defs) {
+      if (!obj) continue;
+      lines.push_back("def " + posString(fset, id->pos()) + " " + std::string(id->name) + " " + objectString(obj) +
+                      " @ " + posString(fset, obj->pos));
+    }
+    for (auto& [id, obj] : info.uses) {
+      lines.push_back("use " + posString(fset, id->pos()) + " " + std::string(id->name) + " " + objectString(obj) +
+                      " @ " + posString(fset, obj->pos));
+    }
+    for (auto& [e, sel] : info.selections) {
+      lines.push_back("sel " + posString(fset, e->sel->pos()) + " " + selectionString(sel));
+    }
+    std::sort(lines.begin(), lines.end());
+    for (const std::string& l : lines) std::printf("%s\n", l.c_str());
+  }
+  if (quiet) std::printf("%d errors\n", nerr);
+  return nerr ? 1 : 0;
+}

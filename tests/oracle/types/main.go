@@ -1,0 +1,121 @@
+// Oracle for the type checker tests: checks packages with the standard
+// library's go/types (dependencies from source without function bodies, as
+// go/importer's "source" importer does) and prints, in the format of
+// tests/corpus/types_driver, either the errors or (-dump) the definitions,
+// uses and selections with positions and object text forms.
+//
+// The text forms are brought to the forms the type query prints: the empty
+// interface is written interface{} where go/types 1.19 writes any, and the
+// predeclared basic type names print as "type int int".
+//
+// Usage: go run main.go [-dump] [-first] package...
+//        go run main.go -src file.go   (first error of one file, as file:line:col)
+package main
+
+import (
+	"flag"
+	"fmt"
+	"go/ast"
+	"go/build"
+	"go/importer"
+	"go/parser"
+	"go/token"
+	"go/types"
+	"os"
+	"regexp"
+	"sort"
+)
+
+var anyWord = regexp.MustCompile(`\bany\b`)
+
+func objString(obj types.Object) string {
+	s := types.ObjectString(obj, nil)
+	if tn, ok := obj.(*types.TypeName); ok && tn.Pkg() == nil {
+		if b, ok := tn.Type().(*types.Basic); ok && !tn.IsAlias() {
+			s = "type " + tn.Name() + " " + b.Name()
+		}
+	}
+	if obj == types.Universe.Lookup("any") {
+		return s
+	}
+	return anyWord.ReplaceAllString(s, "interface{}")
+}
+
+func posString(fset *token.FileSet, p token.Pos) string {
+	if !p.IsValid() {
+		return "-"
+	}
+	pos := fset.Position(p)
+	return fmt.Sprintf("%s:%d:%d", pos.Filename, pos.Line, pos.Column)
+}
+
+func main() {
+	dump := flag.Bool("dump", false, "print definitions, uses and selections")
+	src := flag.String("src", "", "check one file (importing from source) and print its first error position")
+	flag.Parse()
+	fset := token.NewFileSet()
+	imp := importer.ForCompiler(fset, "source", nil)
+	if *src != "" {
+		f, err := parser.ParseFile(fset, *src, nil, 0)
+		if err != nil {
+			fmt.Println("syntax", err)
+			return
+		}
+		var first error
+		conf := types.Config{Importer: imp, Error: func(err error) {
+			if first == nil {
+				first = err
+			}
+		}}
+		conf.Check("p", fset, []*ast.File{f}, nil)
+		if first != nil {
+			te := first.(types.Error)
+			fmt.Printf("%s\t%s\n", posString(fset, te.Pos), te.Msg)
+		}
+		return
+	}
+	for _, path := range flag.Args() {
+		bp, err := build.Default.Import(path, "", 0)
+		if err != nil {
+			fmt.Printf("%s: import error: %v\n", path, err)
+			continue
+		}
+		var files []*ast.File
+		for _, name := range append(append([]string{}, bp.GoFiles...), bp.CgoFiles...) {
+			f, err := parser.ParseFile(fset, bp.Dir+"/"+name, nil, 0)
+			if err != nil {
+				fmt.Printf("%s: %v\n", path, err)
+			}
+			if f != nil {
+				files = append(files, f)
+			}
+		}
+		info := &types.Info{Defs: map[*ast.Ident]types.Object{}, Uses: map[*ast.Ident]types.Object{}, Selections: map[*ast.SelectorExpr]*types.Selection{}}
+		conf := types.Config{Importer: imp, FakeImportC: true, Error: func(err error) {
+			if te, ok := err.(types.Error); ok {
+				fmt.Printf("%s: %s\n", posString(fset, te.Pos), te.Msg)
+			}
+		}}
+		conf.Check(bp.ImportPath, fset, files, info)
+		if !*dump {
+			continue
+		}
+		var lines []string
+		for id, obj := range info.Defs {
+			if obj != nil {
+				lines = append(lines, fmt.Sprintf("def %s %s %s @ %s", posString(fset, id.Pos()), id.Name, objString(obj), posString(fset, obj.Pos())))
+			}
+		}
+		for id, obj := range info.Uses {
+			lines = append(lines, fmt.Sprintf("use %s %s %s @ %s", posString(fset, id.Pos()), id.Name, objString(obj), posString(fset, obj.Pos())))
+		}
+		for e, sel := range info.Selections {
+			lines = append(lines, fmt.Sprintf("sel %s %s", posString(fset, e.Sel.Pos()), anyWord.ReplaceAllString(sel.String(), "interface{}")))
+		}
+		sort.Strings(lines)
+		for _, l := range lines {
+			fmt.Println(l)
+		}
+	}
+	os.Exit(0)
+}
