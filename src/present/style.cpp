@@ -44,14 +44,39 @@ std::string renderLink(std::string_view href, std::string_view label) {
   return "<a href=\"" + std::string(href) + "\" target=\"" + target + "\">" + text + "</a>";
 }
 
-// A link at the start of s: its HTML and the bytes it spans, or a zero length.
-std::pair<std::string, size_t> inlineLink(std::string_view s) {
+// Finds "]]" in a text and remembers its last answers, so that a line of
+// many words that open links is read in linear time.
+struct CloseFinder {
+  std::string_view text;
+  size_t lastFrom = std::string_view::npos;
+  size_t lastEnd = 0;
+
+  size_t find(size_t from) {
+    // No "]]" starts in [lastFrom, lastEnd), so the answer stands.
+    if (lastFrom != std::string_view::npos && from >= lastFrom && from <= lastEnd) return lastEnd;
+    lastFrom = from;
+    lastEnd = text.find("]]", from);
+    return lastEnd;
+  }
+};
+
+// A link at the start of s: its HTML and the bytes it spans, or a zero
+// length. A finder, when given, covers the text s ends.
+std::pair<std::string, size_t> inlineLink(std::string_view s, CloseFinder* finder = nullptr) {
   if (!base::hasPrefix(s, "[[")) return {"", 0};
-  size_t end = s.find("]]");
-  if (end == std::string_view::npos) return {"", 0};
-  size_t urlEnd = s.find(']');
+  // The URL runs to the first "]" and may not hold any of these.
+  size_t urlEnd = s.find_first_of("<>\"{}|\\^[] `]", 2);
+  if (urlEnd == std::string_view::npos || s[urlEnd] != ']') return {"", 0};
   std::string_view raw = s.substr(2, urlEnd - 2);
-  if (raw.find_first_of("<>\"{}|\\^[] `") != std::string_view::npos) return {"", 0};
+  size_t end;
+  if (finder) {
+    size_t offset = size_t(s.data() - finder->text.data());
+    end = finder->find(offset + urlEnd);
+    if (end != std::string_view::npos) end -= offset;
+  } else {
+    end = s.find("]]", urlEnd);
+  }
+  if (end == std::string_view::npos) return {"", 0};
   if (urlEnd == end) {
     std::string_view simple;
     if (auto u = ParseURL(raw); u.ok()) {
@@ -72,10 +97,11 @@ std::pair<std::string, size_t> inlineLink(std::string_view s) {
 std::vector<std::string_view> split(std::string_view s) {
   std::vector<std::string_view> words;
   size_t start = 0;
+  CloseFinder finder{s};
   auto addWord = [&](size_t end) {
     size_t open = s.substr(start, end - start).find("[[");
     if (open != std::string_view::npos) {
-      size_t n = inlineLink(s.substr(start + open)).second;
+      size_t n = inlineLink(s.substr(start + open), &finder).second;
       if (n > 0) {
         if (open > 0) words.push_back(s.substr(start, open));
         words.push_back(s.substr(start + open, n));

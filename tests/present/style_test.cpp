@@ -56,6 +56,10 @@ TEST(Style, Links) {
       {"[[javascript:go()][run]]", R"x(<a href="javascript:go()" target="_self">run</a>)x"},
       {"[[http://a.org][_it_ *b*]]", R"(<a href="http://a.org" target="_blank"><i>it</i> <b>b</b></a>)"},
       {"[[http://a.org/x_y_]]", R"(<a href="http://a.org/x_y_" target="_blank">a.org/x_y_</a>)"},
+      {"[[http://a.org]] and [[/b][b]]",
+       R"(<a href="http://a.org" target="_blank">a.org</a> and <a href="/b" target="_self">b</a>)"},
+      // The label runs to the first "]]", across an opening that never closes.
+      {"[[a][b [[http://c.org]]", R"(<a href="a" target="_self">b [[http://c.org</a>)"},
       // Characters a URL may not hold, or a broken form, leave the text alone.
       {"[[http://a b]]", "[[http://a b]]"},
       {"[[http://a.org]b]]", "[[http://a.org]b]]"},
