@@ -1,14 +1,9 @@
 #include "gosrc/parser.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
-#include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <sstream>
-
+#include "base/filepath.h"
+#include "base/fs.h"
+#include "base/quote.h"
+#include "base/strings.h"
 #include "base/unicode.h"
 #include "base/utf8.h"
 #include "gosrc/parser_impl.h"
@@ -285,81 +280,11 @@ Spec* Parser::parseSpec(SpecKind kind, CommentGroup* doc, Token keyword, int iot
 
 namespace {
 
-// The value of a string literal as the scanner accepted it, for the import
-// path check; false when it has escapes this simple reader does not decode.
-bool unquoteSimple(std::string_view lit, std::string* out) {
-  if (lit.size() < 2) return false;
-  char q = lit[0];
-  if ((q != '"' && q != '`') || lit.back() != q) return false;
-  std::string_view body = lit.substr(1, lit.size() - 2);
-  if (q == '`') {
-    *out = std::string(body);
-    return true;
-  }
-  out->clear();
-  for (size_t i = 0; i < body.size(); i++) {
-    char c = body[i];
-    if (c != '\\') {
-      *out += c;
-      continue;
-    }
-    if (++i >= body.size()) return false;
-    char e = body[i];
-    auto hex = [&](int n) -> long {
-      long v = 0;
-      for (int k = 0; k < n; k++) {
-        if (i + 1 >= body.size()) return -1;
-        char h = body[++i];
-        int d = (h >= '0' && h <= '9') ? h - '0' : (h >= 'a' && h <= 'f') ? h - 'a' + 10 : (h >= 'A' && h <= 'F') ? h - 'A' + 10 : -1;
-        if (d < 0) return -1;
-        v = v * 16 + d;
-      }
-      return v;
-    };
-    switch (e) {
-      case 'a': *out += '\a'; break;
-      case 'b': *out += '\b'; break;
-      case 'f': *out += '\f'; break;
-      case 'n': *out += '\n'; break;
-      case 'r': *out += '\r'; break;
-      case 't': *out += '\t'; break;
-      case 'v': *out += '\v'; break;
-      case '\\': *out += '\\'; break;
-      case '"': *out += '"'; break;
-      case '\'': return false;
-      case 'x': {
-        long v = hex(2);
-        if (v < 0) return false;
-        *out += static_cast<char>(v);
-        break;
-      }
-      case 'u': case 'U': {
-        long v = hex(e == 'u' ? 4 : 8);
-        if (v < 0) return false;
-        base::utf8::encodeRune(*out, static_cast<int32_t>(v));
-        break;
-      }
-      default:
-        if (e >= '0' && e <= '7') {
-          int v = 0;
-          for (int k = 0; k < 3; k++) {
-            if (i >= body.size() || body[i] < '0' || body[i] > '7') return false;
-            v = v * 8 + (body[i] - '0');
-            if (k < 2) i++;
-          }
-          *out += static_cast<char>(v);
-          break;
-        }
-        return false;
-    }
-  }
-  return true;
-}
-
 bool isValidImport(std::string_view lit) {
   static constexpr std::string_view illegal = "!\"#$%&'()*,:;<=>?[\\]^{|}`";
-  std::string s;
-  if (!unquoteSimple(lit, &s)) return false;
+  auto uq = base::unquote(lit);  // the scanner accepted it as a literal
+  if (!uq.ok()) return false;
+  const std::string& s = uq.value();
   size_t i = 0;
   while (i < s.size()) {
     auto d = base::utf8::decodeRune(s, i);
@@ -736,27 +661,13 @@ ParseResult parseFile(FileSet& fset, std::string_view filename, std::string_view
 }
 
 ParseResult parseFile(FileSet& fset, std::string_view filename, unsigned mode) {
-  std::string name(filename);
-  std::ifstream in(name, std::ios::binary);
-  struct stat st;
-  if (!in || stat(name.c_str(), &st) != 0) {
+  auto src = base::readFile(std::string(filename));
+  if (!src.ok()) {
     ParseResult res;
-    res.readError = base::Error("open " + name + ": " + std::strerror(errno));
+    res.readError = src.error();
     return res;
   }
-  if (S_ISDIR(st.st_mode)) {
-    ParseResult res;
-    res.readError = base::Error("read " + name + ": is a directory");
-    return res;
-  }
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) {
-    ParseResult res;
-    res.readError = base::Error("read " + name + ": input/output error");
-    return res;
-  }
-  return parseFile(fset, filename, ss.str(), mode);
+  return parseFile(fset, filename, src.value(), mode);
 }
 
 ExprResult parseExprFrom(FileSet& fset, std::string_view filename, std::string_view src, unsigned mode) {
@@ -788,31 +699,24 @@ ExprResult parseExpr(std::string_view src) {
   return parseExprFrom(*fset, "", src, 0);
 }
 
-DirResult parseDir(FileSet& fset, const std::string& dir, const std::function<bool(const DirEntry&)>& filter,
+DirResult parseDir(FileSet& fset, const std::string& dir, const std::function<bool(const base::FileInfo&)>& filter,
                    unsigned mode) {
   DirResult res;
-  DIR* d = opendir(dir.c_str());
-  if (d == nullptr) {
-    res.first = base::Error("open " + dir + ": " + std::strerror(errno));
+  auto list = base::readDir(dir);
+  if (!list.ok()) {
+    res.first = list.error();
     return res;
   }
-  std::vector<std::string> names;
-  while (dirent* e = readdir(d)) {
-    std::string n = e->d_name;
-    if (n == "." || n == "..") continue;
-    names.push_back(std::move(n));
-  }
-  closedir(d);
-  std::sort(names.begin(), names.end());
-  for (const std::string& n : names) {
-    if (n.size() < 3 || n.compare(n.size() - 3, 3, ".go") != 0) continue;
-    std::string path = dir.empty() ? n : (dir.back() == '/' ? dir + n : dir + "/" + n);
-    struct stat st;
-    if (lstat(path.c_str(), &st) != 0) continue;
-    if (S_ISDIR(st.st_mode)) continue;
+  for (const base::DirEntry& d : list.value()) {
+    if (d.isDir() || !base::hasSuffix(d.name, ".go")) continue;
+    std::string path = base::filepath::join(dir, d.name);
     if (filter) {
-      DirEntry de{n, static_cast<int64_t>(st.st_size)};
-      if (!filter(de)) continue;
+      auto info = base::lstat(path);
+      if (!info.ok()) {
+        res.first = info.error();
+        return res;
+      }
+      if (!filter(info.value())) continue;
     }
     ParseResult r = parseFile(fset, path, mode);
     if (r.ok()) {

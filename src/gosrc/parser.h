@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "base/error.h"
+#include "base/fs.h"
 #include "gosrc/ast.h"
 #include "gosrc/errors.h"
 #include "gosrc/position.h"
@@ -53,21 +54,15 @@ ExprResult parseExprFrom(FileSet& fset, std::string_view filename, std::string_v
 // The same in a file set of its own that lives until the process ends.
 ExprResult parseExpr(std::string_view src);
 
-// What a directory filter sees of an entry.
-struct DirEntry {
-  std::string name;
-  int64_t size = 0;
-};
-
 struct DirResult {
   std::map<std::string, Package*> pkgs;  // by package name; files by path
   base::Error first;                     // the first read or syntax error
 };
 
-// Parses every regular "*.go" file of dir that filter accepts (all when
-// filter is empty), grouped by package name. Files with errors are left out
+// Parses every "*.go" entry of dir that is not a directory and that filter
+// accepts (all when filter is empty; it sees the entry's own lstat info), grouped by package name. Files with errors are left out
 // of the packages; the first error is reported.
-DirResult parseDir(FileSet& fset, const std::string& dir, const std::function<bool(const DirEntry&)>& filter,
+DirResult parseDir(FileSet& fset, const std::string& dir, const std::function<bool(const base::FileInfo&)>& filter,
                    unsigned mode);
 
 // The file-scope resolution step on its own, for trees built without it:

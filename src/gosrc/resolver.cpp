@@ -458,9 +458,8 @@ class Resolver {
             walk(spec->type);
           }
           while (opened-- > 0) closeScope();
-        } else {
-          forEachChild(n, [&](Node* c) { walk(c); });
         }
+        // Import names declare nothing in the file scope.
         return;
       }
       case NodeKind::FuncDecl: {

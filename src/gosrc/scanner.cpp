@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "base/filepath.h"
 #include "gosrc/chars.h"
 
 namespace gosrc {
@@ -91,42 +92,6 @@ int invalidSep(std::string_view x) {
   return -1;
 }
 
-// Slash-separated path helpers for //line file names.
-std::string cleanPath(std::string_view p) {
-  if (p.empty()) return ".";
-  bool rooted = p[0] == '/';
-  std::vector<std::string_view> parts;
-  size_t i = 0;
-  while (i < p.size()) {
-    size_t j = p.find('/', i);
-    if (j == std::string_view::npos) j = p.size();
-    std::string_view e = p.substr(i, j - i);
-    i = j + 1;
-    if (e.empty() || e == ".") continue;
-    if (e == "..") {
-      if (!parts.empty() && parts.back() != "..") {
-        parts.pop_back();
-      } else if (!rooted) {
-        parts.push_back(e);
-      }
-      continue;
-    }
-    parts.push_back(e);
-  }
-  std::string out = rooted ? "/" : "";
-  for (size_t k = 0; k < parts.size(); k++) {
-    if (k) out += '/';
-    out += parts[k];
-  }
-  if (out.empty()) return ".";
-  return out;
-}
-
-std::string dirOf(std::string_view p) {
-  size_t i = p.rfind('/');
-  return cleanPath(i == std::string_view::npos ? std::string_view() : p.substr(0, i + 1));
-}
-
 // The number after the last ':' of text: {index after ':', value, ok}.
 struct Trailing {
   size_t i;
@@ -150,7 +115,7 @@ Trailing trailingDigits(std::string_view text) {
 
 void Scanner::init(TokenFile* file, std::string_view src, ErrorHandler eh, unsigned mode, Arena* arena) {
   file_ = file;
-  dir_ = dirOf(file->name());
+  dir_ = base::filepath::dir(file->name());
   src_ = src;
   err_ = std::move(eh);
   mode_ = mode;
@@ -302,8 +267,8 @@ void Scanner::updateLineInfo(int next, int offs, std::string_view text) {
     filename = file_->position(file_->pos(offs)).filename;
   } else if (!filename.empty()) {
     // Relative names are taken relative to the file's directory.
-    filename = cleanPath(filename);
-    if (filename[0] != '/') filename = cleanPath(dir_ + "/" + filename);
+    filename = base::filepath::clean(filename);
+    if (!base::filepath::isAbs(filename)) filename = base::filepath::join(dir_, filename);
   }
   file_->addLineColumnInfo(next, std::move(filename), static_cast<int>(line), static_cast<int>(col));
 }

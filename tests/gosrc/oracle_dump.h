@@ -1,0 +1,101 @@
+// The listing that tests/oracle/positions prints, produced from our own
+// trees, plus helpers to build and run that oracle. Shared by the unit
+// positions test and the corpus sweep.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "base/fs.h"
+#include "base/process.h"
+#include "base/quote.h"
+#include "gosrc/ast_walk.h"
+#include "gosrc/parser.h"
+
+namespace oracle {
+
+inline std::string listing(const std::string& name) {
+  std::string w = "file " + name + "\n";
+  gosrc::FileSet fset;
+  gosrc::ParseResult r = gosrc::parseFile(fset, name, gosrc::ParseComments);
+  if (!r.ok()) {
+    w += "error " + r.err().message() + "\n";
+    return w;
+  }
+  gosrc::File* f = r.file;
+  int base = fset.files().front()->base();
+  auto off = [&](gosrc::Pos p) { return gosrc::isValid(p) ? p - base : -1; };
+  gosrc::inspect(f, [&](gosrc::Node* n) {
+    if (n == nullptr) return true;
+    w += nodeKindName(n->kind);
+    w += " " + std::to_string(off(n->pos())) + " " + std::to_string(off(n->end())) + " " +
+         fset.position(n->pos()).String() + "\n";
+    if (auto* id = gosrc::as<gosrc::Ident>(n); id && id->obj) {
+      w += "obj " + std::string(gosrc::objKindString(id->obj->kind)) + " " + std::string(id->obj->name) + " " +
+           std::to_string(off(id->obj->pos())) + "\n";
+    }
+    return true;
+  });
+  for (gosrc::Ident* id : f->unresolved) {
+    w += "unresolved " + std::string(id->name) + " " + std::to_string(off(id->pos())) + "\n";
+  }
+  for (gosrc::CommentGroup* g : f->comments) {
+    w += "comment " + std::to_string(off(g->pos())) + " " + std::to_string(off(g->end())) + " " +
+         base::quote(g->text()) + "\n";
+  }
+  return w;
+}
+
+inline uint64_t fnv64a(const std::string& s) {
+  uint64_t h = 14695981039346656037ull;
+  for (unsigned char c : s) {
+    h ^= c;
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+inline std::string hex16(uint64_t v) {
+  char buf[20];
+  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(v));
+  return buf;
+}
+
+// Builds the oracle into a temporary directory; returns its path or "".
+inline std::string buildOracle(std::string* why) {
+  auto dir = base::mkdirTemp(base::tempDir(), "positions-oracle-");
+  if (!dir.ok()) {
+    *why = dir.error().message();
+    return "";
+  }
+  std::string bin = dir.value() + "/positions";
+  base::ProcessSpec spec;
+  auto go = base::lookPath("go");
+  if (!go.ok()) {
+    *why = "go not found";
+    return "";
+  }
+  spec.path = go.value();
+  spec.args = {"build", "-o", bin, "."};
+  spec.dir = std::string(KORVANA_SOURCE_DIR) + "/tests/oracle/positions";
+  spec.env = {"GO111MODULE=off", "GOFLAGS="};
+  spec.captureStderr = true;
+  auto r = base::runProcess(spec);
+  if (!r.success) {
+    *why = r.failure + ": " + r.stderrText;
+    return "";
+  }
+  return bin;
+}
+
+inline std::string runOracle(const std::string& bin, const std::vector<std::string>& args) {
+  base::ProcessSpec spec;
+  spec.path = bin;
+  spec.args = args;
+  spec.captureStdout = true;
+  return base::runProcess(spec).stdoutText;
+}
+
+}  // namespace oracle
