@@ -42,15 +42,16 @@ std::vector<std::string_view> genSplit(std::string_view s, std::string_view sep,
   std::vector<std::string_view> out;
   if (n == 0) return out;
   if (sep.empty()) {
-    // One piece per rune; an invalid byte becomes a U+FFFD piece, as in Go.
+    // One piece per rune; an invalid byte becomes a U+FFFD piece, except
+    // in the last piece, which is the rest as it is (as in Go).
     static constexpr std::string_view kRuneError = "\xEF\xBF\xBD";
     for (size_t i = 0; i < s.size();) {
-      if (n > 0 && out.size() + 1 == size_t(n)) {
+      utf8::Decoded d = runeAt(s, i);
+      size_t w = size_t(d.size);
+      if ((n > 0 && out.size() + 1 == size_t(n)) || i + w == s.size()) {
         out.push_back(s.substr(i));
         return out;
       }
-      utf8::Decoded d = runeAt(s, i);
-      size_t w = size_t(d.size);
       out.push_back(d.r == utf8::RuneError && w == 1 ? kRuneError : s.substr(i, w));
       i += w;
     }

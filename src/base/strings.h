@@ -44,7 +44,7 @@ size_t count(std::string_view s, std::string_view sub);
 
 // The pieces around every sep; an empty sep splits into runes.  n limits
 // the pieces (the last holds the rest); n == 0 gives none, n < 0 all.
-// Split into runes, an invalid byte gives a U+FFFD piece.
+// Split into runes, an invalid byte gives a U+FFFD piece (but in the last).
 std::vector<std::string_view> split(std::string_view s, std::string_view sep);
 std::vector<std::string_view> splitN(std::string_view s, std::string_view sep, int n);
 std::vector<std::string_view> splitAfter(std::string_view s, std::string_view sep);

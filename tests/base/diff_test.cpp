@@ -1,0 +1,207 @@
+// Random inputs answered by us and by Go's standard library (through
+// tests/oracle/base_diff.go); every answer must agree.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "base/filepath.h"
+#include "base/fmt.h"
+#include "base/fs.h"
+#include "base/path.h"
+#include "base/quote.h"
+#include "base/strings.h"
+#include "base/utf8.h"
+
+namespace base {
+namespace {
+
+using Args = const std::vector<std::string>&;
+
+std::string str(bool b) { return b ? "true" : "false"; }
+
+template <typename T>
+std::string orError(const Result<T>& r) {
+  if (!r.ok()) return "error: " + r.error().message();
+  if constexpr (std::is_same_v<T, bool>) {
+    return str(*r);
+  } else {
+    return *r;
+  }
+}
+
+std::string joined(const std::vector<std::string_view>& v) {
+  return join(v, std::string_view("\0", 1));
+}
+
+struct Op {
+  int arity;
+  std::function<std::string(Args)> run;
+};
+
+const std::map<std::string, Op> kOps = {
+    {"quote", {1, [](Args a) { return quote(a[0]); }}},
+    {"quoteToASCII", {1, [](Args a) { return quoteToASCII(a[0]); }}},
+    {"canBackquote", {1, [](Args a) { return str(canBackquote(a[0])); }}},
+    {"unquote", {1, [](Args a) { return orError(unquote(a[0])); }}},
+    {"clean", {1, [](Args a) { return path::clean(a[0]); }}},
+    {"base", {1, [](Args a) { return path::base(a[0]); }}},
+    {"dir", {1, [](Args a) { return path::dir(a[0]); }}},
+    {"ext", {1, [](Args a) { return std::string(path::ext(a[0])); }}},
+    {"match", {2, [](Args a) { return orError(path::match(a[0], a[1])); }}},
+    {"filepathMatch", {2, [](Args a) { return orError(filepath::match(a[0], a[1])); }}},
+    {"rel", {2, [](Args a) { return orError(filepath::rel(a[0], a[1])); }}},
+    {"equalFold", {2, [](Args a) { return str(equalFold(a[0], a[1])); }}},
+    {"toLower", {1, [](Args a) { return toLower(a[0]); }}},
+    {"toUpper", {1, [](Args a) { return toUpper(a[0]); }}},
+    {"trimSpace", {1, [](Args a) { return std::string(trimSpace(a[0])); }}},
+    {"fields", {1, [](Args a) { return joined(fields(a[0])); }}},
+    {"split", {2, [](Args a) { return joined(split(a[0], a[1])); }}},
+    {"trim", {2, [](Args a) { return std::string(trim(a[0], a[1])); }}},
+    {"trimLeft", {2, [](Args a) { return std::string(trimLeft(a[0], a[1])); }}},
+    {"trimRight", {2, [](Args a) { return std::string(trimRight(a[0], a[1])); }}},
+    {"splitN2", {2, [](Args a) { return joined(splitN(a[0], a[1], 2)); }}},
+    {"splitAfter", {2, [](Args a) { return joined(splitAfter(a[0], a[1])); }}},
+    {"replace", {3, [](Args a) { return replaceAll(a[0], a[1], a[2]); }}},
+    {"replace1", {3, [](Args a) { return replace(a[0], a[1], a[2], 1); }}},
+    {"count", {2, [](Args a) { return std::to_string(count(a[0], a[1])); }}},
+    {"indexAny",
+     {2, [](Args a) { return std::to_string(indexAny(a[0], a[1])) + " " + std::to_string(lastIndexAny(a[0], a[1])); }}},
+    {"indexRune",
+     {2,
+      [](Args a) {
+        rune r = utf8::decodeRune(a[1]).r;
+        return std::to_string(indexRune(a[0], r)) + " " + str(containsRune(a[0], r));
+      }}},
+    {"join", {3, [](Args a) { return path::join(a[0], a[1], a[2]); }}},
+    {"split2",
+     {1,
+      [](Args a) {
+        path::Split s = path::split(a[0]);
+        return std::string(s.dir) + std::string("\0", 1) + std::string(s.file);
+      }}},
+    {"validString", {1, [](Args a) { return str(utf8::validString(a[0])); }}},
+    {"runeCount", {1, [](Args a) { return std::to_string(utf8::runeCount(a[0])); }}},
+    {"lastRune",
+     {1,
+      [](Args a) {
+        utf8::Decoded d = utf8::decodeLastRune(a[0]);
+        return std::to_string(d.r) + " " + std::to_string(d.size);
+      }}},
+    {"sprintfQ",
+     {1,
+      [](Args a) {
+        return sprintf("%q|%#q|%+q|%x|%-6.3s|%8.2q|% X|%05s", a[0], a[0], a[0], a[0], a[0], a[0], a[0],
+                       a[0]);
+      }}},
+    {"sprintfRune",
+     {1,
+      [](Args a) {
+        Rune r{utf8::decodeRune(a[0]).r};
+        return sprintf("%c|%q|%+q|%U|%#U|%d|%x", r, r, r, r, r, r, r);
+      }}},
+};
+
+// Pieces that make the interesting cases likely.
+const char* const kPieces[] = {
+    "a", "b", "Z", "k", "K", "0", " ", "\t", "\n", "\r", "\"", "'", "`", "\\", "/", "//", ".", "..",
+    "*", "?", "[", "]", "-", "^", "x", "u", "U", "n", "7", "\xc3\xa9", "\xc3\x89", "\xe2\x84\xaa",
+    "\xe4\xb8\x96", "\xf0\x9f\x98\x80", "\xc2\xa0", "\xe2\x80\xa8", "\xe3\x80\x80", "\xef\xbb\xbf",
+    "\xff", "\x80", "\xc3", "\xed\xa0\x80", "\x00", "\x7f", "\xc7\x85", "\xc3\x9f", "\xcf\x83",
+    "\xcf\x82", "\xce\xa3",
+};
+
+std::string hexEncode(std::string_view s) {
+  static const char* digits = "0123456789abcdef";
+  std::string out;
+  for (unsigned char c : s) {
+    out.push_back(digits[c >> 4]);
+    out.push_back(digits[c & 15]);
+  }
+  return out;
+}
+
+std::string hexDecode(std::string_view s) {
+  std::string out;
+  for (size_t i = 0; i + 1 < s.size(); i += 2) {
+    out.push_back(static_cast<char>(std::stoi(std::string(s.substr(i, 2)), nullptr, 16)));
+  }
+  return out;
+}
+
+TEST(Differential, RandomInputsAgreeWithGo) {
+  // KORVANA_DIFF_SEED explores other inputs; the default keeps runs repeatable.
+  std::string seed = getenv("KORVANA_DIFF_SEED");
+  std::mt19937 rng(seed.empty() ? 20261221u : unsigned(std::stoul(seed)));
+  auto randomString = [&](int maxPieces) {
+    std::string s;
+    int n = int(rng() % unsigned(maxPieces + 1));
+    for (int i = 0; i < n; i++) s += kPieces[rng() % std::size(kPieces)];
+    return s;
+  };
+  struct Case {
+    std::string op;
+    std::vector<std::string> args;
+  };
+  std::vector<Case> cases;
+  for (const auto& [name, op] : kOps) {
+    for (int k = 0; k < 400; k++) {
+      Case c{name, {}};
+      for (int i = 0; i < op.arity; i++) {
+        std::string s = randomString(i == 0 ? 8 : 2);
+        // Literal-shaped inputs for unquote, about half the time.
+        if (name == "unquote" && k % 2 == 0) {
+          const char* q[] = {"\"", "'", "`"};
+          std::string qq = q[k / 2 % 3];
+          s = qq + s + qq;
+        }
+        c.args.push_back(s);
+      }
+      cases.push_back(c);
+    }
+  }
+
+  auto tmp = createTemp("", "diff_test*.in");
+  ASSERT_TRUE(tmp.ok());
+  std::string input;
+  for (const Case& c : cases) {
+    input += c.op;
+    for (const auto& a : c.args) input += "\t" + hexEncode(a);
+    input += "\n";
+  }
+  ASSERT_FALSE(writeFile(*tmp, input));
+  std::string cmd = "cd " KORVANA_SOURCE_DIR
+                    " && GO111MODULE=off GOFLAGS= go run tests/oracle/base_diff.go < '" +
+                    *tmp + "' 2>/dev/null";
+  FILE* p = popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string out;
+  char buf[65536];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  int status = pclose(p);
+  remove(*tmp);
+  if (status != 0 || out.empty()) GTEST_SKIP() << "go oracle not available";
+  std::vector<std::string_view> lines = split(trimSuffix(out, "\n"), "\n");
+  ASSERT_EQ(lines.size(), cases.size());
+
+  int failures = 0;
+  for (size_t i = 0; i < cases.size() && failures < 20; i++) {
+    const Case& c = cases[i];
+    std::string want = hexDecode(lines[i]);
+    std::string got = kOps.at(c.op).run(c.args);
+    if (got != want) {
+      failures++;
+      std::string args;
+      for (const auto& a : c.args) args += " " + quote(a);
+      ADD_FAILURE() << c.op << args << "\n  got:  " << quote(got) << "\n  want: " << quote(want);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace base
