@@ -1,5 +1,7 @@
 #include "base/process.h"
 
+#include "base/fs.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -13,14 +15,6 @@
 extern char** environ;
 
 namespace base {
-
-std::string errnoText(int err) {
-  std::string text = std::strerror(err);
-  // Go spells errno texts in lower case except where an acronym starts them.
-  if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z' && !(text.size() > 1 && text[1] >= 'A' && text[1] <= 'Z'))
-    text[0] = static_cast<char>(text[0] - 'A' + 'a');
-  return text;
-}
 
 std::string signalName(int sig) {
   static const char* const names[] = {

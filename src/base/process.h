@@ -41,7 +41,4 @@ ProcessResult runProcess(const ProcessSpec& spec);
 // The Go runtime's name of a Linux signal ("killed", "segmentation fault").
 std::string signalName(int sig);
 
-// The lower-case error text the Go toolchain uses for an errno value.
-std::string errnoText(int err);
-
 }  // namespace base
