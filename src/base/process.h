@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "base/fs.h"  // errnoText, which callers of process results print
 
 namespace base {
 
