@@ -1,5 +1,7 @@
 #include "tmpl/node.h"
 
+#include <algorithm>
+
 #include "tmpl/utf.h"
 
 namespace tmpl {
@@ -119,6 +121,95 @@ std::string nodeString(const Node* n) {
   std::string out;
   write(out, n);
   return out;
+}
+
+std::string errorLocation(const Node* n) {
+  const Tree* t = n->tree;
+  if (!t || !t->text) return "?";
+  std::string_view text = std::string_view(*t->text).substr(0, std::min(n->pos, t->text->size()));
+  size_t nl = text.rfind('\n');
+  size_t col = nl == std::string_view::npos ? n->pos : n->pos - (nl + 1);
+  int line = 1;
+  for (char c : text) line += c == '\n';
+  return t->parseName + ":" + std::to_string(line) + ":" + std::to_string(col);
+}
+
+namespace {
+
+Node* copyNode(const Node* n, Arena& a, Tree* t);
+
+template <typename T>
+T* fresh(Arena& a, Tree* t, const T& src) {
+  T* c = a.make<T>(src);
+  c->tree = t;
+  return c;
+}
+
+PipeNode* copyPipe(const PipeNode* p, Arena& a, Tree* t) {
+  if (!p) return nullptr;
+  PipeNode* c = fresh(a, t, *p);
+  for (auto& d : c->decl) d = static_cast<VariableNode*>(copyNode(d, a, t));
+  for (auto& cmd : c->cmds) cmd = static_cast<CommandNode*>(copyNode(cmd, a, t));
+  return c;
+}
+
+Node* copyNode(const Node* n, Arena& a, Tree* t) {
+  switch (n->type) {
+    case NodeType::List: return copyList(static_cast<const ListNode*>(n), a, t);
+    case NodeType::Text: return fresh(a, t, *static_cast<const TextNode*>(n));
+    case NodeType::Comment: return fresh(a, t, *static_cast<const CommentNode*>(n));
+    case NodeType::Variable: return fresh(a, t, *static_cast<const VariableNode*>(n));
+    case NodeType::Pipe: return copyPipe(static_cast<const PipeNode*>(n), a, t);
+    case NodeType::Action: {
+      auto c = fresh(a, t, *static_cast<const ActionNode*>(n));
+      c->pipe = copyPipe(c->pipe, a, t);
+      return c;
+    }
+    case NodeType::Command: {
+      auto c = fresh(a, t, *static_cast<const CommandNode*>(n));
+      for (auto& arg : c->args) arg = copyNode(arg, a, t);
+      return c;
+    }
+    case NodeType::Identifier: return fresh(a, t, *static_cast<const IdentifierNode*>(n));
+    case NodeType::Dot: return fresh(a, t, *static_cast<const DotNode*>(n));
+    case NodeType::Nil: return fresh(a, t, *static_cast<const NilNode*>(n));
+    case NodeType::Field: return fresh(a, t, *static_cast<const FieldNode*>(n));
+    case NodeType::Chain: {
+      auto c = fresh(a, t, *static_cast<const ChainNode*>(n));
+      c->node = copyNode(c->node, a, t);
+      return c;
+    }
+    case NodeType::Bool: return fresh(a, t, *static_cast<const BoolNode*>(n));
+    case NodeType::Number: return fresh(a, t, *static_cast<const NumberNode*>(n));
+    case NodeType::String: return fresh(a, t, *static_cast<const StringNode*>(n));
+    case NodeType::If:
+    case NodeType::Range:
+    case NodeType::With: {
+      auto c = fresh(a, t, *static_cast<const BranchNode*>(n));
+      c->pipe = copyPipe(c->pipe, a, t);
+      c->list = copyList(c->list, a, t);
+      c->elseList = c->elseList ? copyList(c->elseList, a, t) : nullptr;
+      return c;
+    }
+    case NodeType::Template: {
+      auto c = fresh(a, t, *static_cast<const TemplateNode*>(n));
+      c->pipe = copyPipe(c->pipe, a, t);
+      return c;
+    }
+    case NodeType::Break:
+    case NodeType::Continue: return fresh(a, t, *static_cast<const BreakNode*>(n));
+    case NodeType::End: return fresh(a, t, *static_cast<const EndNode*>(n));
+    case NodeType::Else: return fresh(a, t, *static_cast<const ElseNode*>(n));
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+ListNode* copyList(const ListNode* list, Arena& arena, Tree* tree) {
+  ListNode* c = fresh(arena, tree, *list);
+  for (auto& n : c->nodes) n = copyNode(n, arena, tree);
+  return c;
 }
 
 bool isEmptyTree(const Node* n) {

@@ -171,6 +171,12 @@ class Tree {
 // The template notation of a node, as error messages quote it.
 std::string nodeString(const Node* n);
 
+// "name:line:col" of a node in its tree's text (col counts bytes from 0).
+std::string errorLocation(const Node* n);
+
+// A deep copy of a list into the arena, its nodes belonging to tree.
+ListNode* copyList(const ListNode* list, Arena& arena, Tree* tree);
+
 // A tree with only blank text, comments and nothing else.
 bool isEmptyTree(const Node* n);
 

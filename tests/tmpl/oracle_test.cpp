@@ -1,7 +1,9 @@
-// The text engine against the recorded output of Go's text/template.
+// The text and HTML engines against the recorded output of Go's
+// text/template and html/template.
 #include <gtest/gtest.h>
 
 #include "oracle_data.h"
+#include "tmpl/html_template.h"
 #include "tmpl/template.h"
 
 namespace tmpl::testing {
@@ -11,8 +13,9 @@ struct RunResult {
   std::string out, err;
 };
 
-RunResult runText(const OracleCase& c) {
-  Template t("top");
+template <typename T>
+RunResult run(const OracleCase& c) {
+  T t("top");
   std::string execName;
   std::vector<std::string> pre;
   for (const auto& f : splitOn(c.flags, ';', 100)) {
@@ -48,7 +51,20 @@ TEST(TextOracle, MatchesGoTextTemplate) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name + ": " + c.text);
     ASSERT_NE(c.wantErr, "<unrecorded>") << "expected outputs are stale: rerun the oracle";
-    RunResult r = runText(c);
+    RunResult r = run<Template>(c);
+    EXPECT_EQ(r.err, c.wantErr);
+    EXPECT_EQ(r.out, c.wantOut);
+  }
+}
+
+TEST(HTMLOracle, MatchesGoHTMLTemplate) {
+  auto cases = loadOracle(KORVANA_SOURCE_DIR "/tests/oracle/tmpl/html_cases.txt",
+                          KORVANA_SOURCE_DIR "/tests/oracle/tmpl/html_expected.txt");
+  ASSERT_GT(cases.size(), 50u);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name + ": " + c.text);
+    ASSERT_NE(c.wantErr, "<unrecorded>") << "expected outputs are stale: rerun the oracle";
+    RunResult r = run<HTMLTemplate>(c);
     EXPECT_EQ(r.err, c.wantErr);
     EXPECT_EQ(r.out, c.wantOut);
   }
