@@ -102,7 +102,7 @@ void fmtFloat(std::string& out, double v, bool f32, char verb, const Spec& sp) {
     pad(out, text, noZero);
     return;
   }
-  char buf[512];
+  char buf[1024];  // room for %.300f of the largest double
   std::to_chars_result r{};
   char* end = buf + sizeof buf;
   char lower = static_cast<char>(verb | 0x20);
