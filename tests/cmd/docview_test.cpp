@@ -1,0 +1,151 @@
+// docview over fixture trees: list and find in text, lite and HTML forms.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "base/filepath.h"
+#include "base/fs.h"
+#include "run_tool.h"
+
+namespace {
+
+using cmdtest::runTool;
+
+class DocView : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    base::Result<std::string> dir = base::mkdirTemp("", "korvana_docview_*");
+    ASSERT_TRUE(dir.ok());
+    top_ = *dir;
+    goroot_ = top_ + "/goroot";
+    gopath_ = top_ + "/gopath";
+    // Go root
+    file("goroot/src/a/a.go", "// Package a does things. More words.\npackage a\n");
+    file("goroot/src/a/b/b.go", "package b\n");
+    file("goroot/src/a/testdata/t.go", "package t\n");
+    file("goroot/src/_skip/x.go", "package x\n");
+    file("goroot/src/.hidden/x.go", "package x\n");
+    file("goroot/src/onlytests/x_test.go", "package onlytests\n");
+    file("goroot/src/empty/sub/README", "no Go here\n");
+    file("goroot/src/bad/bad.go", "this is not Go\n");
+    file("goroot/src/mixed/main.go", "// Command mixed is a program.\npackage main\n");
+    file("goroot/src/mixed/z.go", "// Package mixed is a library.\npackage mixed\n");
+    file("goroot/src/onlymain/main.go", "// Command onlymain runs.\npackage main\n");
+    file("goroot/src/html/template/t.go", "// Package template escapes.\npackage template\n");
+    file("goroot/src/text/template/t.go", "// Package template is text.\npackage template\n");
+    file("goroot/src/q\"x<y>/q.go", "// Package q has <b>markup</b> & more.\npackage q\n");
+    file("goroot/src/cmd/tool/main.go", "// Tool does work.\npackage main\n");
+    file("goroot/src/cmd/tool/sub/s.go", "package sub\n");
+    file("goroot/src/cmd/internal/x/x.go", "package x\n");
+    file("goroot/src/cmd/linternal/l.go", "package main\n");
+    // workspace
+    file("gopath/src/example.com/template/t.go", "package template\n");
+    file("gopath/src/example.com/temple/t.go", "package temple\n");
+  }
+  void TearDown() override { base::removeAll(top_); }
+
+  void file(const std::string& rel, const std::string& text) {
+    std::string path = top_ + "/" + rel;
+    ASSERT_FALSE(base::mkdirAll(base::filepath::dir(path)));
+    ASSERT_FALSE(base::writeFile(path, text));
+  }
+
+  cmdtest::Run docview(std::vector<std::string> args) {
+    args.insert(args.begin(), "docview");
+    cmdtest::Options opt;
+    opt.env = {"GOROOT=" + goroot_, "GOPATH=" + gopath_};
+    return runTool(args, opt);
+  }
+
+  std::string top_, goroot_, gopath_;
+};
+
+TEST_F(DocView, ListPkgLite) {
+  cmdtest::Run r = docview({"-list", "pkg", "-mode", "lite"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  // src/pkg does not exist, so the whole src tree is listed, without cmd
+  // and testdata entries; directories without Go files are dropped.
+  EXPECT_EQ(r.out, "$list,a,a/b,html,html/template,mixed,onlymain,q\"x<y>,text,text/template");
+}
+
+TEST_F(DocView, ListText) {
+  cmdtest::Run r = docview({"-list", "pkg", "-mode", "xml"});  // unknown modes print text
+  EXPECT_EQ(r.out, "$list\n\na\na/b\nhtml\nhtml/template\nmixed\nonlymain\nq\"x<y>\ntext\ntext/template\n\n");
+}
+
+TEST_F(DocView, ListCmdKeepsTopLevelCommands) {
+  cmdtest::Run r = docview({"-list", "cmd", "-mode", "lite"});
+  EXPECT_EQ(r.out, "$list,tool");
+  EXPECT_EQ(r.status, 0);
+}
+
+TEST_F(DocView, ListWinsOverFind) {
+  cmdtest::Run r = docview({"-list", "cmd", "-find", "a", "-mode", "lite"});
+  EXPECT_EQ(r.out, "$list,tool");
+}
+
+TEST_F(DocView, FindTextAndLite) {
+  // Both template directories match by name: the later one in listing order
+  // is best and the earlier one is shown nowhere; the Go root's best wins
+  // over the workspace's, whose entry is then dropped.
+  cmdtest::Run r = docview({"-find", "template"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "$best\ntext/template\n$list\n");
+  r = docview({"-find", "temp", "-mode", "lite"});
+  EXPECT_EQ(r.out, "$find,,html/template,text/template,example.com/template,example.com/temple");
+  r = docview({"-find", "temple", "-mode", "lite"});
+  EXPECT_EQ(r.out, "$find,example.com/temple");
+}
+
+TEST_F(DocView, HtmlEscapesNamesPathsAndSynopses) {
+  cmdtest::Run r = docview({"-list", "pkg", "-mode", "html"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.rfind("<!-- Golang Package List -->\n", 0), 0u);
+  EXPECT_NE(r.out.find("<a href=\"q&#34;x&lt;y&gt;\">q&#34;x&lt;y&gt;</a>"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Package q has &lt;b&gt;markup&lt;/b&gt; &amp; more."), std::string::npos);
+  EXPECT_EQ(r.out.find("q\"x"), std::string::npos);
+  // The tree is three levels deep (cmd/tool/sub) even though the cmd
+  // entries are not listed: a/b gets one spacer cell and spans two columns.
+  EXPECT_NE(r.out.find("<td width=\"25\"></td>\n<td align=\"left\" colspan=\"2\"><a href=\"a/b\">b</a></td>"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("colspan=\"3\">Name</th>"), std::string::npos);
+
+  r = docview({"-find", "q", "-mode", "html"});
+  EXPECT_NE(r.out.find("<a href=\"q&#34;x&lt;y&gt;\">q&#34;x&lt;y&gt;</a>"), std::string::npos) << r.out;
+}
+
+TEST_F(DocView, Synopses) {
+  // The package named like its directory wins over main; main is used when
+  // it is the only one with a comment.
+  cmdtest::Run r = docview({"-list", "pkg", "-mode", "html"});
+  EXPECT_NE(r.out.find("Package mixed is a library."), std::string::npos);
+  EXPECT_EQ(r.out.find("Command mixed is a program."), std::string::npos);
+  EXPECT_NE(r.out.find("Command onlymain runs."), std::string::npos);
+  EXPECT_NE(r.out.find("Package a does things.</td>"), std::string::npos);
+}
+
+TEST_F(DocView, Failures) {
+  cmdtest::Run r = docview({});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err.rfind("usage: korvana_stub docview [-mode] [-list|-find]\n", 0), 0u);
+
+  r = docview({"-list", "nosuch"});
+  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "newDirectory(" + goroot_ + "/src/nosuch): stat " + goroot_ +
+                       "/src/nosuch: no such file or directory\n<error>\n");
+
+  r = docview({"-list", "_skip"});
+  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(r.err, "newDirectory(" + goroot_ + "/src/_skip): not a package directory\n<error>\n");
+
+  // A missing workspace only costs its own tree.
+  cmdtest::Options opt;
+  opt.env = {"GOROOT=" + goroot_, "GOPATH=" + top_ + "/nowhere"};
+  r = runTool({"docview", "-find", "tool", "-mode", "lite"}, opt);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "$find,cmd/tool,cmd/tool/sub");
+}
+
+}  // namespace
