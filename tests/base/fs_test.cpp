@@ -286,6 +286,25 @@ TEST(Fs, WalkStopsAndEntersLinkedRoot) {
             "\"lndir/e/up:l\"]");
 }
 
+TEST(Fs, DirectoryThatCannotBeListedIsReportedAgain) {
+  TempDir t;
+  makeTree(t);
+  std::vector<std::string> seen;
+  walk(t.path(), [&](const std::string& p, const DirEntry& e, const Error& err) {
+    // Take b away after the walk has listed its parent.
+    if (e.name == "a.txt") removeAll(t / "b");
+    std::string rel(trimPrefix(p, t.path()));
+    if (err) {
+      seen.push_back(rel + " " + err.message());
+    } else if (e.name == "b") {
+      seen.push_back(rel + ":" + kind(e.type));
+    }
+    return WalkAction::Continue;
+  });
+  EXPECT_EQ(list(seen), list(std::vector<std::string>{
+                            "/b:d", "/b open " + t / "b" + ": no such file or directory"}));
+}
+
 TEST(Fs, UnreadableDirectoryIsReported) {
   if (::geteuid() == 0) GTEST_SKIP() << "permissions do not apply to root";
   TempDir t;
