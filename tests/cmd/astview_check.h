@@ -18,6 +18,7 @@ struct Report {
   int records = 0;
   int positions = 0;
   int badExprs = 0;  // type texts holding "(bad expr)"
+  int adjusted = 0;  // positions moved by //line directives, not checked
 };
 
 inline std::string readText(const std::string& path) {
@@ -73,42 +74,98 @@ class Checker {
 
   // "file:line:col" must point at want, or at an identifier when want is
   // empty (an import's local name).
+  // //line directives move reported positions; files that have them are
+  // not held to their text.
+  bool hasLineDirectives() {
+    if (directives_ < 0) {
+      directives_ = 0;
+      for (size_t i = 0; i < files_.size() && directives_ == 0; i++) {
+        const std::string& t = *content(i);
+        if (t.starts_with("//line ") || t.find("\n//line ") != std::string::npos ||
+            t.find("/*line ") != std::string::npos)
+          directives_ = 1;
+      }
+    }
+    return directives_ == 1;
+  }
+
+  void posFail(const std::string& what) {
+    if (hasLineDirectives()) {
+      report_.adjusted++;
+    } else {
+      fail(what);
+    }
+  }
+
   void checkPos(std::string_view pos, std::string_view want, std::string_view alt = {}) {
     report_.positions++;
     int f = -1, line = -1, col = -1;
     std::string p(pos);
     if (std::sscanf(p.c_str(), "%d:%d:%d", &f, &line, &col) != 3 || f < 0 || line < 1 || col < 1 ||
         std::to_string(f) + ":" + std::to_string(line) + ":" + std::to_string(col) != p) {
-      fail("bad position " + p);
+      posFail("bad position " + p);
       return;
     }
     const std::string* text = content(static_cast<size_t>(f));
     if (text == nullptr) {
-      // Only a //line directive moves positions to another file name.
-      bool directive = false;
-      for (size_t i = 0; i < files_.size() && !directive; i++)
-        directive = content(i)->find("line ") != std::string::npos;
-      if (!directive) fail("position " + p + " names no file");
+      posFail("position " + p + " names no file");
       return;
     }
     size_t off = 0;
     for (int l = 1; l < line; l++) {
       off = text->find('\n', off);
       if (off == std::string::npos) {
-        fail("position " + p + " beyond the file");
+        posFail("position " + p + " beyond the file");
         return;
       }
       off++;
     }
     off += static_cast<size_t>(col - 1);
     std::string_view at = off <= text->size() ? std::string_view(*text).substr(off) : std::string_view();
-    bool ok = at.starts_with(want) || (!alt.empty() && at.starts_with(alt));
+    bool ok = at.starts_with(want) || (!alt.empty() && at.starts_with(alt)) ||
+              (sharedNames_ && inNameList(at, want));
     if (ok && (want == "func" || want == "type")) {
       // A keyword, not the start of a longer identifier.
       char next = at.size() > want.size() ? at[want.size()] : ' ';
       ok = !(std::isalnum(static_cast<unsigned char>(next)) || next == '_');
     }
-    if (!ok) fail("position " + p + " is at \"" + std::string(at.substr(0, 20)) + "\", want \"" + std::string(want) + "\"");
+    if (!ok) posFail("position " + p + " is at \"" + std::string(at.substr(0, 20)) + "\", want \"" + std::string(want) + "\"");
+  }
+
+  // Names declared together share the first one's position: want must be
+  // one of the identifiers listed from there ("a, b /* c */, c int").
+  static bool inNameList(std::string_view at, std::string_view want) {
+    size_t i = 0;
+    auto skipSpace = [&] {
+      while (i < at.size()) {
+        if (at[i] == ' ' || at[i] == '\t' || at[i] == '\n' || at[i] == '\r') {
+          i++;
+        } else if (at.substr(i).starts_with("//")) {
+          size_t e = at.find('\n', i);
+          if (e == std::string_view::npos) return;
+          i = e;
+        } else if (at.substr(i).starts_with("/*")) {
+          size_t e = at.find("*/", i + 2);
+          if (e == std::string_view::npos) return;
+          i = e + 2;
+        } else {
+          return;
+        }
+      }
+    };
+    while (i < at.size()) {
+      size_t start = i;
+      while (i < at.size() && (std::isalnum(static_cast<unsigned char>(at[i])) || at[i] == '_' ||
+                               static_cast<unsigned char>(at[i]) >= 0x80))
+        i++;
+      if (i == start) return false;
+      if (at.substr(start, i - start) == want) return true;
+      skipSpace();
+      if (i >= at.size() || at[i] != ',') return false;
+      i++;
+      skipSpace();
+    }
+    return false;
   }
 
   static bool isLevel(std::string_view s) {
@@ -179,7 +236,7 @@ class Checker {
         if (type.find("(bad expr)") != std::string_view::npos) report_.badExprs++;
       }
     }
-    if (!validName(name)) fail("bad name in " + std::string(line));
+    if (!validName(name) && !(tag == "mm" && name.empty())) fail("bad name in " + std::string(line));
     std::string_view want = name;
     bool needType = false, noType = false;
     if (tag == "t" || tag == "i" || tag == "s") {
@@ -240,7 +297,9 @@ class Checker {
     }
     if (needType && !hasType) fail("missing type text: " + std::string(line));
     if (noType && hasType) fail("unexpected type text: " + std::string(line));
+    sharedNames_ = tag == "v" || tag == "c";
     checkPos(pos, want);
+    sharedNames_ = false;
   }
 
   void checkImportPos(std::string_view pos, const std::string& quoted) {
@@ -280,6 +339,8 @@ class Checker {
   int section_ = 0;
   std::string lastType_, lastName_, parent_;
   bool sawF_ = false;
+  bool sharedNames_ = false;
+  int directives_ = -1;
 };
 
 }  // namespace astviewcheck

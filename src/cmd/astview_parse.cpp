@@ -1,0 +1,32 @@
+#include "cmd/astview_parse.h"
+
+#include "base/fs.h"
+#include "gosrc/parser.h"
+
+namespace korvana {
+
+base::Result<ParsedFile> parseFileForOutline(gosrc::FileSet& fset, const std::string& filename,
+                                             const std::string_view* src, unsigned mode) {
+  // The outline needs neither comments nor identifier resolution.
+  unsigned m = gosrc::SkipObjectResolution;
+  if (mode & kParseAllErrors) m |= gosrc::AllErrors;
+  std::string text;
+  if (src == nullptr) {
+    // Read here so the failure reads as the toolchain words it.
+    base::Result<std::string> data = base::readFile(filename);
+    if (!data.ok()) return data.error();
+    text = std::move(*data);
+  }
+  gosrc::ParseResult r = gosrc::parseFile(fset, filename, src != nullptr ? *src : text, m);
+  if (r.readError) return r.readError;
+  if (r.file == nullptr) return base::Error("parse " + filename + ": no syntax tree");
+  ParsedFile out;
+  out.file = r.file;
+  // A file whose package clause failed has a name without a position.
+  if (r.file->name != nullptr && gosrc::isValid(r.file->name->namePos))
+    out.packageName = std::string(r.file->name->name);
+  if (!r.errors.empty()) out.errors = r.errors.err();
+  return out;
+}
+
+}  // namespace korvana

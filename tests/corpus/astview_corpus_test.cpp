@@ -1,0 +1,79 @@
+// astview over every package directory of the Go root, all files of a
+// directory in one run: status 0, and an outline whose records are well
+// formed and whose positions point at what they name.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+
+#include "../cmd/astview_check.h"
+#include "base/process.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string goroot() {
+  const char* env = std::getenv("GOROOT");
+  return env != nullptr && *env ? env : KORVANA_GOROOT;
+}
+
+// Directory → its .go files, sorted; testdata directories included (their
+// deliberately broken files must still outline).
+std::map<std::string, std::vector<std::string>> packageDirs(const std::string& root) {
+  std::map<std::string, std::vector<std::string>> dirs;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::follow_directory_symlink, ec);
+       it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    if (ec) break;
+    const fs::path& p = it->path();
+    if (!it->is_regular_file() || p.extension() != ".go") continue;
+    dirs[p.parent_path().string()].push_back(p.filename().string());
+  }
+  for (auto& [dir, files] : dirs) std::sort(files.begin(), files.end());
+  return dirs;
+}
+
+TEST(AstviewCorpus, GoRoot) {
+  std::string src = goroot() + "/src/";
+  auto dirs = packageDirs(src);
+  ASSERT_GT(dirs.size(), 100u) << "no Go root at " << src;
+  int failures = 0, files = 0, records = 0, positions = 0, adjusted = 0;
+  std::vector<std::string> badExprDirs;
+  for (const auto& [dir, names] : dirs) {
+    base::ProcessSpec spec;
+    spec.path = KORVANA_BIN;
+    spec.args = {"astview"};
+    spec.args.insert(spec.args.end(), names.begin(), names.end());
+    spec.dir = dir;
+    spec.captureStdout = spec.captureStderr = true;
+    spec.stdinText = "";
+    base::ProcessResult r = base::runProcess(spec);
+    files += static_cast<int>(names.size());
+    if (r.exitCode != 0 || !r.stderrText.empty()) {
+      ADD_FAILURE() << dir << ": status " << r.exitCode << " " << r.stderrText.substr(0, 300);
+      failures++;
+      continue;
+    }
+    astviewcheck::Report rep = astviewcheck::Checker(names, dir).check(r.stdoutText);
+    records += rep.records;
+    positions += rep.positions;
+    adjusted += rep.adjusted;
+    if (rep.badExprs > 0 && dir.find("/testdata") == std::string::npos) badExprDirs.push_back(dir);
+    if (!rep.problems.empty()) {
+      failures++;
+      std::string msg;
+      for (const std::string& p : rep.problems) msg += "  " + p + "\n";
+      ADD_FAILURE() << dir << ":\n" << msg;
+    }
+  }
+  std::printf(
+      "astview corpus: %zu directories, %d files, %d records, %d positions (%d moved by //line directives), "
+      "%d failing directories\n",
+      dirs.size(), files, records, positions, adjusted, failures);
+  // Type texts of valid code are always expressible.
+  for (const std::string& d : badExprDirs) ADD_FAILURE() << d << ": a type text holds (bad expr)";
+}
+
+}  // namespace
