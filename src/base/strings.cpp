@@ -175,6 +175,24 @@ ptrdiff_t lastIndexAny(std::string_view s, std::string_view chars) {
   return -1;
 }
 
+ptrdiff_t indexFunc(std::string_view s, const std::function<bool(rune)>& f) {
+  for (size_t i = 0; i < s.size();) {
+    utf8::Decoded d = runeAt(s, i);
+    if (f(d.r)) return ptrdiff_t(i);
+    i += size_t(d.size);
+  }
+  return -1;
+}
+
+ptrdiff_t lastIndexFunc(std::string_view s, const std::function<bool(rune)>& f) {
+  for (size_t end = s.size(); end > 0;) {
+    utf8::Decoded d = utf8::decodeLastRune(s.substr(0, end));
+    end -= size_t(d.size);
+    if (f(d.r)) return ptrdiff_t(end);
+  }
+  return -1;
+}
+
 size_t count(std::string_view s, std::string_view sub) {
   if (sub.empty()) return utf8::runeCount(s) + 1;
   size_t n = 0;

@@ -39,6 +39,9 @@ ptrdiff_t indexAny(std::string_view s, std::string_view chars);
 ptrdiff_t lastIndex(std::string_view s, std::string_view sub);
 ptrdiff_t lastIndexByte(std::string_view s, char c);
 ptrdiff_t lastIndexAny(std::string_view s, std::string_view chars);
+// The first (last) rune satisfying f, -1 when none does.
+ptrdiff_t indexFunc(std::string_view s, const std::function<bool(rune)>& f);
+ptrdiff_t lastIndexFunc(std::string_view s, const std::function<bool(rune)>& f);
 // Non-overlapping occurrences of sub; for an empty sub, runes + 1.
 size_t count(std::string_view s, std::string_view sub);
 
