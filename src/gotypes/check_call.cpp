@@ -140,7 +140,8 @@ void Checker::selector(Operand& x, SelectorExpr* e, Named* def, bool wantType) {
     x.mode = Mode::Invalid;
     return;
   }
-  if (!isValid(x.type)) {
+  bool isPtrBase = false;
+  if (!isValid(x.type) || !isValid(deref(x.type, &isPtrBase))) {
     x.mode = Mode::Invalid;
     return;
   }

@@ -346,6 +346,7 @@ bool Checker::representableConst(const constant::Value& v, Basic* t, constant::V
         return true;
     }
   }
+  if (rounded) *rounded = v;
   if (info & IsString) return v.kind() == Kind::String;
   if (info & IsBoolean) return v.kind() == Kind::Bool;
   return false;
@@ -1037,6 +1038,8 @@ void Checker::exprInternal(Operand& x, Expr* e, Type* hint) {
           }
           x.mode = Mode::Variable;
           x.type = static_cast<Pointer*>(ct)->elem;
+          // Pointers to invalid types (cgo's C.T) stay quiet.
+          if (!isValid(x.type)) x.mode = Mode::Invalid;
         }
       }
       x.expr = e;
@@ -1325,9 +1328,26 @@ void Checker::shift(Operand& x, Operand& y, Expr* e, Token op) {
 }
 
 void Checker::binary(Operand& x, Expr* e, Expr* lhs, Expr* rhs, Token op, Pos opPos) {
+  // Long left-nested chains (a + b + c + ...) are folded iteratively, so
+  // generated tables of thousands of terms need no deep recursion.
+  std::vector<BinaryExpr*> spine;
+  Expr* leftmost = lhs;
+  while (auto* b = as<BinaryExpr>(leftmost)) {
+    spine.push_back(b);
+    leftmost = b->x;
+  }
+  expr(x, leftmost);
+  for (auto it = spine.rbegin(); it != spine.rend(); ++it) {
+    Operand y;
+    expr(y, (*it)->y);
+    binaryOperands(x, y, *it, (*it)->op, (*it)->opPos);
+  }
   Operand y;
-  expr(x, lhs);
   expr(y, rhs);
+  binaryOperands(x, y, e, op, opPos);
+}
+
+void Checker::binaryOperands(Operand& x, Operand& y, Expr* e, Token op, Pos opPos) {
   if (x.invalid()) return;
   if (y.invalid()) {
     x.mode = Mode::Invalid;

@@ -122,6 +122,7 @@ class Checker {
   void singleValue(Operand& x);
   void unary(Operand& x, UnaryExpr* e);
   void binary(Operand& x, Expr* e, Expr* lhs, Expr* rhs, Token op, Pos opPos);
+  void binaryOperands(Operand& x, Operand& y, Expr* e, Token op, Pos opPos);
   void shift(Operand& x, Operand& y, Expr* e, Token op);
   void comparison(Operand& x, Operand& y, Token op);
   void matchTypes(Operand& x, Operand& y);

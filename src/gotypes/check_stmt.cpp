@@ -513,8 +513,23 @@ void Checker::initVars(const std::vector<Var*>& lhs, const List<Expr*>& rhs, Nod
 }
 
 Type* Checker::assignVar(Expr* lhs, Operand& x) {
-  if (x.invalid()) return nullptr;
   Expr* u = unparen(lhs);
+  if (x.invalid()) {
+    // The left side still counts its uses, except a plain variable.
+    if (auto* id = as<Ident>(u)) {
+      if (id->name == "_") {
+        recordDef(id, nullptr);
+        return nullptr;
+      }
+      Object* o = env.scope->lookupParent(id->name, id->pos(), nullptr);
+      bool was = o && o->kind == ObjKind::Var ? static_cast<Var*>(o)->used : false;
+      useExpr(lhs);
+      if (o && o->kind == ObjKind::Var) static_cast<Var*>(o)->used = was;
+      return nullptr;
+    }
+    useExpr(lhs);
+    return nullptr;
+  }
   if (auto* id = as<Ident>(u); id && id->name == "_") {
     recordDef(id, nullptr);
     assignment(x, nullptr, "assignment");

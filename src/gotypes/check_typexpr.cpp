@@ -1,5 +1,6 @@
 // Type expressions: identifiers, literals of every type kind, signatures,
 // type parameter lists and instantiation of generic types.
+#include <algorithm>
 #include <unordered_set>
 
 #include "gotypes/check_internal.h"
@@ -541,7 +542,8 @@ void Checker::structType(Struct* s, StructType* e) {
       error(f->type->pos(), "invalid embedded field type " + exprString(f->type));
       continue;
     }
-    auto* v = make<Var>(name->pos(), pkg, name->name, t);
+    // An embedded field is positioned at its type (the "*" of *T).
+    auto* v = make<Var>(f->type->pos(), pkg, name->name, t);
     v->isField = true;
     v->embedded = true;
     s->fields.push_back(v);
@@ -613,6 +615,7 @@ void Checker::interfaceType(Interface* it, InterfaceType* e, Named* def) {
     it->embeddeds.push_back(t);
     it->embedPos.push_back(te->pos());
   }
+  std::stable_sort(it->methods.begin(), it->methods.end(), [](Func* a, Func* b) { return a->id() < b->id(); });
 }
 
 bool Checker::validType(Named* start) {

@@ -210,6 +210,32 @@ void expandNamed(Named* n) {
   }
   n->underlying = subst(u, m);
   n->fromRHS = n->underlying;
+  // Methods of an instantiated interface have the instance as receiver.
+  if (n->underlying && n->underlying->kind == TypeKind::Interface) {
+    auto* src = static_cast<Interface*>(n->underlying);
+    auto* it = make<Interface>();
+    *it = *src;
+    it->tset = nullptr;
+    it->methods.clear();
+    for (Func* f : src->methods) {
+      Signature* sig = f->sig();
+      if (!sig) {
+        it->methods.push_back(f);
+        continue;
+      }
+      auto* s2 = make<Signature>();
+      *s2 = *sig;
+      auto* r = make<Var>(sig->recv ? sig->recv->pos : f->pos, f->pkg, "", n);
+      r->isParam = true;
+      s2->recv = r;
+      Func* g = make<Func>(f->pos, f->pkg, f->name, s2);
+      g->origin = f->origin ? f->origin : f;
+      g->parent = f->parent;
+      it->methods.push_back(g);
+    }
+    n->underlying = it;
+    n->fromRHS = it;
+  }
 }
 
 const std::vector<Func*>& namedMethods(Named* n) {

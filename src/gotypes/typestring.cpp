@@ -189,19 +189,22 @@ void writeType(std::string& out, const Type* t) {
     }
     case TypeKind::Named: {
       auto* n = static_cast<const Named*>(t);
-      if (n->obj) out += qualifiedName(n->obj);
-      else out += "<Named w/o object>";
+      if (n->obj) {
+        // Type names are qualified wherever they are declared.
+        if (n->obj->pkg) {
+          out += n->obj->pkg->path;
+          out += '.';
+        }
+        out += n->obj->name;
+      } else {
+        out += "<Named w/o object>";
+      }
       if (!n->targs.empty()) {
         out += '[';
         writeTypeList(out, n->targs);
         out += ']';
       } else if (!n->tparams.empty()) {
-        out += '[';
-        for (size_t i = 0; i < n->tparams.size(); i++) {
-          if (i > 0) out += ", ";
-          out += n->tparams[i]->obj->name;
-        }
-        out += ']';
+        writeTypeParams(out, n->tparams);
       }
       return;
     }
@@ -271,6 +274,12 @@ std::string objectString(const Object* obj) {
       out += "type ";
       out += qualifiedName(obj);
       if (!typ) return out;
+      // Predeclared basic types (and unsafe.Pointer) name themselves.
+      if (typ->kind == TypeKind::Basic && (!obj->pkg || obj->pkg == unsafePackage())) {
+        out += ' ';
+        writeType(out, typ);
+        return out;
+      }
       if (tn->isAlias()) {
         out += " = ";
         writeType(out, typ);
@@ -298,8 +307,13 @@ std::string objectString(const Object* obj) {
         else writeType(out, sig->recv->type);
         out += ").";
         out += obj->name;
+      } else if (obj->pkg) {
+        // Functions live at package level, init included.
+        out += obj->pkg->path;
+        out += '.';
+        out += obj->name;
       } else {
-        out += qualifiedName(obj);
+        out += obj->name;
       }
       if (sig) writeSignature(out, sig);
       return out;

@@ -30,9 +30,10 @@ var anyWord = regexp.MustCompile(`\bany\b`)
 
 func objString(obj types.Object) string {
 	s := types.ObjectString(obj, nil)
-	if tn, ok := obj.(*types.TypeName); ok && tn.Pkg() == nil {
-		if b, ok := tn.Type().(*types.Basic); ok && !tn.IsAlias() {
-			s = "type " + tn.Name() + " " + b.Name()
+	if tn, ok := obj.(*types.TypeName); ok && (tn.Pkg() == nil || tn.Pkg() == types.Unsafe) {
+		if b, ok := tn.Type().(*types.Basic); ok {
+			name := types.TypeString(b, nil)
+			s = "type " + name + " " + name
 		}
 	}
 	if obj == types.Universe.Lookup("any") {
