@@ -90,7 +90,7 @@ Expr* Parser::parseArrayFieldOrTypeInstance(Ident* x, Ident** name) {
   size_t m = mark();
   if (tok_ != Token::RBRACK) {
     exprLev_++;
-    push(parseRhs());
+    push(parseRhsOrType());  // type arguments may be types
     while (tok_ == Token::COMMA) {
       Pos comma = pos_;
       next();
@@ -98,7 +98,7 @@ Expr* Parser::parseArrayFieldOrTypeInstance(Ident* x, Ident** name) {
         trailingComma = comma;
         break;
       }
-      push(parseRhs());
+      push(parseRhsOrType());  // type arguments may be types
     }
     exprLev_--;
   }
