@@ -312,8 +312,8 @@ TEST(Strings, TrimFuncAndFieldsFunc) {
   EXPECT_EQ(trimFunc("123", digit), "");
   EXPECT_EQ(list(fieldsFunc("a1b22c", digit)), "[\"a\" \"b\" \"c\"]");
   EXPECT_EQ(list(fieldsFunc("12", digit)), "[]");
-  EXPECT_EQ(indexFunc("ab\xe4\xb8\x967x8", digit), 5);
-  EXPECT_EQ(lastIndexFunc("ab\xe4\xb8\x967x8", digit), 7);
+  EXPECT_EQ(indexFunc("ab\xe4\xb8\x96" "7x8", digit), 5);
+  EXPECT_EQ(lastIndexFunc("ab\xe4\xb8\x96" "7x8", digit), 7);
   EXPECT_EQ(lastIndexFunc("7\xe4\xb8\x96", digit), 0);
   EXPECT_EQ(indexFunc("abc", digit), -1);
   EXPECT_EQ(lastIndexFunc("", digit), -1);
