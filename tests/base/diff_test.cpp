@@ -2,7 +2,6 @@
 // tests/oracle/base_diff.go); every answer must agree.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <functional>
 #include <map>
 #include <random>
@@ -16,6 +15,7 @@
 #include "base/quote.h"
 #include "base/strings.h"
 #include "base/utf8.h"
+#include "go_oracle.h"
 
 namespace base {
 namespace {
@@ -174,19 +174,10 @@ TEST(Differential, RandomInputsAgreeWithGo) {
     input += "\n";
   }
   ASSERT_FALSE(writeFile(*tmp, input));
-  std::string cmd = "cd " KORVANA_SOURCE_DIR
-                    " && GO111MODULE=off GOFLAGS= go run tests/oracle/base_diff.go < '" +
-                    *tmp + "' 2>/dev/null";
-  FILE* p = popen(cmd.c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  std::string out;
-  char buf[65536];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  int status = pclose(p);
+  std::optional<std::string> out = go_oracle::run("base_diff.go", "", *tmp);
   remove(*tmp);
-  if (status != 0 || out.empty()) GTEST_SKIP() << "go oracle not available";
-  std::vector<std::string_view> lines = split(trimSuffix(out, "\n"), "\n");
+  if (!out) GTEST_SKIP() << "no Go toolchain";
+  std::vector<std::string_view> lines = split(trimSuffix(*out, "\n"), "\n");
   ASSERT_EQ(lines.size(), cases.size());
 
   int failures = 0;

@@ -13,6 +13,7 @@
 #include "base/filepath.h"
 #include "base/quote.h"
 #include "base/strings.h"
+#include "go_oracle.h"
 
 namespace base {
 namespace {
@@ -143,24 +144,17 @@ const char* const kQuestions[] = {
     "writeFile b", "writeFile nope/x", "writeFile new/deep/er/file",
 };
 
+// Go's answers, or none without a Go toolchain.
 std::vector<std::string> goAnswers(const std::string& dir) {
   std::string qfile = dir + ".questions";
   std::string text;
   for (const char* q : kQuestions) text += std::string(q) + "\n";
   EXPECT_FALSE(writeFile(qfile, text));
-  std::string cmd = "cd " KORVANA_SOURCE_DIR " && GO111MODULE=off GOFLAGS= go run tests/oracle/fs_probe.go '" +
-                    dir + "' < '" + qfile + "' 2>/dev/null";
-  FILE* p = popen(cmd.c_str(), "r");
-  std::vector<std::string> lines;
-  if (!p) return lines;
-  std::string out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  int status = pclose(p);
+  std::optional<std::string> out = go_oracle::run("fs_probe.go", "'" + dir + "'", qfile);
   remove(qfile);
-  if (status != 0) return {};
-  for (std::string_view l : split(trimSuffix(out, "\n"), "\n")) lines.emplace_back(l);
+  std::vector<std::string> lines;
+  if (!out) return lines;
+  for (std::string_view l : split(trimSuffix(*out, "\n"), "\n")) lines.emplace_back(l);
   return lines;
 }
 
@@ -170,7 +164,7 @@ TEST(Fs, AgreesWithGo) {
   makeTree(ours);
   makeTree(theirs);
   std::vector<std::string> want = goAnswers(theirs.path());
-  if (want.empty()) GTEST_SKIP() << "go oracle not available";
+  if (!go_oracle::available()) GTEST_SKIP() << "no Go toolchain";
   ASSERT_EQ(want.size(), std::size(kQuestions));
 
   auto cwd = getwd();

@@ -1,9 +1,11 @@
 #include "base/unicode.h"
 
+#include "base/strings.h"
+#include "go_oracle.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <map>
 #include <string>
 
@@ -124,15 +126,14 @@ uint64_t digestMap(rune (*to)(rune)) {
 
 // Every class and mapping agrees with Go's on every code point.
 TEST(Unicode, AgreesWithGoEverywhere) {
-  std::string cmd = "cd " KORVANA_SOURCE_DIR
-                    " && GO111MODULE=off GOFLAGS= go run tests/oracle/unicode_digest.go 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  ASSERT_NE(p, nullptr);
+  std::optional<std::string> out = go_oracle::run("unicode_digest.go");
+  if (!out) GTEST_SKIP() << "no Go toolchain";
   std::map<std::string, std::string> want;
-  char name[64], digest[64];
-  while (fscanf(p, "%63s %63s", name, digest) == 2) want[name] = digest;
-  int status = pclose(p);
-  if (status != 0 || want.empty()) GTEST_SKIP() << "go oracle not available";
+  for (std::string_view line : split(trimSuffix(*out, "\n"), "\n")) {
+    Cut c = cut(line, " ");
+    want[std::string(c.before)] = std::string(c.after);
+  }
+  ASSERT_EQ(want.size(), 17u);
 
   const std::pair<const char*, bool (*)(rune)> classes[] = {
       {"letter", isLetter}, {"digit", isDigit},     {"number", isNumber},
