@@ -8,6 +8,8 @@
 
 #include "base/output.h"
 #include "base/strings.h"
+#include "base/filepath.h"
+#include "base/fs.h"
 #include "gobuild/fsys.h"
 
 namespace korvana {
@@ -84,20 +86,20 @@ void startTask(std::function<void()> fn) { pool().start(std::move(fn)); }
 
 void PkgsIndex::loadPkgsPath(WaitGroup& wg, const std::string& root, const std::string& pkgrelpath) {
   std::string importpath = pkgrelpath;
-  std::string dir = gobuild::joinPath(root, importpath);
+  std::string dir = base::filepath::join(root, importpath);
   pkgsGate.enter();
   struct Leave {
     ~Leave() { pkgsGate.leave(); }
   } leave;
-  auto entries = gobuild::readDirEntries(dir);
+  auto entries = base::readDir(dir);
   if (!entries.ok()) return;
   bool hasGo = false;
-  for (const gobuild::DirEntry& e : *entries) {
+  for (const base::DirEntry& e : *entries) {
     const std::string& name = e.name;
     if (name.empty() || name[0] == '.' || (name[0] >= '0' && name[0] <= '9')) continue;
     if (base::hasSuffix(name, ".go")) hasGo = true;
     if (e.isDir() && name[0] != '_' && name != "testdata") {
-      std::string sub = gobuild::joinPath(pkgrelpath, name);
+      std::string sub = base::filepath::join(pkgrelpath, name);
       wg.add(1);
       startTask([this, &wg, root, sub] {
         loadPkgsPath(wg, root, sub);
@@ -123,7 +125,7 @@ void PathPkgsIndex::LoadIndex(bool std, bool skipGoroot) {
   gobuild::Context ctx = gobuild::Default();
   if (std) ctx.GOPATH.clear();
   std::vector<std::string> roots;
-  if (!skipGoroot) roots.push_back(gobuild::joinPath(ctx.GOROOT, "src"));
+  if (!skipGoroot) roots.push_back(base::filepath::join(ctx.GOROOT, "src"));
   gobuild::Context paths = ctx;
   paths.GOROOT.clear();
   for (const std::string& dir : paths.SrcDirs()) roots.push_back(dir);
@@ -133,13 +135,13 @@ void PathPkgsIndex::LoadIndex(bool std, bool skipGoroot) {
     indexs.push_back(std::make_unique<PkgsIndex>());
     PkgsIndex* index = indexs.back().get();
     pkgsGate.enter();
-    auto entries = gobuild::readDirEntries(root);
+    auto entries = base::readDir(root);
     pkgsGate.leave();
     if (!entries.ok()) {
       base::writeStderr(entries.error().message());
       continue;
     }
-    for (const gobuild::DirEntry& e : *entries) {
+    for (const base::DirEntry& e : *entries) {
       if (!e.isDir()) continue;
       wg.add(1);
       std::string name = e.name;

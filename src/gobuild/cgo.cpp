@@ -3,6 +3,8 @@
 #include "base/strings.h"
 #include "base/unicode.h"
 #include "base/utf8.h"
+#include "base/filepath.h"
+#include "base/fs.h"
 #include "gobuild/fsys.h"
 
 namespace gobuild {
@@ -44,13 +46,13 @@ void makePathsAbsolute(std::vector<std::string>& args, const std::string& srcDir
   bool nextPath = false;
   for (std::string& arg : args) {
     if (nextPath) {
-      if (!isAbsPath(arg)) arg = joinPath(srcDir, arg);
+      if (!base::filepath::isAbs(arg)) arg = base::filepath::join(srcDir, arg);
       nextPath = false;
     } else if (base::hasPrefix(arg, "-I") || base::hasPrefix(arg, "-L")) {
       if (arg.size() == 2) {
         nextPath = true;
-      } else if (!isAbsPath(std::string_view(arg).substr(2))) {
-        arg = arg.substr(0, 2) + joinPath(srcDir, std::string_view(arg).substr(2));
+      } else if (!base::filepath::isAbs(std::string_view(arg).substr(2))) {
+        arg = arg.substr(0, 2) + base::filepath::join(srcDir, std::string_view(arg).substr(2));
       }
     }
   }

@@ -5,6 +5,8 @@
 
 #include "base/strings.h"
 #include "gobuild/constraint.h"
+#include "base/filepath.h"
+#include "base/fs.h"
 #include "gobuild/fsys.h"
 #include "gobuild/syslist.h"
 
@@ -65,7 +67,7 @@ std::vector<std::string> toolTags(std::string_view goarch, const char* goexperim
 std::vector<std::string> releaseTags(const std::string& goroot) {
   int minor = knownMinor;
   bool whole;
-  auto text = readFileHead(joinPath(goroot, "VERSION"), 4096, &whole);
+  auto text = readFileHead(base::filepath::join(goroot, "VERSION"), 4096, &whole);
   if (text.ok()) {
     std::string_view v = *text;
     size_t at = v.find("go1.");
@@ -90,14 +92,14 @@ Context contextFromEnv(const std::function<const char*(const char*)>& getenv) {
   c.GOARCH = envOr(getenv, "GOARCH", hostArch());
   c.GOOS = envOr(getenv, "GOOS", hostOS());
   std::string goroot = envOr(getenv, "GOROOT", KORVANA_DEFAULT_GOROOT);
-  c.GOROOT = goroot.empty() ? "" : cleanPath(goroot);
+  c.GOROOT = goroot.empty() ? "" : base::filepath::clean(goroot);
   const char* gopath = getenv("GOPATH");
   if (gopath != nullptr && *gopath != '\0') {
     c.GOPATH = gopath;
   } else if (const char* home = getenv("HOME"); home != nullptr && *home != '\0') {
     // The toolchain's default workspace, unless it is the Go root itself.
-    std::string def = joinPath(home, "go");
-    if (cleanPath(def) != cleanPath(goroot)) c.GOPATH = def;
+    std::string def = base::filepath::join(home, "go");
+    if (base::filepath::clean(def) != base::filepath::clean(goroot)) c.GOPATH = def;
   }
   c.Compiler = "gc";
   const char* cgo = getenv("CGO_ENABLED");
@@ -137,12 +139,12 @@ std::vector<std::string> Context::gopath() const {
 std::vector<std::string> Context::SrcDirs() const {
   std::vector<std::string> all;
   if (!GOROOT.empty() && Compiler != "gccgo") {
-    std::string dir = joinPath(GOROOT, "src");
-    if (isDirPath(dir)) all.push_back(dir);
+    std::string dir = base::filepath::join(GOROOT, "src");
+    if (base::isDir(dir)) all.push_back(dir);
   }
   for (const std::string& p : gopath()) {
-    std::string dir = joinPath(p, "src");
-    if (isDirPath(dir)) all.push_back(dir);
+    std::string dir = base::filepath::join(p, "src");
+    if (base::isDir(dir)) all.push_back(dir);
   }
   return all;
 }

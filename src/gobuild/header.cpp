@@ -28,32 +28,47 @@ bool isIdentPart(base::rune r) { return isIdentStart(r) || base::unicode::isDigi
 // anything else is Other and ends the header.
 class Scanner {
  public:
-  Scanner(std::string_view src, bool truncated) : src_(src), truncated_(truncated) {
+  explicit Scanner(std::string_view src) : src_(src) {
     if (base::hasPrefix(src_, "\xEF\xBB\xBF")) pos_ = 3;
-    lineStart_ = 0;
   }
 
-  Token next() {
-    Token t = scan();
-    return t;
-  }
+  Token next() { return scan(); }
 
-  bool sawNUL() const { return sawNUL_; }
-  bool ranOut() const { return ranOut_; }
-  std::string_view error() const { return err_; }
-  int errLine() const { return errLine_; }
-  int errCol() const { return errCol_; }
+  // Takes the error of the last token, if any.
+  bool takeError(int* line, int* col, std::string* msg) {
+    if (err_.empty()) return false;
+    *line = errLine_;
+    *col = errCol_;
+    *msg = std::move(err_);
+    err_.clear();
+    hadError_ = true;
+    return true;
+  }
+  bool hadError() const { return hadError_ || !err_.empty(); }
 
  private:
   int col() const { return static_cast<int>(pos_ - lineStart_) + 1; }
 
   void newline() {
     line_++;
+    prevLineStart_ = lineStart_;
     lineStart_ = pos_;
   }
 
+  // The end of a text that ends in a line end still belongs to its last
+  // line, as the toolchain's file positions have it.
+  void eofPosition(Token& t) const {
+    if (pos_ == src_.size() && lineStart_ == src_.size() && line_ > 1) {
+      t.line = t.endLine = line_ - 1;
+      t.col = static_cast<int>(pos_ - prevLineStart_) + 1;
+    } else {
+      t.line = t.endLine = line_;
+      t.col = col();
+    }
+  }
+
   void fail(std::string_view msg, int line, int col) {
-    if (err_.empty()) {
+    if (err_.empty() && !hadError_) {
       err_ = msg;
       errLine_ = line;
       errCol_ = col;
@@ -94,26 +109,16 @@ class Scanner {
       }
     }
     if (pos_ >= src_.size()) {
-      if (truncated_) ranOut_ = true;
-      if (insertSemi_) {
-        insertSemi_ = false;
-        Token t;
-        t.kind = Tok::Semi;
-        t.line = t.endLine = line_;
-        t.col = col();
-        t.lit = "\n";
-        return t;
-      }
       Token t;
-      t.kind = Tok::Eof;
-      t.line = t.endLine = line_;
-      t.col = col();
+      t.kind = insertSemi_ ? Tok::Semi : Tok::Eof;
+      if (insertSemi_) t.lit = "\n";
+      insertSemi_ = false;
+      eofPosition(t);
       return t;
     }
     size_t start = pos_;
     int line = line_, column = col();
     char c = src_[pos_];
-    if (c == '\0') sawNUL_ = true;
     if (c == '/' && (at(pos_ + 1) == '/' || at(pos_ + 1) == '*')) {
       // A comment that runs to a line end ends the statement first.
       if (insertSemi_ && commentEndsLine()) {
@@ -149,7 +154,6 @@ class Scanner {
       } else {
         insertSemi_ = true;
       }
-      if (pos_ >= src_.size() && truncated_) ranOut_ = true;
       return t;
     }
     switch (c) {
@@ -224,16 +228,10 @@ class Scanner {
     t.col = column;
     if (src_[pos_ + 1] == '/') {
       size_t end = src_.find('\n', pos_);
-      if (end == std::string_view::npos) {
-        end = src_.size();
-        if (truncated_) ranOut_ = true;
-      }
-      if (src_.substr(pos_, end - pos_).find('\0') != std::string_view::npos) sawNUL_ = true;
-      pos_ = end;
+      pos_ = end == std::string_view::npos ? src_.size() : end;
     } else {
       size_t end = src_.find("*/", pos_ + 2);
       if (end == std::string_view::npos) {
-        if (truncated_) ranOut_ = true;
         fail("comment not terminated", line, column);
         end = src_.size();
         pos_ = end;
@@ -243,9 +241,8 @@ class Scanner {
       for (size_t i = start; i < pos_; i++) {
         if (src_[i] == '\n') {
           line_++;
+          prevLineStart_ = lineStart_;
           lineStart_ = i + 1;
-        } else if (src_[i] == '\0') {
-          sawNUL_ = true;
         }
       }
     }
@@ -258,12 +255,10 @@ class Scanner {
     pos_++;
     while (true) {
       if (pos_ >= src_.size() || src_[pos_] == '\n') {
-        if (truncated_ && pos_ >= src_.size()) ranOut_ = true;
         fail("string literal not terminated", line, column);
         break;
       }
       char c = src_[pos_++];
-      if (c == '\0') sawNUL_ = true;
       if (c == '"') break;
       if (c == '\\' && pos_ < src_.size() && src_[pos_] != '\n') pos_++;
     }
@@ -275,15 +270,14 @@ class Scanner {
     pos_++;
     while (true) {
       if (pos_ >= src_.size()) {
-        if (truncated_) ranOut_ = true;
         fail("raw string literal not terminated", line, column);
         break;
       }
       char c = src_[pos_++];
-      if (c == '\0') sawNUL_ = true;
       if (c == '`') break;
       if (c == '\n') {
         line_++;
+        prevLineStart_ = lineStart_;
         lineStart_ = pos_;
       }
     }
@@ -293,16 +287,30 @@ class Scanner {
   }
 
   std::string_view src_;
-  bool truncated_;
   size_t pos_ = 0;
   size_t lineStart_ = 0;
+  size_t prevLineStart_ = 0;
   int line_ = 1;
   bool insertSemi_ = false;
-  bool sawNUL_ = false;
-  bool ranOut_ = false;
+  bool hadError_ = false;
   std::string err_;
   int errLine_ = 0, errCol_ = 0;
 };
+
+// What the parser accepts as an import path: graphic, no blanks, none of
+// the characters that paths must not hold.
+bool isValidImport(std::string_view s) {
+  constexpr std::string_view illegal = "!\"#$%&'()*,:;<=>?[\\]^{|}`";
+  if (s.empty()) return false;
+  for (size_t i = 0; i < s.size();) {
+    auto [r, n] = base::utf8::decodeRune(s, i);
+    if (r == base::utf8::RuneError || !base::unicode::isGraphic(r) || base::unicode::isSpace(r) ||
+        (r < 0x80 && illegal.find(static_cast<char>(r)) != std::string_view::npos))
+      return false;
+    i += static_cast<size_t>(n);
+  }
+  return true;
+}
 
 std::string stripCR(std::string_view s) {
   std::string out;
@@ -312,81 +320,234 @@ std::string stripCR(std::string_view s) {
   return out;
 }
 
+// Where the toolchain's header reader stops: it reads "package" and a name,
+// then import declarations, with semicolons counted as blanks, and stops
+// before the first byte that cannot continue them. Only that much reaches the
+// parser; after a syntax error the whole file does.
+struct ReaderResult {
+  size_t end = 0;      // bytes of header
+  bool nul = false;    // a NUL byte was read
+  bool needMore = false;  // the data ended before the reader did
+};
+
+class ImportReader {
+ public:
+  ImportReader(std::string_view src, bool truncated) : src_(src), truncated_(truncated) {}
+
+  ReaderResult run() {
+    readKeyword("package");
+    readIdent();
+    while (peekByte(true) == 'i') {
+      readKeyword("import");
+      if (peekByte(true) == '(') {
+        nextByte(false);
+        while (peekByte(true) != ')' && !failed()) readImport();
+        nextByte(false);
+      } else {
+        readImport();
+      }
+    }
+    ReaderResult r;
+    if (nul_) {
+      r.nul = true;
+      return r;
+    }
+    if (syntax_) {
+      // The rest of the file is read too, and may hold a NUL.
+      if (truncated_) r.needMore = true;
+      r.nul = src_.find('\0', pos_) != std::string_view::npos;
+      r.end = src_.size();
+      return r;
+    }
+    if (eof_) {
+      if (truncated_) r.needMore = true;
+      r.end = src_.size();
+      return r;
+    }
+    // The last byte read told the reader to stop; it is not header.
+    r.end = pos_ - 1;
+    return r;
+  }
+
+ private:
+  bool failed() const { return syntax_ || nul_; }
+
+  static bool isIdent(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           static_cast<unsigned char>(c) >= 0x80;
+  }
+
+  char readByte() {
+    if (pos_ >= src_.size()) {
+      eof_ = true;
+      return 0;
+    }
+    char c = src_[pos_++];
+    if (c == '\0') nul_ = true;
+    return c;
+  }
+
+  char peekByte(bool skipSpace) {
+    if (failed()) return 0;
+    // A byte left by peekByte(false) may be a blank that this call skips.
+    char c = peek_ != 0 ? peek_ : readByte();
+    while (!failed() && !eof_) {
+      if (skipSpace) {
+        if (c == ' ' || c == '\f' || c == '\t' || c == '\r' || c == '\n' || c == ';') {
+          c = readByte();
+          continue;
+        }
+        if (c == '/') {
+          c = readByte();
+          if (c == '/') {
+            while (c != '\n' && !failed() && !eof_) c = readByte();
+          } else if (c == '*') {
+            char c1 = 0;
+            while ((c != '*' || c1 != '/') && !failed()) {
+              if (eof_) {
+                syntax_ = true;
+                break;
+              }
+              c = c1;
+              c1 = readByte();
+            }
+          } else {
+            syntax_ = true;
+          }
+          c = readByte();
+          continue;
+        }
+      }
+      break;
+    }
+    peek_ = c;
+    return peek_;
+  }
+
+  char nextByte(bool skipSpace) {
+    char c = peekByte(skipSpace);
+    peek_ = 0;
+    return c;
+  }
+
+  void readKeyword(std::string_view kw) {
+    peekByte(true);
+    for (char k : kw) {
+      if (nextByte(false) != k) {
+        syntax_ = true;
+        return;
+      }
+    }
+    if (isIdent(peekByte(false))) syntax_ = true;
+  }
+
+  void readIdent() {
+    char c = peekByte(true);
+    if (!isIdent(c)) {
+      syntax_ = true;
+      return;
+    }
+    while (isIdent(peekByte(false))) peek_ = 0;
+  }
+
+  void readString() {
+    switch (nextByte(true)) {
+      case '`':
+        while (!failed()) {
+          if (nextByte(false) == '`') break;
+          if (eof_) syntax_ = true;
+        }
+        break;
+      case '"':
+        while (!failed()) {
+          char c = nextByte(false);
+          if (c == '"') break;
+          if (eof_ || c == '\n') syntax_ = true;
+          if (c == '\\') nextByte(false);
+        }
+        break;
+      default:
+        syntax_ = true;
+    }
+  }
+
+  void readImport() {
+    char c = peekByte(true);
+    if (c == '.') {
+      peek_ = 0;
+    } else if (isIdent(c)) {
+      readIdent();
+    }
+    readString();
+  }
+
+  std::string_view src_;
+  bool truncated_;
+  size_t pos_ = 0;
+  char peek_ = 0;
+  bool eof_ = false;
+  bool syntax_ = false;
+  bool nul_ = false;
+};
+
 // The parser over the header tokens: comment grouping as the toolchain's
 // parser does it (a group is comments on adjacent lines; it documents the
-// next token when it ends on the line just before it).
+// next token when it ends on the line just before it). Errors are kept one
+// per line, sorted, and the first is reported with a count of the rest.
 class HeaderParser {
  public:
-  HeaderParser(std::string_view src, std::string_view filename, bool truncated)
-      : sc_(src, truncated), filename_(filename) {}
+  HeaderParser(std::string_view src, std::string_view filename) : sc_(src), filename_(filename) {}
 
   GoFileHeader parse() {
     GoFileHeader h;
     next();
-    if (tok_.kind != Tok::Package) {
-      errorExpected("'package'");
-      finish(h);
-      return h;
-    }
     if (lead_) {
       h.pkgDoc = *lead_;
       h.hasPkgDoc = true;
     }
-    next();
+    expect(Tok::Package, "'package'");
     if (tok_.kind == Tok::Ident) {
       h.pkgName = std::string(tok_.lit);
       next();
     } else {
-      errorExpected("'IDENT'");
+      expect(Tok::Ident, "'IDENT'");
       h.pkgName = "_";
     }
     expectSemi();
-    if (err_) {
+    if (!errors_.empty() || sc_.hadError()) {
       // The toolchain drops the whole file when its package clause is bad.
       h.pkgName.clear();
       h.hasPkgDoc = false;
       h.pkgDoc.clear();
-      finish(h);
-      return h;
+    } else {
+      while (tok_.kind == Tok::Import && !stopped_) parseImportDecl(h);
     }
-    while (tok_.kind == Tok::Import && !sc_.ranOut()) parseImportDecl(h);
     finish(h);
     return h;
   }
 
  private:
+  struct SyntaxError {
+    int line, col;
+    std::string msg;
+  };
+
   void finish(GoFileHeader& h) {
-    if (sc_.sawNUL()) h.readErr = base::Error("unexpected NUL in input");
-    if (sc_.ranOut()) h.complete = false;
-    if (!sc_.error().empty()) {
-      // A scanner error sits before any parser error it causes.
-      setError(sc_.errLine(), sc_.errCol(), std::string(sc_.error()), true);
-    }
-    if (err_) {
-      std::string msg = *err_;
-      if (extraErrors_ > 0)
-        msg += " (and " + std::to_string(extraErrors_) + " more error" + (extraErrors_ > 1 ? "s" : "") + ")";
-      h.parseErr = base::Error(msg);
-      h.imports.clear();
-    }
+    if (errors_.empty()) return;
+    std::stable_sort(errors_.begin(), errors_.end(), [](const SyntaxError& a, const SyntaxError& b) {
+      return a.line != b.line ? a.line < b.line : a.col < b.col;
+    });
+    const SyntaxError& e = errors_.front();
+    std::string msg = std::string(filename_) + ":" + std::to_string(e.line) + ":" + std::to_string(e.col) + ": " + e.msg;
+    if (errors_.size() > 1) msg += " (and " + std::to_string(errors_.size() - 1) + " more errors)";
+    h.parseErr = base::Error(msg);
+    h.imports.clear();
   }
 
-  void setError(int line, int col, const std::string& msg, bool first) {
-    std::string text = std::string(filename_) + ":" + std::to_string(line) + ":" + std::to_string(col) + ": " + msg;
-    if (!err_) {
-      err_ = text;
-    } else if (first && (line < errLine_ || (line == errLine_ && col < errCol_))) {
-      err_ = text;
-      extraErrors_++;
-      errLine_ = line;
-      errCol_ = col;
-      return;
-    } else {
-      extraErrors_++;
-      return;
-    }
-    errLine_ = line;
-    errCol_ = col;
+  void error(int line, int col, std::string msg) {
+    // A second error on a line is most likely a consequence of the first.
+    if (!errors_.empty() && errors_.back().line == line) return;
+    errors_.push_back({line, col, std::move(msg)});
   }
 
   void errorExpected(const std::string& what) {
@@ -411,28 +572,27 @@ class HeaderParser {
       default:
         msg += ", found '" + std::string(tok_.lit) + "'";
     }
-    setError(tok_.line, tok_.col, msg, false);
+    error(tok_.line, tok_.col, msg);
   }
 
-  Token raw() {
-    Token t = sc_.next();
-    return t;
+  void expect(Tok kind, const std::string& what) {
+    if (tok_.kind != kind) errorExpected(what);
+    next();
   }
 
   // Moves to the next non-comment token, recording the lead comment group.
   void next() {
     lead_.reset();
-    int prevLine = tok_.kind == Tok::Eof && !started_ ? 0 : tok_.line;
-    started_ = true;
-    Token t = raw();
+    int prevLine = tok_.line;
+    Token t = scan();
     if (t.kind == Tok::Comment) {
+      int end;
       if (t.line == prevLine) {
         // A line comment of the previous token; it documents nothing.
         CommentGroup g;
-        int end;
         t = consumeGroup(t, 0, g, end);
       }
-      int end = -1;
+      end = -1;
       CommentGroup g;
       while (t.kind == Tok::Comment) {
         g.clear();
@@ -448,9 +608,25 @@ class HeaderParser {
     while (t.kind == Tok::Comment && t.line <= endLine + n) {
       g.push_back(stripCR(t.lit));
       endLine = t.endLine;
-      t = raw();
+      t = scan();
     }
     return t;
+  }
+
+  // The scanner's errors go straight to the list, as they happen.
+  Token scan() {
+    Token t = sc_.next();
+    SyntaxError e;
+    if (sc_.takeError(&e.line, &e.col, &e.msg)) errors_.push_back(std::move(e));
+    return t;
+  }
+
+  static bool isStmtStart(const Token& t) {
+    static constexpr std::string_view kw[] = {"break", "const", "continue", "defer", "fallthrough", "for", "go",
+                                               "goto",  "if",    "return",   "select", "switch",      "type", "var"};
+    for (std::string_view k : kw)
+      if (t.lit == k) return true;
+    return false;
   }
 
   void expectSemi() {
@@ -460,6 +636,9 @@ class HeaderParser {
       return;
     }
     errorExpected("';'");
+    // Recovery skips to the next statement keyword, past any imports.
+    while (tok_.kind != Tok::Eof && !(tok_.kind == Tok::Other && isStmtStart(tok_))) next();
+    stopped_ = true;
   }
 
   void parseImportDecl(GoFileHeader& h) {
@@ -468,7 +647,7 @@ class HeaderParser {
     if (tok_.kind == Tok::LParen) {
       next();
       size_t first = h.imports.size();
-      while (tok_.kind != Tok::RParen && tok_.kind != Tok::Eof && !err_ && !sc_.ranOut()) {
+      while (tok_.kind != Tok::RParen && tok_.kind != Tok::Eof) {
         std::optional<CommentGroup> doc = lead_;
         parseImportSpec(h, doc);
       }
@@ -476,11 +655,7 @@ class HeaderParser {
         h.imports[first].doc = *declDoc;
         h.imports[first].hasDoc = true;
       }
-      if (tok_.kind != Tok::RParen) {
-        errorExpected("')'");
-        return;
-      }
-      next();
+      expect(Tok::RParen, "')'");
       expectSemi();
     } else {
       parseImportSpec(h, declDoc);
@@ -492,8 +667,8 @@ class HeaderParser {
     if (tok_.kind == Tok::String) {
       FileImport imp;
       auto path = base::unquote(tok_.lit);
-      if (!path.ok()) setError(tok_.line, tok_.col, "invalid import path: " + std::string(tok_.lit), false);
-      else imp.path = *path;
+      if (path.ok()) imp.path = *path;
+      if (!path.ok() || !isValidImport(imp.path)) error(tok_.line, tok_.col, "invalid import path: " + std::string(tok_.lit));
       imp.line = tok_.line;
       imp.column = tok_.col;
       if (doc) {
@@ -503,9 +678,7 @@ class HeaderParser {
       h.imports.push_back(std::move(imp));
       next();
     } else {
-      setError(tok_.line, tok_.col, "missing import path", false);
-      // Skip to the end of the spec so that the loop makes progress.
-      while (tok_.kind != Tok::Semi && tok_.kind != Tok::RParen && tok_.kind != Tok::Eof) next();
+      expect(Tok::String, "'STRING'");
     }
     expectSemi();
   }
@@ -513,11 +686,9 @@ class HeaderParser {
   Scanner sc_;
   std::string_view filename_;
   Token tok_;
-  bool started_ = false;
   std::optional<CommentGroup> lead_;
-  std::optional<std::string> err_;
-  int errLine_ = 0, errCol_ = 0;
-  int extraErrors_ = 0;
+  std::vector<SyntaxError> errors_;
+  bool stopped_ = false;
 };
 
 bool isDirective(std::string_view c) {
@@ -541,7 +712,17 @@ std::string_view stripTrailingBlanks(std::string_view s) {
 }  // namespace
 
 GoFileHeader readGoHeader(std::string_view src, std::string_view filename, bool truncated) {
-  HeaderParser p(src, filename, truncated);
+  ReaderResult r = ImportReader(src, truncated).run();
+  GoFileHeader h;
+  if (r.needMore) {
+    h.complete = false;
+    return h;
+  }
+  if (r.nul) {
+    h.readErr = base::Error("unexpected NUL in input");
+    return h;
+  }
+  HeaderParser p(src.substr(0, r.end), filename);
   return p.parse();
 }
 

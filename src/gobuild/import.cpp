@@ -5,6 +5,8 @@
 #include "base/strings.h"
 #include "gobuild/cgo.h"
 #include "gobuild/context.h"
+#include "base/filepath.h"
+#include "base/fs.h"
 #include "gobuild/fsys.h"
 #include "gobuild/header.h"
 #include "gobuild/synopsis.h"
@@ -79,9 +81,9 @@ bool inTestdata(std::string_view sub) {
 }
 
 bool hasSubdirPlain(std::string root, const std::string& dir, std::string* rel) {
-  root = cleanPath(root);
+  root = base::filepath::clean(root);
   if (!base::hasSuffix(root, "/")) root += '/';
-  std::string d = cleanPath(dir);
+  std::string d = base::filepath::clean(dir);
   if (!base::hasPrefix(d, root)) return false;
   *rel = d.substr(root.size());
   return true;
@@ -91,8 +93,12 @@ bool hasSubdirPlain(std::string root, const std::string& dir, std::string* rel) 
 
 bool Context::hasSubdir(const std::string& root, const std::string& dir, std::string* rel) const {
   if (hasSubdirPlain(root, dir, rel)) return true;
-  std::string rootSym = evalSymlinks(root);
-  std::string dirSym = evalSymlinks(dir);
+  auto resolved = [](const std::string& p) {
+    auto r = base::filepath::evalSymlinks(p);
+    return r.ok() ? *r : std::string();
+  };
+  std::string rootSym = resolved(root);
+  std::string dirSym = resolved(dir);
   if (!rootSym.empty() && hasSubdirPlain(rootSym, dir, rel)) return true;
   if (!dirSym.empty() && hasSubdirPlain(root, dirSym, rel)) return true;
   return !rootSym.empty() && !dirSym.empty() && hasSubdirPlain(rootSym, dirSym, rel);
@@ -109,7 +115,7 @@ base::Result<bool> matchFile(const Context& ctxt, const std::string& dir, const 
   if (!ctxt.goodOSArchFile(name, allTags) && !ctxt.UseAllFiles) return false;
   Package dummy;
   if (ext != ".go" && fileListForExt(dummy, ext) == nullptr) return false;
-  info->path = joinPath(dir, name);
+  info->path = base::filepath::join(dir, name);
   if (ext == ".syso") return true;  // binary, nothing to read
   bool whole = false;
   auto data = readFileHead(info->path, headBytes, &whole);
@@ -163,40 +169,40 @@ base::Error Context::Import(Package& p, std::string_view path, std::string_view 
   if (path.empty()) return base::Error("import \"\": invalid import path");
   auto setRoots = [&] {
     if (!p.Root.empty()) {
-      p.SrcRoot = joinPath(p.Root, "src");
-      p.PkgRoot = joinPath(p.Root, "pkg");
-      p.BinDir = joinPath(p.Root, "bin");
+      p.SrcRoot = base::filepath::join(p.Root, "src");
+      p.PkgRoot = base::filepath::join(p.Root, "pkg");
+      p.BinDir = base::filepath::join(p.Root, "bin");
     }
   };
   std::vector<std::string> all = gopath();
   bool found = false;
   if (isLocalImport(path)) {
     if (srcDir.empty()) return base::Error("import \"" + std::string(path) + "\": import relative to unknown directory");
-    p.Dir = isAbsPath(path) ? std::string(path) : joinPath(srcDir, path);
+    p.Dir = base::filepath::isAbs(path) ? std::string(path) : base::filepath::join(srcDir, path);
     // The canonical import path, if a known root holds the directory;
     // testdata trees have none.
     std::string sub;
-    if (!GOROOT.empty() && hasSubdir(joinPath(GOROOT, "src"), p.Dir, &sub) && !inTestdata(sub)) {
+    if (!GOROOT.empty() && hasSubdir(base::filepath::join(GOROOT, "src"), p.Dir, &sub) && !inTestdata(sub)) {
       p.Goroot = true;
       p.ImportPath = sub;
       p.Root = GOROOT;
       found = true;
     }
     for (size_t i = 0; !found && i < all.size(); i++) {
-      if (!hasSubdir(joinPath(all[i], "src"), p.Dir, &sub) || inTestdata(sub)) continue;
+      if (!hasSubdir(base::filepath::join(all[i], "src"), p.Dir, &sub) || inTestdata(sub)) continue;
       found = true;
       // The path would find another directory first: keep "." and say which.
       if (!GOROOT.empty() && Compiler != "gccgo") {
-        std::string dir = joinPath(GOROOT, "src", sub);
-        if (isDirPath(dir)) {
+        std::string dir = base::filepath::join(GOROOT, "src", sub);
+        if (base::isDir(dir)) {
           p.ConflictDir = dir;
           break;
         }
       }
       bool hidden = false;
       for (size_t k = 0; k < i; k++) {
-        std::string dir = joinPath(all[k], "src", sub);
-        if (isDirPath(dir)) {
+        std::string dir = base::filepath::join(all[k], "src", sub);
+        if (base::isDir(dir)) {
           p.ConflictDir = dir;
           hidden = true;
           break;
@@ -218,19 +224,19 @@ base::Error Context::Import(Package& p, std::string_view path, std::string_view 
             base::contains(sub, "/testdata/"))
           return false;
         while (true) {
-          std::string vendor = joinPath(root, sub, "vendor");
-          if (isDirPath(vendor)) {
-            std::string dir = joinPath(vendor, path);
+          std::string vendor = base::filepath::join(root, sub, "vendor");
+          if (base::isDir(vendor)) {
+            std::string dir = base::filepath::join(vendor, path);
             bool hasGo = false;
-            if (isDirPath(dir)) {
-              auto entries = readDirEntries(dir);
+            if (base::isDir(dir)) {
+              auto entries = base::readDir(dir);
               if (entries.ok())
-                for (const DirEntry& e : *entries)
+                for (const base::DirEntry& e : *entries)
                   if (!e.isDir() && base::hasSuffix(e.name, ".go")) hasGo = true;
             }
             if (hasGo) {
               p.Dir = dir;
-              std::string ip = joinPath(sub, "vendor", path);
+              std::string ip = base::filepath::join(sub, "vendor", path);
               p.ImportPath = std::string(base::trimPrefix(ip, "src/"));
               p.Goroot = isGoroot;
               p.Root = root;
@@ -249,8 +255,8 @@ base::Error Context::Import(Package& p, std::string_view path, std::string_view 
         if (searchVendor(all[i], false)) found = true;
     }
     if (!found && !GOROOT.empty()) {
-      std::string dir = joinPath(GOROOT, "src", path);
-      if (Compiler != "gccgo" && isDirPath(dir)) {
+      std::string dir = base::filepath::join(GOROOT, "src", path);
+      if (Compiler != "gccgo" && base::isDir(dir)) {
         p.Dir = dir;
         p.Goroot = true;
         p.Root = GOROOT;
@@ -260,8 +266,8 @@ base::Error Context::Import(Package& p, std::string_view path, std::string_view 
       }
     }
     for (size_t i = 0; !found && i < all.size(); i++) {
-      std::string dir = joinPath(all[i], "src", path);
-      if (isDirPath(dir)) {
+      std::string dir = base::filepath::join(all[i], "src", path);
+      if (base::isDir(dir)) {
         p.Dir = dir;
         p.Root = all[i];
         found = true;
@@ -288,11 +294,11 @@ base::Error Context::Import(Package& p, std::string_view path, std::string_view 
     }
   }
   setRoots();
-  if (isLocalImport(path) && !isDirPath(p.Dir))
+  if (isLocalImport(path) && !base::isDir(p.Dir))
     return base::Error("cannot find package \"" + p.ImportPath + "\" in:\n\t" + p.Dir);
   if (mode & FindOnly) return {};
 
-  auto dirs = readDirEntries(p.Dir);
+  auto dirs = base::readDir(p.Dir);
   if (!dirs.ok()) return dirs.error();
 
   base::Error badGoError;
@@ -306,9 +312,9 @@ base::Error Context::Import(Package& p, std::string_view path, std::string_view 
       p.InvalidGoFiles.push_back(name);
   };
 
-  for (const DirEntry& d : *dirs) {
+  for (const base::DirEntry& d : *dirs) {
     if (d.isDir()) continue;
-    if (d.type == DirEntry::Type::Symlink && isDirPath(joinPath(p.Dir, d.name))) continue;
+    if (d.type == base::FileType::Symlink && base::isDir(base::filepath::join(p.Dir, d.name))) continue;
     const std::string& name = d.name;
     std::string ext = extOf(name);
     FileInfo info;

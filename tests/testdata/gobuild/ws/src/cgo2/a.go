@@ -1,0 +1,4 @@
+package cgo2
+
+// #cgo BADVERB: x
+import "C"

@@ -1,0 +1,4 @@
+package cgo3
+
+// #cgo CFLAGS: -D`x`
+import "C"

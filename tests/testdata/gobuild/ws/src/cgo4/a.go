@@ -1,0 +1,4 @@
+package cgo4
+
+// #cgo nocolon
+import "C"

@@ -1,0 +1,7 @@
+package cgo5
+
+/*
+#cgo LDFLAGS: -L${SRCDIR}/lib -Lrel
+#cgo CFLAGS: -I /abs -I rel2 -Irel3
+*/
+import "C"

@@ -1,0 +1,4 @@
+// Doc one.
+
+// Doc two is the real one. More.
+package doc1

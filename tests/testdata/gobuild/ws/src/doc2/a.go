@@ -1,0 +1,3 @@
+// Not doc: blank line follows.
+
+package doc2

@@ -1,0 +1,1 @@
+/* same line */ package doc4

@@ -1,0 +1,2 @@
+// Copyright 2009 The Go Authors.
+package doc6

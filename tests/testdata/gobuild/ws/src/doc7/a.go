@@ -1,0 +1,2 @@
+// Package doc7 see J. Smith and U.S. rules. Then.
+package doc7

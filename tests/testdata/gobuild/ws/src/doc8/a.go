@@ -1,0 +1,2 @@
+// Package doc8 ends here。 Rest.
+package doc8

@@ -1,0 +1,5 @@
+package x
+import (
+"a"
+"b" "c"
+)

@@ -1,0 +1,4 @@
+package x
+import a
+import b
+import c

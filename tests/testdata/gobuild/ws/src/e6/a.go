@@ -1,0 +1,4 @@
+package x
+
+import ( /* c */ "a" // x
+)

@@ -1,0 +1,1 @@
+packag err1

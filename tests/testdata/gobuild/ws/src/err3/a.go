@@ -1,0 +1,2 @@
+package err3
+import fmt

@@ -1,0 +1,3 @@
+package err4
+import (
+	"fmt"

@@ -1,0 +1,1 @@
+package err5; import "fmt" "os"

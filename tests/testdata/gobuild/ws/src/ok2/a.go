@@ -1,0 +1,4 @@
+﻿package ok2
+
+import `raw/path`
+import "esc\x41"

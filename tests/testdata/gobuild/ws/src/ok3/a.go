@@ -1,0 +1,2 @@
+package ok3
+import "C"

@@ -1,0 +1,2 @@
+// Package only2 lives in the second workspace.
+package only2
