@@ -9,7 +9,7 @@
 namespace base {
 namespace {
 
-struct Spec {
+struct Directive {
   bool minus = false, plus = false, sharp = false, space = false, zero = false;
   bool hasWidth = false, hasPrec = false;
   int width = 0, prec = 0;
@@ -21,7 +21,7 @@ constexpr char kUpperHex[] = "0123456789ABCDEF";
 void padding(std::string& out, size_t n, char c) { out.append(n, c); }
 
 // Appends text padded to the width, counted in runes.
-void pad(std::string& out, std::string_view text, const Spec& sp) {
+void pad(std::string& out, std::string_view text, const Directive& sp) {
   size_t runes = utf8::runeCount(text);
   if (!sp.hasWidth || size_t(sp.width) <= runes) {
     out += text;
@@ -38,14 +38,14 @@ void pad(std::string& out, std::string_view text, const Spec& sp) {
 }
 
 // The first prec runes of s when a precision is given.
-std::string_view truncate(std::string_view s, const Spec& sp) {
+std::string_view truncate(std::string_view s, const Directive& sp) {
   if (!sp.hasPrec) return s;
   size_t i = 0;
   for (int n = 0; n < sp.prec && i < s.size(); n++) i += size_t(utf8::decodeRune(s, i).size);
   return s.substr(0, i);
 }
 
-void fmtInteger(std::string& out, uint64_t mag, bool negative, int base, char verb, const Spec& sp) {
+void fmtInteger(std::string& out, uint64_t mag, bool negative, int base, char verb, const Directive& sp) {
   const char* digits = verb == 'X' ? kUpperHex : kLowerHex;
   std::string num;
   if (!(sp.hasPrec && sp.prec == 0 && mag == 0)) {
@@ -78,7 +78,7 @@ void fmtInteger(std::string& out, uint64_t mag, bool negative, int base, char ve
     num.push_back(' ');
   }
   std::string text(num.rbegin(), num.rend());
-  Spec noZero = sp;
+  Directive noZero = sp;
   noZero.zero = false;  // zeros already placed after the sign
   pad(out, text, noZero);
 }
@@ -89,7 +89,7 @@ std::to_chars_result shortest(char* buf, char* end, double v, bool f32, std::cha
   return std::to_chars(buf, end, v, f);
 }
 
-void fmtFloat(std::string& out, double v, bool f32, char verb, const Spec& sp) {
+void fmtFloat(std::string& out, double v, bool f32, char verb, const Directive& sp) {
   std::string text;
   if (std::isnan(v)) {
     text = "NaN";
@@ -97,7 +97,7 @@ void fmtFloat(std::string& out, double v, bool f32, char verb, const Spec& sp) {
     text = v < 0 ? "-Inf" : sp.space && !sp.plus ? " Inf" : "+Inf";
   }
   if (!text.empty()) {
-    Spec noZero = sp;
+    Directive noZero = sp;
     noZero.zero = false;
     pad(out, text, noZero);
     return;
@@ -147,12 +147,12 @@ void fmtFloat(std::string& out, double v, bool f32, char verb, const Spec& sp) {
     size_t n = sign.size() + text.size();
     if (size_t(sp.width) > n) text.insert(0, size_t(sp.width) - n, '0');
   }
-  Spec noZero = sp;
+  Directive noZero = sp;
   noZero.zero = false;
   pad(out, sign + text, noZero);
 }
 
-void fmtHexString(std::string& out, std::string_view s, char verb, const Spec& sp) {
+void fmtHexString(std::string& out, std::string_view s, char verb, const Directive& sp) {
   const char* digits = verb == 'X' ? kUpperHex : kLowerHex;
   std::string text;
   for (size_t i = 0; i < s.size(); i++) {
@@ -165,7 +165,7 @@ void fmtHexString(std::string& out, std::string_view s, char verb, const Spec& s
   pad(out, text, sp);
 }
 
-void fmtString(std::string& out, std::string_view s, char verb, const Spec& sp);
+void fmtString(std::string& out, std::string_view s, char verb, const Directive& sp);
 
 void badVerb(std::string& out, const Arg& a, rune verb) {
   out += "%!";
@@ -181,7 +181,7 @@ void badVerb(std::string& out, const Arg& a, rune verb) {
   out += ')';
 }
 
-void fmtString(std::string& out, std::string_view s, char verb, const Spec& sp) {
+void fmtString(std::string& out, std::string_view s, char verb, const Directive& sp) {
   switch (verb) {
     case 'v':
     case 's':
@@ -202,7 +202,7 @@ void fmtString(std::string& out, std::string_view s, char verb, const Spec& sp) 
   }
 }
 
-void fmtRuneVerbs(std::string& out, int64_t v, char verb, const Spec& sp) {
+void fmtRuneVerbs(std::string& out, int64_t v, char verb, const Directive& sp) {
   rune r = v < 0 || v > utf8::MaxRune ? utf8::RuneError : rune(v);
   if (verb == 'c') {
     pad(out, utf8::encode(r), sp);
@@ -222,17 +222,17 @@ void fmtRuneVerbs(std::string& out, int64_t v, char verb, const Spec& sp) {
       utf8::encodeRune(text, rune(v));
       text += '\'';
     }
-    Spec noZero = sp;
+    Directive noZero = sp;
     noZero.zero = false;
     pad(out, text, noZero);
   }
 }
 
-bool fmtArg(std::string& out, const Arg& a, rune verb, const Spec& sp);
+bool fmtArg(std::string& out, const Arg& a, rune verb, const Directive& sp);
 
 // Each element with the verb: "[e1 e2]", or "[]T{e1, e2}" for %#v.  A bad
 // verb shows per element, as in Go.
-void fmtList(std::string& out, const Arg& a, rune verb, const Spec& sp) {
+void fmtList(std::string& out, const Arg& a, rune verb, const Directive& sp) {
   bool goSyntax = verb == 'v' && sp.sharp;
   out += goSyntax ? a.typeName() + "{" : "[";
   for (size_t i = 0, n = a.listSize(); i < n; i++) {
@@ -243,7 +243,7 @@ void fmtList(std::string& out, const Arg& a, rune verb, const Spec& sp) {
   out += goSyntax ? "}" : "]";
 }
 
-bool fmtArg(std::string& out, const Arg& a, rune verb, const Spec& sp) {
+bool fmtArg(std::string& out, const Arg& a, rune verb, const Directive& sp) {
   if (verb == 'T') {
     pad(out, a.typeName(), sp);
     return true;
@@ -256,7 +256,7 @@ bool fmtArg(std::string& out, const Arg& a, rune verb, const Spec& sp) {
       return true;
     }
     if (a.kind() == Arg::Kind::Uint) {
-      Spec hex = sp;
+      Directive hex = sp;
       hex.sharp = true;
       fmtInteger(out, a.u(), false, 16, 'x', hex);
       return true;
@@ -334,7 +334,7 @@ void vappendf(std::string& out, std::string_view format, std::span<const Arg> ar
     out += format.substr(i, pct - i);
     if (pct >= n) break;
     i = pct + 1;
-    Spec sp;
+    Directive sp;
     for (; i < n; i++) {
       char c = format[i];
       if (c == '-') {
@@ -424,7 +424,7 @@ void vappendf(std::string& out, std::string_view format, std::span<const Arg> ar
       }
       out += args[k].typeName();
       out += '=';
-      fmtArg(out, args[k], 'v', Spec());
+      fmtArg(out, args[k], 'v', Directive());
     }
     out += ')';
   }
@@ -434,7 +434,7 @@ void vappendPrint(std::string& out, std::span<const Arg> args) {
   for (size_t k = 0; k < args.size(); k++) {
     bool isString = args[k].kind() == Arg::Kind::String;
     if (k > 0 && !isString && args[k - 1].kind() != Arg::Kind::String) out += ' ';
-    fmtArg(out, args[k], 'v', Spec());
+    fmtArg(out, args[k], 'v', Directive());
   }
 }
 
