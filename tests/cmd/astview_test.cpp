@@ -110,6 +110,7 @@ const Case kCases[] = {
      "1,+f,Functions\n"
      "2,f,F,0:7:1@func(n int) string\n",
      "", 0},
+    {"empty_package", "edges", {"astview", "-stdin", "e.go"}, "package e\n", "0,p,e\n", "", 0},
     {"stdin_empty", "edges", {"astview", "-stdin", "x.go"}, "", "",
      "astview: x.go:1:1: expected 'package', found 'EOF'", 3},
     {"stdin_one_error", "edges", {"astview", "-stdin", "x.go"}, "package p\nfunc (\nvar x = \n", "",
