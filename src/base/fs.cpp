@@ -49,6 +49,8 @@ FileInfo infoOf(const std::string& path, const struct stat& st) {
   fi.perm = st.st_mode & 07777;
   fi.type = typeOf(st.st_mode);
   fi.modTimeNs = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  fi.dev = uint64_t(st.st_dev);
+  fi.ino = uint64_t(st.st_ino);
   return fi;
 }
 

@@ -22,6 +22,7 @@ struct FileInfo {
   uint32_t perm = 0;  // permission bits, with setuid, setgid and sticky
   FileType type = FileType::Unknown;
   int64_t modTimeNs = 0;  // since the Unix epoch
+  uint64_t dev = 0, ino = 0;
 
   bool isDir() const { return type == FileType::Dir; }
   bool isRegular() const { return type == FileType::Regular; }
@@ -59,6 +60,8 @@ Result<FileInfo> stat(const std::string& path);
 Result<FileInfo> lstat(const std::string& path);
 Result<std::string> readLink(const std::string& path);
 bool exists(const std::string& path);  // stat succeeds
+// The same file (device and inode), as two stats found it.
+inline bool sameFile(const FileInfo& a, const FileInfo& b) { return a.dev == b.dev && a.ino == b.ino; }
 bool isDir(const std::string& path);   // stat succeeds and is a directory
 
 Error mkdir(const std::string& path, uint32_t perm = 0777);

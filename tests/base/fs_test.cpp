@@ -1,5 +1,6 @@
 #include "base/fs.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -353,6 +354,18 @@ TEST(Fs, WorkingDirectoryEnvironmentAndExecutables) {
   EXPECT_FALSE(isExecutable(t / "b"));
   EXPECT_FALSE(isExecutable(t / "nope"));
   EXPECT_TRUE(isExecutable("/bin/sh"));
+}
+
+TEST(Fs, SameFileAndModTime) {
+  TempDir t;
+  makeTree(t);
+  EXPECT_TRUE(sameFile(*stat(t / "ln"), *stat(t / "a.txt")));
+  EXPECT_FALSE(sameFile(*lstat(t / "ln"), *stat(t / "a.txt")));
+  EXPECT_FALSE(sameFile(*stat(t / "z.go"), *stat(t / "a.txt")));
+  EXPECT_TRUE(sameFile(*stat(t / "lndir/e/.."), *stat(t / "b")));
+  struct timespec times[2] = {{1000000000, 5}, {1234567890, 250}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, (t / "z.go").c_str(), times, 0), 0);
+  EXPECT_EQ(stat(t / "z.go")->modTimeNs, 1234567890000000250LL);
 }
 
 TEST(Fs, LargeAndBinaryFiles) {
