@@ -1,6 +1,5 @@
 #include "cmd/astview_parse.h"
 
-#include "base/fs.h"
 #include "gosrc/parser.h"
 
 namespace korvana {
@@ -10,14 +9,8 @@ base::Result<ParsedFile> parseFileForOutline(gosrc::FileSet& fset, const std::st
   // The outline needs neither comments nor identifier resolution.
   unsigned m = gosrc::SkipObjectResolution;
   if (mode & kParseAllErrors) m |= gosrc::AllErrors;
-  std::string text;
-  if (src == nullptr) {
-    // Read here so the failure reads as the toolchain words it.
-    base::Result<std::string> data = base::readFile(filename);
-    if (!data.ok()) return data.error();
-    text = std::move(*data);
-  }
-  gosrc::ParseResult r = gosrc::parseFile(fset, filename, src != nullptr ? *src : text, m);
+  gosrc::ParseResult r = src != nullptr ? gosrc::parseFile(fset, filename, *src, m)
+                                        : gosrc::parseFile(fset, filename, m);
   if (r.readError) return r.readError;
   if (r.file == nullptr) return base::Error("parse " + filename + ": no syntax tree");
   ParsedFile out;
