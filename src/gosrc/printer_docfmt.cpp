@@ -48,16 +48,17 @@ std::string_view commonPrefix(std::string_view a, std::string_view b) {
   return a.substr(0, i);
 }
 
-// Drops leading and trailing blank lines and the indentation all lines
-// share; blank lines become empty.
+// Drops leading and trailing empty lines and the indentation all lines
+// share; lines left blank become empty. Only truly empty lines stay out of
+// the shared indentation: a line of blanks counts with its blanks.
 Lines unindent(const Lines& in) {
   size_t b = 0, e = in.size();
-  while (b < e && isBlankLine(in[b])) b++;
-  while (e > b && isBlankLine(in[e - 1])) e--;
+  while (b < e && in[b].empty()) b++;
+  while (e > b && in[e - 1].empty()) e--;
   if (b == e) return {};
   std::string prefix(leadingSpace(in[b]));
   for (size_t i = b + 1; i < e; i++) {
-    if (!isBlankLine(in[i])) prefix = std::string(commonPrefix(prefix, leadingSpace(in[i])));
+    if (!in[i].empty()) prefix = std::string(commonPrefix(prefix, leadingSpace(in[i])));
   }
   Lines out;
   for (size_t i = b; i < e; i++) {

@@ -20,9 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Mismatches of the damaged corpus only report their figure while the last
-// layout differences are being fixed.
-constexpr bool kDamagedReportOnly = true;
 
 std::string readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -205,7 +202,9 @@ std::string damage(const std::string& src) {
 struct Outcome {
   int agree = 0;
   int total = 0;
-  int skipped = 0;  // gofmt itself rejects the file
+  // gofmt itself rejects the file; after damage that happens to the two
+  // scanner tests whose /*line*/ directives name columns that moved.
+  int skipped = 0;
   std::vector<std::string> mismatches;
 };
 
@@ -310,9 +309,7 @@ TEST(PrintCorpus, DamagedEqualsGofmt) {
     }
   }
   report("damaged print corpus", o);
-  if (!kDamagedReportOnly) {
-    EXPECT_TRUE(o.mismatches.empty());
-  }
+  EXPECT_TRUE(o.mismatches.empty());
 }
 
 }  // namespace
