@@ -24,7 +24,7 @@ std::string goroot() {
 std::map<std::string, std::vector<std::string>> packageDirs(const std::string& root) {
   std::map<std::string, std::vector<std::string>> dirs;
   std::error_code ec;
-  for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::follow_directory_symlink, ec);
+  for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, ec);
        it != fs::recursive_directory_iterator(); it.increment(ec)) {
     if (ec) break;
     const fs::path& p = it->path();
