@@ -9,12 +9,12 @@ namespace base::unicode {
 bool isLetter(rune r);
 bool isDigit(rune r);
 bool isNumber(rune r);
-bool isSpace(rune r);  // Go's White_Space, plus the Latin-1 blanks
+bool isSpace(rune r);  // the White_Space property
 bool isUpper(rune r);
 bool isLower(rune r);
 bool isTitle(rune r);
 bool isPrint(rune r);    // letters, marks, numbers, punctuation, symbols, U+0020
-bool isGraphic(rune r);  // isPrint plus the other space separators
+bool isGraphic(rune r);  // isPrint plus the other space separators (Zs)
 bool isControl(rune r);
 bool isPunct(rune r);
 bool isMark(rune r);
