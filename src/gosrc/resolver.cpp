@@ -23,8 +23,8 @@ struct DepthExceeded {
 // is kept as a Scope afterwards.
 class Resolver {
  public:
-  Resolver(Arena& a, const std::function<void(Pos, const std::string&)>& declErr)
-      : arena_(a), declErr_(declErr) {
+  Resolver(Arena& a, TokenFile* tf, const std::function<void(Pos, const std::string&)>& declErr)
+      : arena_(a), tokFile_(tf), declErr_(declErr) {
     pkgScope_ = a.make<Scope>();
   }
 
@@ -97,9 +97,8 @@ class Resolver {
   void report(Ident* id, Object* alt) {
     if (!declErr_) return;
     std::string prev;
-    if (Pos p = alt->pos(); isValid(p)) {
-      (void)p;
-      prev = "\n\tprevious declaration";
+    if (Pos p = alt->pos(); isValid(p) && tokFile_) {
+      prev = "\n\tprevious declaration at " + tokFile_->position(p).String();
     }
     declErr_(id->pos(), std::string(id->name) + " redeclared in this block" + prev);
   }
@@ -487,6 +486,7 @@ class Resolver {
   }
 
   Arena& arena_;
+  TokenFile* tokFile_;
   const std::function<void(Pos, const std::string&)>& declErr_;
   Scope* pkgScope_;
   std::vector<Entry> entries_;
@@ -501,8 +501,7 @@ class Resolver {
 
 bool resolveFile(File* file, Arena& arena, TokenFile* tokFile,
                  const std::function<void(Pos, const std::string&)>& declErr, Pos* errPos) {
-  (void)tokFile;
-  Resolver r(arena, declErr);
+  Resolver r(arena, tokFile, declErr);
   try {
     r.run(file);
   } catch (const DepthExceeded& e) {
