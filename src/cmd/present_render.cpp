@@ -5,9 +5,8 @@
 #include <variant>
 
 #include "cmd/present.h"
-#include "present/escape.h"
 #include "present/style.h"
-#include "tmpl/template.h"
+#include "tmpl/html_template.h"
 #include "base/filepath.h"
 
 namespace korvana::presentcmd {
@@ -16,13 +15,12 @@ namespace {
 
 using tmpl::Value;
 
-// The text engine does no contextual escaping, so fields that the templates
-// print directly are escaped here; styled text is escaped by "style".
+// The HTML templates escape every value for its context; what "elem",
+// "style" and code blocks return is already HTML.
 struct Renderer {
-  tmpl::Template* set = nullptr;
-  bool escapeFields = true;
+  tmpl::HTMLTemplate* set = nullptr;
 
-  Value text(const std::string& s) const { return Value(escapeFields ? present::escapeHTML(s) : s); }
+  Value text(const std::string& s) const { return Value(s); }
   Value html(const std::string& s) const { return Value::safe(tmpl::Safe::HTML, s); }
 
   Value strings(const std::vector<std::string>& items, bool printed) const {
@@ -203,7 +201,7 @@ base::Error RenderDoc(std::string& out, const std::string& path) {
   auto page = extensions_tmpl.find(ext);
   if (page == extensions_tmpl.end()) return base::Error("no template for extension " + ext);
   Renderer r;
-  tmpl::Template base("");
+  tmpl::HTMLTemplate base("");
   r.set = &base;
   base.Funcs(r.funcs());
   if (base::Error err = base.New("action")->Parse(action_tmpl)) return err;

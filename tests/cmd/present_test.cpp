@@ -36,7 +36,7 @@ class PresentDir : public ::testing::Test {
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     dir = tmpl;
     for (const char* name : {"talk.slide", "doc.article", "prog.go", "part.html", "gopher.png", "verify.slide",
-                             "missing.slide", "caption.slide", "noauthor.article"}) {
+                             "missing.slide", "caption.slide", "noauthor.article", "escape.slide"}) {
       std::ofstream(dir + "/" + name, std::ios::binary) << readAll(testdata + "/" + name);
     }
   }
@@ -208,6 +208,22 @@ TEST_F(PresentDir, ArticlePage) {
       "</body>",
   });
   EXPECT_EQ(r.out.find("<br>"), std::string::npos);
+}
+
+// Values are escaped for the context they land in, as html/template does
+// (expected texts from tests/oracle/present/escape_oracle.go).
+TEST_F(PresentDir, HTMLEscaping) {
+  cmdtest::Run r = run({"-i", "escape.slide", "-stdout"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  expectInOrder(r.out, {
+      "<title>Quotes &#39; and &#34;double&#34; &lt;b&gt; &amp; &#43;</title>",
+      "<h1>Quotes &#39; and &#34;double&#34; &lt;b&gt; &amp; &#43;</h1>",
+      "<img src=\"#ZgotmplZ\">",
+      "<a href=\"http://x.org/a%20b/%22q%22?%281%29&amp;x=%3cy%3e\" target=\"_blank\">label</a>",
+      "<iframe src=\"img/a%22b%28c%29.png\"></iframe>",
+  });
+  // Template text comments are not output.
+  EXPECT_EQ(r.out.find("<!--"), std::string::npos);
 }
 
 TEST_F(PresentDir, Failures) {
