@@ -145,12 +145,9 @@ int64_t Checker::sizeof_(Type* t) {
     case TypeKind::Struct: {
       auto* s = static_cast<Struct*>(u);
       if (s->fields.empty()) return 0;
+      // As go/types' standard sizes compute it: no trailing padding.
       int64_t off = offsetof_(s, s->fields.size() - 1);
-      int64_t size = off + sizeof_(s->fields.back()->type);
-      int64_t a = alignof_(u);
-      // A final zero-size field gets padding so its address stays inside.
-      if (sizeof_(s->fields.back()->type) == 0 && size > 0) size++;
-      return (size + a - 1) / a * a;
+      return off + sizeof_(s->fields.back()->type);
     }
     default: return 8;
   }

@@ -470,6 +470,7 @@ void Checker::callExpr(Operand& x, CallExpr* e) {
       return;
     case Mode::TypeExpr: {
       Type* T = x.type;
+      conversions.insert(e);
       x.mode = Mode::Invalid;
       if (e->args.size() != 1) {
         if (e->args.empty()) error(e->rparen, "missing argument in conversion to " + typeString(T));
@@ -556,7 +557,7 @@ void Checker::callExpr(Operand& x, CallExpr* e) {
       Type* elem = last && last->kind == TypeKind::Slice ? static_cast<Slice*>(last)->elem : last;
       for (size_t i = n - 1; i < args.size(); i++) ptuple->vars.push_back(make<Var>(NoPos, pkg, "", elem));
     }
-    if (!allKnown && !infer(e->rparen, sig->tparams, targs, ptuple, args, true)) {
+    if (!allKnown && !infer(e->pos(), sig->tparams, targs, ptuple, args, true)) {
       x.mode = Mode::Invalid;
       x.expr = e;
       return;

@@ -206,6 +206,7 @@ class Checker {
   std::unordered_set<PkgName*> dotImportUsed;
   std::unordered_map<Object*, PkgName*> dotImportMap;
   std::unordered_set<const CallExpr*> panics;
+  std::unordered_set<const CallExpr*> conversions;
   int exprDepth = 0;
   uint32_t nextTypeParamId = 1;
 };

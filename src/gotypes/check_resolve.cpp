@@ -683,7 +683,7 @@ std::string selectionString(const Selection& s) {
   if (s.kind == Selection::MethodExpr) {
     Signature m = *sig;
     Tuple params;
-    params.vars.push_back(make<Var>(NoPos, nullptr, "", s.recv));
+    params.vars.push_back(make<Var>(NoPos, nullptr, sig->recv ? sig->recv->name : std::string_view(), s.recv));
     for (Var* v : sig->params->vars) params.vars.push_back(v);
     m.params = &params;
     m.recv = nullptr;

@@ -70,7 +70,7 @@ void Checker::suspendedCall(const char* keyword, CallExpr* call) {
   rawExpr(x, call, nullptr, false);
   std::string msg;
   if (x.mode == Mode::Invalid) return;
-  if (x.mode == Mode::TypeExpr) {
+  if (x.mode == Mode::TypeExpr || conversions.count(call)) {
     error(call->pos(), std::string(keyword) + " requires function call, not conversion");
     return;
   }
@@ -252,10 +252,10 @@ void Checker::stmt(Stmt* s0, unsigned ctxt) {
       }
       switch (s->tok) {
         case Token::BREAK:
-          if (!(ctxt & BreakOk)) error(s->pos(), "break is not in a loop, switch, or select");
+          if (!(ctxt & BreakOk)) error(s->pos(), "break not in for, switch, or select statement");
           break;
         case Token::CONTINUE:
-          if (!(ctxt & ContinueOk)) error(s->pos(), "continue is not in a loop");
+          if (!(ctxt & ContinueOk)) error(s->pos(), "continue not in for statement");
           break;
         case Token::FALLTHROUGH:
           if (!(ctxt & FallthroughOk)) {
@@ -442,7 +442,7 @@ void Checker::initVars(const std::vector<Var*>& lhs, const List<Expr*>& rhs, Nod
       have += ")";
       Tuple t;
       t.vars = lhs;
-      Pos at = rhs.size() < lhs.size() ? returnStmt->pos() : rhs[lhs.size()]->pos();
+      Pos at = rhs.size() < lhs.size() ? rhs.back()->pos() : rhs[lhs.size()]->pos();
       error(at, std::string(rhs.size() < lhs.size() ? "not enough" : "too many") + " return values\n\thave " + have +
                     "\n\twant " + typeString(&t));
     } else {
@@ -504,7 +504,7 @@ void Checker::initVars(const std::vector<Var*>& lhs, const List<Expr*>& rhs, Nod
   } else if (returnStmt) {
     Tuple tt;
     tt.vars = lhs;
-    error(returnStmt->pos(), "not enough return values\n\thave (" + typeString(x.type) + ")\n\twant " + typeString(&tt));
+    error(rhs[0]->pos(), "not enough return values\n\thave (" + typeString(x.type) + ")\n\twant " + typeString(&tt));
   } else {
     error(rhs[0]->pos(), "assignment mismatch: " + std::to_string(lhs.size()) + " variables but " +
                              (is<CallExpr>(unparen(rhs[0])) ? exprString(rhs[0]) + " returns 1 value" : std::string("1 value")));
@@ -682,7 +682,7 @@ void Checker::shortVarDecl(AssignStmt* s) {
   for (size_t i = 0; i < lhsVars.size(); i++) lhsVars[i]->used = wasUsed[i];
   Pos scopePos = s->end();
   for (size_t i = 0; i < newVars.size(); i++) declare(env.scope, newIdents[i], newVars[i], scopePos);
-  if (newVars.empty() && !bad) error(s->pos(), "no new variables on left side of :=", true);
+  if (newVars.empty() && !bad) error(s->tokPos, "no new variables on left side of :=", true);
 }
 
 void Checker::rangeStmt(RangeStmt* s, unsigned ctxt) {

@@ -36,7 +36,9 @@ TEST(Constant, LiteralForms) {
   for (const Case& c : cases) {
     Value v = Value::makeFromLiteral(c.lit, c.kind);
     EXPECT_EQ(v.toString(), c.str) << c.lit;
-    if (c.exact) EXPECT_EQ(v.exactString(), c.exact) << c.lit;
+    if (c.exact) {
+      EXPECT_EQ(v.exactString(), c.exact) << c.lit;
+    }
   }
 }
 

@@ -24,6 +24,7 @@ import (
 	"os"
 	"regexp"
 	"sort"
+	"strings"
 )
 
 var anyWord = regexp.MustCompile(`\bany\b`)
@@ -38,6 +39,13 @@ func objString(obj types.Object) string {
 	}
 	if obj == types.Universe.Lookup("any") {
 		return s
+	}
+	if obj.Name() == "any" {
+		// A variable called any keeps its name.
+		i := strings.Index(s, " any ")
+		if i >= 0 {
+			return s[:i+5] + anyWord.ReplaceAllString(s[i+5:], "interface{}")
+		}
 	}
 	return anyWord.ReplaceAllString(s, "interface{}")
 }
