@@ -35,10 +35,9 @@ std::map<std::string, std::vector<std::string>> packageDirs(const std::string& r
   return dirs;
 }
 
-TEST(AstviewCorpus, GoRoot) {
-  std::string src = goroot() + "/src/";
+// Runs astview on every directory of the tree and checks each outline.
+void checkTree(const std::string& src, const char* label) {
   auto dirs = packageDirs(src);
-  ASSERT_GT(dirs.size(), 100u) << "no Go root at " << src;
   int failures = 0, files = 0, records = 0, positions = 0, adjusted = 0;
   std::vector<std::string> badExprDirs;
   for (const auto& [dir, names] : dirs) {
@@ -69,11 +68,24 @@ TEST(AstviewCorpus, GoRoot) {
     }
   }
   std::printf(
-      "astview corpus: %zu directories, %d files, %d records, %d positions (%d moved by //line directives), "
+      "astview corpus %s: %zu directories, %d files, %d records, %d positions (%d moved by //line directives), "
       "%d failing directories\n",
-      dirs.size(), files, records, positions, adjusted, failures);
+      label, dirs.size(), files, records, positions, adjusted, failures);
   // Type texts of valid code are always expressible.
   for (const std::string& d : badExprDirs) ADD_FAILURE() << d << ": a type text holds (bad expr)";
+}
+
+TEST(AstviewCorpus, GoRoot) {
+  std::string src = goroot() + "/src/";
+  ASSERT_GT(packageDirs(src).size(), 100u) << "no Go root at " << src;
+  checkTree(src, "Go root");
+}
+
+// The third-party sources installed as a GOPATH workspace, when present.
+TEST(AstviewCorpus, Gocode) {
+  const std::string src = "/usr/share/gocode/src/";
+  if (!fs::is_directory(src)) GTEST_SKIP() << "no " << src;
+  checkTree(src, "gocode");
 }
 
 }  // namespace
