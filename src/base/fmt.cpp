@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <functional>
 
 #include "base/quote.h"
 #include "base/unicode.h"
@@ -325,7 +326,26 @@ std::string Arg::typeName() const {
   return type_;
 }
 
+namespace {
+
+// Whether v points into out's buffer, which appending may move.
+bool aliases(const std::string& out, std::string_view v) {
+  auto* lo = out.data();
+  auto* hi = lo + out.capacity();
+  return !v.empty() && std::less_equal<>()(lo, v.data()) && std::less<>()(v.data(), hi);
+}
+
+}  // namespace
+
 void vappendf(std::string& out, std::string_view format, std::span<const Arg> args) {
+  bool overlap = aliases(out, format);
+  for (const Arg& a : args) overlap = overlap || (a.kind() == Arg::Kind::String && aliases(out, a.str()));
+  if (overlap) {
+    std::string tmp;
+    vappendf(tmp, format, args);
+    out += tmp;
+    return;
+  }
   size_t argi = 0;
   size_t i = 0, n = format.size();
   while (i < n) {

@@ -144,6 +144,11 @@ TEST(Fmt, CharsAppendAndPrint) {
   appendf(out, "%s", "!");
   EXPECT_EQ(out, "head: 1-x!");
 
+  // Appending a string to itself must not read moved memory.
+  std::string self = "abcdefghijklmnop";
+  appendf(self, "%s|%s", self, std::string_view(self).substr(2, 3));
+  EXPECT_EQ(self, "abcdefghijklmnopabcdefghijklmnop|cde");
+
   EXPECT_EQ(sprint("a", 1, 2, "b", "c", true), "a1 2bctrue");  // spaces only between non-strings
   EXPECT_EQ(sprint(), "");
   EXPECT_EQ(sprintln("a", 1, 2, "b"), "a 1 2 b\n");
