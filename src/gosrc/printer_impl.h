@@ -96,6 +96,9 @@ class Printer {
   bool containsLinebreak() const;
 
   // ---- node printing (printer_nodes.cpp)
+  // A comment of the tree, or nullptr when comments are off (as if the
+  // file had been parsed without them).
+  const CommentGroup* kept(const CommentGroup* g) const { return cfg_.comments ? g : nullptr; }
   int linebreak(int line, int min, WS w, bool newSection);
   int linesFrom(int line) const { return out_.line - line; }
   void recordLine(int* p) { linePtr_ = p; }

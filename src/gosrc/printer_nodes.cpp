@@ -354,7 +354,7 @@ int identListSize(const List<Ident*>& list, int maxSize) {
 bool Printer::isOneLineFieldList(const List<Field*>& list) {
   if (list.size() != 1) return false;
   const Field* f = list[0];
-  if (f->tag || f->comment) return false;
+  if (f->tag || kept(f->comment)) return false;
   constexpr int kMax = 30;
   int namesSize = identListSize(f->names, kMax);
   if (namesSize > 0) namesSize = 1;
@@ -435,7 +435,7 @@ void Printer::fieldList(const FieldList* fields, bool isStruct, bool isIncomplet
         expr(f->tag);
         extraTabs = 0;
       }
-      if (f->comment) {
+      if (kept(f->comment)) {
         for (; extraTabs > 0; extraTabs--) ws(sep);
         setComment(f->comment);
       }
@@ -1311,7 +1311,7 @@ void Printer::valueSpec(const ValueSpec* s, bool keepType) {
     exprList(NoPos, s->values, 1, 0, NoPos, false);
     extraTabs--;
   }
-  if (s->comment) {
+  if (kept(s->comment)) {
     for (; extraTabs > 0; extraTabs--) ws(Vtab);
     setComment(s->comment);
   }
@@ -1502,7 +1502,7 @@ void Printer::declList(const List<Decl*>& list) {
     // A blank line between declarations of different kinds or before a
     // documented one.
     if (!output_.empty()) {
-      int min = (prev != t || declDoc(d) != nullptr) ? 2 : 1;
+      int min = (prev != t || kept(declDoc(d)) != nullptr) ? 2 : 1;
       // A function spanning lines starts a new section.
       linebreak(lineFor(d->pos()), min, Ignore, t == Token::FUNC && numLines(d) > 1);
     }
