@@ -1,5 +1,7 @@
 #include "base/quote.h"
 
+#include <functional>
+
 #include "base/unicode.h"
 
 namespace base {
@@ -48,6 +50,13 @@ void appendEscapedRune(std::string& out, rune r, char q, Keep keep) {
 }
 
 void appendQuoted(std::string& out, std::string_view s, Keep keep) {
+  // Quoting a string onto itself: growing out would move s.
+  if (!s.empty() && std::less_equal<>()(out.data(), s.data()) &&
+      std::less<>()(s.data(), out.data() + out.capacity())) {
+    std::string copy(s);
+    appendQuoted(out, copy, keep);
+    return;
+  }
   out.reserve(out.size() + s.size() + 2);
   out.push_back('"');
   for (size_t i = 0; i < s.size();) {

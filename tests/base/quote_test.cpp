@@ -163,6 +163,12 @@ TEST(Quote, QuoteThenUnquoteRoundTrips) {
   }
 }
 
+TEST(Quote, AppendOntoItself) {
+  std::string s = "say \"hi\"";
+  appendQuote(s, s);
+  EXPECT_EQ(s, "say \"hi\"\"say \\\"hi\\\"\"");
+}
+
 TEST(Quote, UnquoteCharTail) {
   auto r = unquoteChar("\\u4e16rest", '"');
   ASSERT_TRUE(r.ok());
