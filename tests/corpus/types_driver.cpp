@@ -12,18 +12,11 @@
 #include "gosrc/position.h"
 #include "gotypes/importer.h"
 #include "gotypes/typestring.h"
+#include "types_dump.h"
 
 using namespace gotypes;
 
-namespace {
-
-std::string posString(gosrc::FileSet& fset, gosrc::Pos p) {
-  if (p == gosrc::NoPos) return "-";
-  gosrc::Position pos = fset.position(p);
-  return pos.filename + ":" + std::to_string(pos.line) + ":" + std::to_string(pos.column);
-}
-
-}  // namespace
+using typesdump::posString;
 
 int main(int argc, char** argv) {
   bool dump = false, depErrors = false, quiet = false;
@@ -62,20 +55,7 @@ int main(int argc, char** argv) {
       if (!quiet) std::printf("%s: %s\n", posString(fset, e.pos).c_str(), e.msg.c_str());
     }
     if (!dump) continue;
-    std::vector<std::string> lines;
-    for (auto& [id, obj] : info.defs) {
-      if (!obj) continue;
-      lines.push_back("def " + posString(fset, id->pos()) + " " + std::string(id->name) + " " + objectString(obj) +
-                      " @ " + posString(fset, obj->pos));
-    }
-    for (auto& [id, obj] : info.uses) {
-      lines.push_back("use " + posString(fset, id->pos()) + " " + std::string(id->name) + " " + objectString(obj) +
-                      " @ " + posString(fset, obj->pos));
-    }
-    for (auto& [e, sel] : info.selections) {
-      lines.push_back("sel " + posString(fset, e->sel->pos()) + " " + selectionString(sel));
-    }
-    std::sort(lines.begin(), lines.end());
+    std::vector<std::string> lines = typesdump::lines(fset, info);
     for (const std::string& l : lines) std::printf("%s\n", l.c_str());
   }
   if (quiet) std::printf("%d errors\n", nerr);

@@ -1,0 +1,121 @@
+// The type checker over real code: every standard package and every
+// package of /usr/share/gocode that builds in GOPATH mode checks from
+// source, function bodies included, with zero errors; and for a sample of
+// standard packages the definitions, uses and selections equal those of
+// go/types (run through tests/oracle/types).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "gobuild/context.h"
+#include "gotypes/importer.h"
+#include "types_dump.h"
+
+namespace {
+
+std::string run(const std::string& cmd) {
+  std::string out;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return out;
+  char buf[65536];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  pclose(p);
+  return out;
+}
+
+std::vector<std::string> splitLines(const std::string& s) {
+  std::vector<std::string> out;
+  std::istringstream in(s);
+  std::string line;
+  while (std::getline(in, line))
+    if (!line.empty()) out.push_back(line);
+  return out;
+}
+
+const char* kGocode = "/usr/share/gocode";
+
+class TypesCorpus : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    // The workspace is part of the build context; set before first use.
+    setenv("GOPATH", kGocode, 1);
+    setenv("GO111MODULE", "off", 1);
+    setenv("GOFLAGS", "", 1);
+  }
+};
+
+TEST_F(TypesCorpus, EveryPackageChecksWithoutErrors) {
+  std::vector<std::string> pkgs = splitLines(run("go list std 2>/dev/null"));
+  ASSERT_GT(pkgs.size(), 150u);
+  // Workspace packages that build (go list reports no error for them).
+  for (const std::string& l : splitLines(run(std::string("cd ") + kGocode +
+                                             "/src 2>/dev/null && go list -e -f '{{if not .Error}}{{if not "
+                                             ".DepsErrors}}{{.ImportPath}}{{end}}{{end}}' ./... 2>/dev/null")))
+    pkgs.push_back(l);
+  gosrc::FileSet fset;
+  gotypes::SourceImporter imp(gobuild::Default(), fset);
+  size_t failed = 0;
+  std::string report;
+  for (const std::string& path : pkgs) {
+    std::vector<gotypes::TypeError> errors;
+    base::Result<gotypes::Package*> r = imp.checkPackage(path, nullptr, &errors);
+    size_t n = 0;
+    if (!r.ok()) {
+      report += path + ": " + r.error().message() + "\n";
+      n++;
+    }
+    for (const gotypes::TypeError& e : errors) {
+      report += typesdump::posString(fset, e.pos) + ": " + e.msg + "\n";
+      n++;
+    }
+    if (n) failed++;
+  }
+  std::printf("type-checked %zu packages, %zu with errors\n", pkgs.size(), failed);
+  EXPECT_EQ(failed, 0u) << report;
+}
+
+TEST_F(TypesCorpus, RecordsEqualThoseOfGoTypes) {
+  std::string oracle = std::string(KORVANA_BINARY_DIR) + "/types_oracle";
+  std::string build = run("cd " KORVANA_SOURCE_DIR "/tests/oracle/types && go build -o " + oracle + " main.go 2>&1");
+  ASSERT_TRUE(build.empty()) << build;
+  const char* sample[] = {"fmt", "strings", "sort", "encoding/json", "net/http", "go/ast", "sync/atomic", "crypto/elliptic",
+                          "go/types", "reflect", "runtime"};
+  gosrc::FileSet fset;
+  gotypes::SourceImporter imp(gobuild::Default(), fset);
+  for (const char* path : sample) {
+    std::vector<std::string> want = splitLines(run(oracle + " -dump " + path + " 2>&1"));
+    // The oracle also prints go/types' errors; records start with a kind.
+    std::vector<std::string> wantRecords;
+    for (const std::string& l : want)
+      if (l.rfind("def ", 0) == 0 || l.rfind("use ", 0) == 0 || l.rfind("sel ", 0) == 0) wantRecords.push_back(l);
+    gotypes::Info info;
+    std::vector<gotypes::TypeError> errors;
+    base::Result<gotypes::Package*> r = imp.checkPackage(path, &info, &errors);
+    ASSERT_TRUE(r.ok()) << path;
+    std::vector<std::string> got = typesdump::lines(fset, info);
+    std::set<std::string> g(got.begin(), got.end()), w(wantRecords.begin(), wantRecords.end());
+    std::string diff;
+    size_t shown = 0, missing = 0, extra = 0;
+    for (const std::string& l : w)
+      if (!g.count(l)) {
+        missing++;
+        if (shown++ < 20) diff += "- " + l + "\n";
+      }
+    for (const std::string& l : g)
+      if (!w.count(l)) {
+        extra++;
+        if (shown++ < 40) diff += "+ " + l + "\n";
+      }
+    std::printf("%s: %zu records, %zu missing, %zu extra\n", path, w.size(), missing, extra);
+    EXPECT_GT(w.size(), 100u) << path;
+    EXPECT_TRUE(missing == 0 && extra == 0) << path << "\n" << diff;
+  }
+}
+
+}  // namespace
