@@ -107,7 +107,8 @@ void fmtFloat(std::string& out, double v, bool f32, char verb, const Directive& 
   std::to_chars_result r{};
   char* end = buf + sizeof buf;
   char lower = static_cast<char>(verb | 0x20);
-  if (lower == 'v' || (lower == 'g' && !sp.hasPrec)) {
+  if (lower == 'v') lower = 'g';
+  if (lower == 'g' && !sp.hasPrec) {
     // The shortest digits that read back as v, in exponent form when the
     // exponent is below -4 or from 6 up.
     r = shortest(buf, end, v, f32, std::chars_format::scientific);
