@@ -1,0 +1,156 @@
+// Single nodes as the API walker and the doc command print them, and the
+// whole-file rewrites gofmt makes (doc comments, build lines, imports).
+// Expected texts are gofmt's for the same input.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "gosrc/format.h"
+#include "gosrc/parser.h"
+#include "gosrc/printer.h"
+
+namespace gosrc {
+namespace {
+
+std::string printExpr(const std::string& src) {
+  FileSet fset;
+  ExprResult r = parseExprFrom(fset, "x.go", src, 0);
+  if (!r.errors.empty()) return "parse error: " + r.err().message();
+  auto out = printNode(fset, r.expr, gofmtConfig());
+  return out.ok() ? *out : "print error: " + out.error().message();
+}
+
+TEST(PrinterNodes, Expressions) {
+  const std::pair<const char*, const char*> cases[] = {
+      // Blanks by precedence and nesting.
+      {"a+b*c", "a + b*c"},
+      {"a + b * c", "a + b*c"},
+      {"(a+b)*c", "(a + b) * c"},
+      {"a*b+c*d", "a*b + c*d"},
+      {"-x+y", "-x + y"},
+      {"x/ *p", "x / *p"},
+      {"x & ^y", "x & ^y"},
+      {"a<<b|c", "a<<b | c"},
+      {"a==b&&c!=d||e<f", "a == b && c != d || e < f"},
+      {"f(a+b, c*d)", "f(a+b, c*d)"},
+      // Slices get blanks around colons only with binary indices.
+      {"s[i+1:j-1]", "s[i+1 : j-1]"},
+      {"s[lo:hi]", "s[lo:hi]"},
+      {"s[:n+1]", "s[:n+1]"},
+      {"m[k].f(x...)", "m[k].f(x...)"},
+      {"x.(T)", "x.(T)"},
+      {"[]int{1,2,3}", "[]int{1, 2, 3}"},
+      {"map[string]int{\"a\":1}", "map[string]int{\"a\": 1}"},
+      {"func(x int) int { return x*2 }", "func(x int) int { return x * 2 }"},
+      {"struct{a int}{1}", "struct{ a int }{1}"},
+      {"<-ch", "<-ch"},
+      {"&T{}", "&T{}"},
+      {"f[int, string](x)", "f[int, string](x)"},
+      {"0X1P-2 + 0B101 + 1E3 + 0o17 + 007i", "0x1p-2 + 0b101 + 1e3 + 0o17 + 7i"},
+  };
+  for (const auto& [in, want] : cases) EXPECT_EQ(printExpr(in), want) << in;
+}
+
+// Type texts as nodeString shows them.
+TEST(PrinterNodes, Types) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"[]string", "[]string"},
+      {"[4]int", "[4]int"},
+      {"[...]T{1,2}", "[...]T{1, 2}"},
+      {"map[string][]int", "map[string][]int"},
+      {"chan int", "chan int"},
+      {"chan<- int", "chan<- int"},
+      {"<-chan int", "<-chan int"},
+      {"chan (<-chan int)", "chan (<-chan int)"},
+      {"func()", "func()"},
+      {"func(a, b int, c ...string) (int, error)", "func(a, b int, c ...string) (int, error)"},
+      {"func(int) string", "func(int) string"},
+      {"*pkg.T", "*pkg.T"},
+      {"interface{}", "interface{}"},
+      {"struct{}", "struct{}"},
+      {"struct{ A int }", "struct{ A int }"},
+      {"struct {\nA int\nB, C string `tag:\"x\"`\n}", "struct {\n\tA    int\n\tB, C string `tag:\"x\"`\n}"},
+      {"interface{ M() }", "interface{ M() }"},
+      {"interface {\nM(x int) bool\nfmt.Stringer\n}", "interface {\n\tM(x int) bool\n\tfmt.Stringer\n}"},
+      {"G[int, string]", "G[int, string]"},
+      {"func(f func() error)", "func(f func() error)"},
+  };
+  for (const auto& [in, want] : cases) EXPECT_EQ(printExpr(in), want) << in;
+}
+
+TEST(PrinterNodes, DeclarationsAlone) {
+  FileSet fset;
+  const char* src =
+      "package p\n\n// F is documented.\nfunc F(a int) (b int) { // trailing\n\treturn a\n}\n\n"
+      "type T struct {\n\tA int // a\n\tBB string\n}\n";
+  ParseResult r = parseFile(fset, "p.go", src, ParseComments);
+  ASSERT_TRUE(r.ok());
+  ASSERT_EQ(r.file->decls.size(), 2u);
+  // Without the file's comment list a declaration prints its doc and field
+  // comments from the nodes only.
+  auto f = printNode(fset, r.file->decls[0], gofmtConfig());
+  ASSERT_TRUE(f.ok());
+  EXPECT_EQ(*f, "// F is documented.\nfunc F(a int) (b int) {\n\treturn a\n}");
+  auto t = printNode(fset, r.file->decls[1], gofmtConfig());
+  ASSERT_TRUE(t.ok());
+  EXPECT_EQ(*t, "type T struct {\n\tA  int // a\n\tBB string\n}");
+  // With the comments in its range, inline comments come along.
+  std::vector<const CommentGroup*> comments(r.file->comments.begin(), r.file->comments.end());
+  auto c = printCommentedNode(fset, r.file->decls[0], comments, gofmtConfig());
+  ASSERT_TRUE(c.ok());
+  EXPECT_EQ(*c, "// F is documented.\nfunc F(a int) (b int) { // trailing\n\treturn a\n}");
+}
+
+TEST(PrinterNodes, UnsupportedNodes) {
+  FileSet fset;
+  EXPECT_FALSE(printNode(fset, nullptr).ok());
+  ParseResult r = parseFile(fset, "p.go", "package p // c\n", ParseComments);
+  ASSERT_TRUE(r.ok());
+  ASSERT_FALSE(r.file->comments.empty());
+  auto out = printNode(fset, r.file->comments[0]);
+  ASSERT_FALSE(out.ok());
+  EXPECT_EQ(out.error().message(), "go/printer: unsupported node type *ast.CommentGroup");
+}
+
+TEST(Format, WholeFileRewrites) {
+  const std::pair<const char*, const char*> cases[] = {
+      // Build lines: //go:build derived from // +build, and the other way.
+      {"// +build linux,386 darwin\n\npackage p\n",
+       "//go:build (linux && 386) || darwin\n// +build linux,386 darwin\n\npackage p\n"},
+      {"//go:build linux\n// +build windows\n\npackage p\n",
+       "//go:build linux\n// +build linux\n\npackage p\n"},
+      {"// Copyright x\n\n// +build !windows\n// +build amd64\n\n// Package p is p.\npackage p\n",
+       "// Copyright x\n\n//go:build !windows && amd64\n// +build !windows,amd64\n\n// Package p is p.\npackage p\n"},
+      {"//go:build (a || b) && !c\n\npackage p\n", "//go:build (a || b) && !c\n\npackage p\n"},
+      // Doc comments: lists, code blocks, directives, headings, quotes.
+      {"// Package p.\n//\n// Lists:\n//   * one\n//   * two\n//\n//  1) first\n//  2) second\npackage p\n",
+       "// Package p.\n//\n// Lists:\n//\n//   - one\n//\n//   - two\n//\n//     1) first\n//     2) second\npackage p\n"},
+      {"package p\n\n// F does things.\n// Example:\n//     x := F()\n// More text.\n//go:noinline\nfunc F() {}\n",
+       "package p\n\n// F does things.\n// Example:\n//\n//\tx := F()\n//\n// More text.\n//\n//go:noinline\nfunc F() {}\n"},
+      {"package p\n\n// Overview\n//\n// Text after an old heading.\n//\n// # New heading\n//\n// ``quoted''\nvar X int\n",
+       "package p\n\n// Overview\n//\n// Text after an old heading.\n//\n// # New heading\n//\n// \xe2\x80\x9cquoted\xe2\x80\x9d\nvar X int\n"},
+      {"package p\n\n/*\n   Block doc\n   with two lines.\n*/\nvar Y int\n",
+       "package p\n\n/*\nBlock doc\nwith two lines.\n*/\nvar Y int\n"},
+      // Import runs sorted, duplicates dropped, comments kept with their spec.
+      {"package p\n\nimport (\n\t\"os\"\n\t\"fmt\" // f\n\t\"os\"\n\n\t\"b\"\n\t\"a\"\n)\n",
+       "package p\n\nimport (\n\t\"fmt\" // f\n\t\"os\"\n\n\t\"a\"\n\t\"b\"\n)\n"},
+  };
+  for (const auto& [in, want] : cases) {
+    auto got = formatSource(in, "x.go");
+    ASSERT_TRUE(got.ok()) << got.error().message();
+    EXPECT_EQ(*got, want) << in;
+    // gofmt's output is a fixed point.
+    auto again = formatSource(*got, "x.go");
+    ASSERT_TRUE(again.ok());
+    EXPECT_EQ(*again, *got) << in;
+  }
+}
+
+TEST(Format, SyntaxErrorsAreReported) {
+  auto got = formatSource("package p\n\nfunc f( {\n", "bad.go");
+  ASSERT_FALSE(got.ok());
+  EXPECT_EQ(got.error().message().rfind("bad.go:3:", 0), 0u) << got.error().message();
+}
+
+}  // namespace
+}  // namespace gosrc
