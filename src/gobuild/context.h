@@ -31,7 +31,7 @@ struct Context {
   std::string GOPATH;  // list separated by ':'
   bool CgoEnabled = false;
   bool UseAllFiles = false;  // ignore constraints and file-name suffixes
-  std::string Compiler = "gc";
+  std::string Compiler;  // "gc" in the default context; empty in a bare one
   std::vector<std::string> BuildTags;
   std::vector<std::string> ToolTags;
   std::vector<std::string> ReleaseTags;

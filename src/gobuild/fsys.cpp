@@ -1,6 +1,7 @@
 #include "gobuild/fsys.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,8 +13,20 @@
 namespace gobuild {
 
 base::Result<std::string> readFileHead(const std::string& path, size_t max, bool* whole) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking, so that a named pipe cannot stall the read; only regular
+  // files are read at all (a device could be endless).
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return base::pathError("open", path, errno);
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    int err = errno;
+    ::close(fd);
+    return base::pathError("read", path, err);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return base::pathError("read", path, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+  }
   std::string data;
   size_t want = max == 0 ? SIZE_MAX : max;
   char buf[16384];

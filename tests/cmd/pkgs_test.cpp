@@ -175,6 +175,10 @@ class PkgsBadInput : public ::testing::Test {
     // A header far beyond one read: the package clause after 10 MB.
     write(src / "huge/h.go", "/*" + std::string(10 << 20, 'x') + "*/\npackage huge\n\nimport \"os\"\n");
     write(src / "deep/d.go", "//go:build " + std::string(200000, '(') + "\n\npackage deep\n");
+    write(src / "fifo/ok.go", "package fifo\n");
+    mkfifo((src / "fifo/pipe.go").c_str(), 0644);
+    write(src / "device/ok.go", "package device\n");
+    fs::create_symlink("/dev/zero", src / "device/zero.go");
     if (geteuid() != 0) {
       write(src / "locked/l.go", "package locked\n");
       chmod((src / "locked").c_str(), 0);
@@ -196,7 +200,7 @@ TEST_F(PkgsBadInput, SkipsWhatCannotBeRead) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
   // Links are not followed, so the loop is read once; files that do not
-  // read as Go and broken links drop their package.
+  // read as Go, pipes, devices and broken links drop their package.
   EXPECT_EQ(r.out, "dirgo/d.go\ngood\nhuge\nloop\n");
 
   r = pkgs({"-find", "huge", "-json", "-skip_goroot"}, {"GOPATH=" + dir_.string()});

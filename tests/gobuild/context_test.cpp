@@ -17,6 +17,7 @@ gobuild::Context ctx(const std::string& goos, const std::string& goarch, bool cg
   c.GOOS = goos;
   c.GOARCH = goarch;
   c.CgoEnabled = cgo;
+  c.Compiler = "gc";
   c.ReleaseTags = {"go1.1", "go1.2", "go1.18", "go1.19"};
   c.ToolTags = {"goexperiment.regabiargs"};
   return c;
