@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 #include "base/quote.h"
@@ -12,6 +13,8 @@ namespace {
 
 struct Directive {
   bool minus = false, plus = false, sharp = false, space = false, zero = false;
+  // For %v, '#' and '+' ask for Go syntax and field names instead.
+  bool sharpV = false, plusV = false;
   bool hasWidth = false, hasPrec = false;
   int width = 0, prec = 0;
 };
@@ -48,8 +51,14 @@ std::string_view truncate(std::string_view s, const Directive& sp) {
 
 void fmtInteger(std::string& out, uint64_t mag, bool negative, int base, char verb, const Directive& sp) {
   const char* digits = verb == 'X' ? kUpperHex : kLowerHex;
+  if (sp.hasPrec && sp.prec == 0 && mag == 0) {  // nothing at all, not even a sign
+    Directive noZero = sp;
+    noZero.zero = false;
+    pad(out, "", noZero);
+    return;
+  }
   std::string num;
-  if (!(sp.hasPrec && sp.prec == 0 && mag == 0)) {
+  {
     do {
       num.push_back(digits[mag % unsigned(base)]);
       mag /= unsigned(base);
@@ -90,6 +99,120 @@ std::to_chars_result shortest(char* buf, char* end, double v, bool f32, std::cha
   return std::to_chars(buf, end, v, f);
 }
 
+// %b: an integer mantissa and a power-of-two exponent, "4503599627370496p-52".
+std::string binaryFloat(double v, bool f32) {
+  uint64_t mant;
+  int exp;
+  if (f32) {
+    float f = static_cast<float>(v);
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    mant = bits & ((1u << 23) - 1);
+    exp = int(bits >> 23) & 0xFF;
+    if (exp == 0) {
+      exp++;
+    } else {
+      mant |= 1u << 23;
+    }
+    exp += -127 - 23;
+  } else {
+    uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    mant = bits & ((1ull << 52) - 1);
+    exp = int(bits >> 52) & 0x7FF;
+    if (exp == 0) {
+      exp++;
+    } else {
+      mant |= 1ull << 52;
+    }
+    exp += -1023 - 52;
+  }
+  return std::to_string(mant) + "p" + (exp >= 0 ? "+" : "") + std::to_string(exp);
+}
+
+// %x: "0x1.8p+01", the fraction in hex digits (all needed, or prec of them
+// rounded half to even) and a power-of-two exponent of at least two digits.
+std::string hexFloat(double v, int prec, bool upper) {
+  const char* digits = upper ? kUpperHex : kLowerHex;
+  uint64_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  int exp = int(bits >> 52) & 0x7FF;
+  uint64_t frac = bits & ((1ull << 52) - 1);  // 13 hex digits after the point
+  bool zero = exp == 0 && frac == 0;
+  if (zero) {
+    exp = 0;
+  } else if (exp == 0) {
+    // Subnormal: shift the leading 1 up into the implicit place.
+    exp = -1022;
+    while ((frac & (1ull << 52)) == 0) {
+      frac <<= 1;
+      exp--;
+    }
+    frac &= (1ull << 52) - 1;
+  } else {
+    exp -= 1023;
+  }
+  int lead = zero ? 0 : 1;
+  std::string fracDigits;
+  if (prec >= 0 && prec < 13) {
+    int shift = (13 - prec) * 4;
+    uint64_t keep = frac >> shift, rest = frac & ((1ull << shift) - 1), half = 1ull << (shift - 1);
+    if (rest > half || (rest == half && (keep & 1))) keep++;
+    if (keep >> (prec * 4)) {  // carried into the leading digit: 2.0 is 1.0p+1
+      keep = 0;
+      exp++;
+    }
+    for (int k = prec - 1; k >= 0; k--) fracDigits.push_back(digits[(keep >> (k * 4)) & 0xF]);
+  } else {
+    for (int k = 12; k >= 0; k--) fracDigits.push_back(digits[(frac >> (k * 4)) & 0xF]);
+    if (prec < 0) {
+      while (!fracDigits.empty() && fracDigits.back() == '0') fracDigits.pop_back();
+    } else {
+      fracDigits.append(size_t(prec - 13), '0');
+    }
+  }
+  std::string text = upper ? "0X" : "0x";
+  text.push_back(char('0' + lead));
+  if (!fracDigits.empty()) text += "." + fracDigits;
+  text += upper ? "P" : "p";
+  text += exp < 0 ? '-' : '+';
+  int a = exp < 0 ? -exp : exp;
+  if (a < 10) text.push_back('0');
+  text += std::to_string(a);
+  return text;
+}
+
+// With '#': a decimal point always, and for %g, %G, %v and %x (not %X, as
+// in Go) trailing zeros up to the precision (six digits for the shortest).
+void alternateForm(std::string& text, char verb, const Directive& sp) {
+  char lower = static_cast<char>(verb | 0x20);
+  int want = 0;
+  if (lower == 'g' || lower == 'v' || verb == 'x') want = sp.hasPrec ? sp.prec : 6;
+  std::string tail;
+  size_t cut = text.find_first_of(lower == 'x' ? "pP" : "eE");
+  if (cut != std::string::npos) {
+    tail = text.substr(cut);
+    text.resize(cut);
+  }
+  bool point = false, nonzero = false;
+  size_t start = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+  for (size_t i = start; i < text.size(); i++) {
+    char c = text[i];
+    if (c == '.') {
+      point = true;
+      continue;
+    }
+    if (c != '0') nonzero = true;
+    if (nonzero) want--;
+  }
+  if (!point) {
+    if (text.size() - start == 1 && text[start] == '0') want--;  // a lone 0 counts once
+    text.push_back('.');
+  }
+  if (want > 0) text.append(size_t(want), '0');
+  text += tail;
+}
+
 void fmtFloat(std::string& out, double v, bool f32, char verb, const Directive& sp) {
   std::string text;
   if (std::isnan(v)) {
@@ -108,7 +231,13 @@ void fmtFloat(std::string& out, double v, bool f32, char verb, const Directive& 
   char* end = buf + sizeof buf;
   char lower = static_cast<char>(verb | 0x20);
   if (lower == 'v') lower = 'g';
-  if (lower == 'g' && !sp.hasPrec) {
+  if (lower == 'b') {
+    text = binaryFloat(v, f32);
+    if (std::signbit(v)) text.insert(0, "-");
+  } else if (lower == 'x') {
+    text = hexFloat(v, sp.hasPrec ? sp.prec : -1, verb == 'X');
+    if (std::signbit(v)) text.insert(0, "-");
+  } else if (lower == 'g' && !sp.hasPrec) {
     // The shortest digits that read back as v, in exponent form when the
     // exponent is below -4 or from 6 up.
     r = shortest(buf, end, v, f32, std::chars_format::scientific);
@@ -117,8 +246,7 @@ void fmtFloat(std::string& out, double v, bool f32, char verb, const Directive& 
     int exp = 0;
     std::from_chars(sci.data() + e + 2, sci.data() + sci.size(), exp);
     if (sci[e + 1] == '-') exp = -exp;
-    const int limit = 6;
-    if (exp < -4 || exp >= limit) {
+    if (exp < -4 || exp >= 6) {
       text.assign(sci);
     } else {
       r = shortest(buf, end, v, f32, std::chars_format::fixed);
@@ -137,6 +265,7 @@ void fmtFloat(std::string& out, double v, bool f32, char verb, const Directive& 
     }
     text.assign(buf, size_t(r.ptr - buf));
   }
+  if (sp.sharp && lower != 'b') alternateForm(text, verb, sp);
   if (verb == 'E' || verb == 'G') {
     for (char& c : text) {
       if (c == 'e') c = 'E';
@@ -169,7 +298,10 @@ void fmtHexString(std::string& out, std::string_view s, char verb, const Directi
 
 void fmtString(std::string& out, std::string_view s, char verb, const Directive& sp);
 
-void badVerb(std::string& out, const Arg& a, rune verb) {
+bool fmtArg(std::string& out, const Arg& a, rune verb, const Directive& sp);
+
+// "%!verb(type=value)", the value as %v under the directive's flags.
+void badVerb(std::string& out, const Arg& a, rune verb, const Directive& sp) {
   out += "%!";
   utf8::encodeRune(out, verb);
   out += '(';
@@ -178,7 +310,7 @@ void badVerb(std::string& out, const Arg& a, rune verb) {
   } else {
     out += a.typeName();
     out += '=';
-    appendf(out, "%v", a);
+    fmtArg(out, a, 'v', sp);
   }
   out += ')';
 }
@@ -199,29 +331,34 @@ void fmtString(std::string& out, std::string_view s, char verb, const Directive&
     }
     case 'x':
     case 'X':
-      fmtHexString(out, truncate(s, sp), verb, sp);
+      // The precision counts bytes here.
+      if (sp.hasPrec && size_t(sp.prec) < s.size()) s = s.substr(0, size_t(sp.prec));
+      fmtHexString(out, s, verb, sp);
       return;
   }
 }
 
-void fmtRuneVerbs(std::string& out, int64_t v, char verb, const Directive& sp) {
-  rune r = v < 0 || v > utf8::MaxRune ? utf8::RuneError : rune(v);
+// %c, %q and %U of an integer: the bits as unsigned, and whether that is
+// a valid rune.
+void fmtRuneVerbs(std::string& out, uint64_t u, char verb, const Directive& sp) {
+  bool valid = u <= uint64_t(utf8::MaxRune);
+  rune r = valid ? rune(u) : utf8::RuneError;
   if (verb == 'c') {
     pad(out, utf8::encode(r), sp);
   } else if (verb == 'q') {
     pad(out, sp.plus ? quoteRuneToASCII(r) : quoteRune(r), sp);
   } else {  // 'U'
     std::string text = "U+";
-    char buf[16];
-    auto res = std::to_chars(buf, buf + sizeof buf, uint64_t(v), 16);
+    char buf[24];
+    auto res = std::to_chars(buf, buf + sizeof buf, u, 16);
     std::string hex(buf, res.ptr);
     for (char& c : hex) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     int minDigits = sp.hasPrec && sp.prec > 4 ? sp.prec : 4;
     if (int(hex.size()) < minDigits) text.append(size_t(minDigits) - hex.size(), '0');
     text += hex;
-    if (sp.sharp && v >= 0 && v <= utf8::MaxRune && unicode::isPrint(rune(v))) {
+    if (sp.sharp && valid && unicode::isPrint(r)) {
       text += " '";
-      utf8::encodeRune(text, rune(v));
+      utf8::encodeRune(text, r);
       text += '\'';
     }
     Directive noZero = sp;
@@ -230,31 +367,29 @@ void fmtRuneVerbs(std::string& out, int64_t v, char verb, const Directive& sp) {
   }
 }
 
-bool fmtArg(std::string& out, const Arg& a, rune verb, const Directive& sp);
-
 // Each element with the verb: "[e1 e2]", or "[]T{e1, e2}" for %#v.  A bad
 // verb shows per element, as in Go.
 void fmtList(std::string& out, const Arg& a, rune verb, const Directive& sp) {
-  bool goSyntax = verb == 'v' && sp.sharp;
+  bool goSyntax = verb == 'v' && sp.sharpV;
   out += goSyntax ? a.typeName() + "{" : "[";
   for (size_t i = 0, n = a.listSize(); i < n; i++) {
     if (i > 0) out += goSyntax ? ", " : " ";
     Arg e = a.listAt(i);
-    if (!fmtArg(out, e, verb, sp)) badVerb(out, e, verb);
+    if (!fmtArg(out, e, verb, sp)) badVerb(out, e, verb, sp);
   }
   out += goSyntax ? "}" : "]";
 }
 
 bool fmtArg(std::string& out, const Arg& a, rune verb, const Directive& sp) {
   if (verb == 'T') {
-    pad(out, a.typeName(), sp);
+    fmtString(out, a.typeName(), 's', sp);
     return true;
   }
   char v = verb < 0x80 ? static_cast<char>(verb) : 0;
-  if (v == 'v' && sp.sharp) {
+  if (v == 'v' && sp.sharpV) {
     // Go syntax for the plain kinds: quoted strings, hex unsigned numbers.
     if (a.kind() == Arg::Kind::String) {
-      pad(out, quote(a.str()), sp);
+      pad(out, quote(truncate(a.str(), sp)), sp);
       return true;
     }
     if (a.kind() == Arg::Kind::Uint) {
@@ -283,7 +418,7 @@ bool fmtArg(std::string& out, const Arg& a, rune verb, const Directive& sp) {
         pad(out, "<nil>", sp);
         return true;
       }
-      std::string s = v == 'v' && sp.sharp ? a.objectGoString() : a.objectString();
+      std::string s = v == 'v' && sp.sharpV ? a.objectGoString() : a.objectString();
       fmtString(out, s, v, sp);
       return true;
     }
@@ -292,7 +427,7 @@ bool fmtArg(std::string& out, const Arg& a, rune verb, const Directive& sp) {
       pad(out, a.u() ? "true" : "false", sp);
       return true;
     case Arg::Kind::Float:
-      if (v != 'v' && v != 'e' && v != 'E' && v != 'f' && v != 'F' && v != 'g' && v != 'G') return false;
+      if (v == 0 || std::string_view("veEfFgGxXb").find(v) == std::string_view::npos) return false;
       fmtFloat(out, a.f(), a.isFloat32(), v, sp);
       return true;
     case Arg::Kind::Int:
@@ -301,7 +436,7 @@ bool fmtArg(std::string& out, const Arg& a, rune verb, const Directive& sp) {
       bool isSigned = a.kind() != Arg::Kind::Uint;
       int64_t iv = isSigned ? a.i() : int64_t(a.u());
       if (v == 'c' || v == 'q' || v == 'U') {
-        fmtRuneVerbs(out, isSigned || a.u() <= uint64_t(utf8::MaxRune) ? iv : -1, v, sp);
+        fmtRuneVerbs(out, isSigned ? uint64_t(iv) : a.u(), v, sp);
         return true;
       }
       int base = v == 'd' || v == 'v' ? 10 : v == 'x' || v == 'X' ? 16 : v == 'o' || v == 'O' ? 8 : v == 'b' ? 2 : 0;
@@ -422,6 +557,11 @@ void vappendf(std::string& out, std::string_view format, std::span<const Arg> ar
     utf8::Decoded d = utf8::decodeRune(format, i);
     i += size_t(d.size);
     rune verb = d.r;
+    if (verb == 'v') {
+      sp.sharpV = sp.sharp;
+      sp.plusV = sp.plus;
+      sp.sharp = sp.plus = false;
+    }
     if (verb == '%') {
       out += '%';
       continue;
@@ -433,7 +573,7 @@ void vappendf(std::string& out, std::string_view format, std::span<const Arg> ar
       continue;
     }
     const Arg& a = args[argi++];
-    if (!fmtArg(out, a, verb, sp)) badVerb(out, a, verb);
+    if (!fmtArg(out, a, verb, sp)) badVerb(out, a, verb, sp);
   }
   if (argi < args.size()) {
     out += "%!(EXTRA ";

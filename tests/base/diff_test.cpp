@@ -4,6 +4,8 @@
 
 #include <functional>
 #include <map>
+#include <cstdint>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -98,6 +100,11 @@ const std::map<std::string, Op> kOps = {
         return sprintf("%q|%#q|%+q|%x|%-6.3s|%8.2q|% X|%05s", a[0], a[0], a[0], a[0], a[0], a[0], a[0],
                        a[0]);
       }}},
+    {"fmtInt", {2, [](Args a) { return sprintf(a[0], int64_t(std::stoll(a[1]))); }}},
+    {"fmtUint", {2, [](Args a) { return sprintf(a[0], uint64_t(std::stoull(a[1]))); }}},
+    {"fmtStr", {2, [](Args a) { return sprintf(a[0], a[1]); }}},
+    {"fmtFloat", {2, [](Args a) { return sprintf(a[0], std::strtod(a[1].c_str(), nullptr)); }}},
+    {"fmtBool", {2, [](Args a) { return sprintf(a[0], a[1] == "true"); }}},
     {"sprintfRune",
      {1,
       [](Args a) {
@@ -143,6 +150,32 @@ TEST(Differential, RandomInputsAgreeWithGo) {
     for (int i = 0; i < n; i++) s += kPieces[rng() % std::size(kPieces)];
     return s;
   };
+  // A directive with random flags, width, precision and verb.
+  auto randomDirective = [&] {
+    std::string d = "%";
+    for (char f : std::string_view("-+# 0")) {
+      if (rng() % 4 == 0) d += f;
+    }
+    if (rng() % 2) d += std::to_string(rng() % 13);
+    if (rng() % 3 == 0) d += "." + std::to_string(rng() % 6);
+    const char* verbs = "dxXobcqUvtseEfgGT";
+    d += verbs[rng() % 17];
+    return "[" + d + "]";
+  };
+  auto randomValue = [&](const std::string& op) -> std::string {
+    if (op == "fmtStr") return randomString(4);
+    if (op == "fmtBool") return rng() % 2 ? "true" : "false";
+    if (op == "fmtFloat") {
+      const double special[] = {0.0, -0.0, 1.0, -2.5, 0.1, 1e6, 123456.789, 1e-7, 1e21, 5e-324, 1.7976931348623157e308};
+      double v = rng() % 3 ? special[rng() % std::size(special)]
+                           : double(int32_t(rng())) / double(1u << (rng() % 30));
+      return sprintf("%v", v);
+    }
+    const int64_t special[] = {0, 1, -1, 7, 42, -42, 255, 0x10FFFF, 0x110000, 0xD800, 0x4E16, INT64_MIN, INT64_MAX};
+    int64_t v = rng() % 2 ? special[rng() % std::size(special)] : int64_t(int32_t(rng()) >> (rng() % 31));
+    if (op == "fmtUint") return std::to_string(uint64_t(v));
+    return std::to_string(v);
+  };
   struct Case {
     std::string op;
     std::vector<std::string> args;
@@ -151,6 +184,11 @@ TEST(Differential, RandomInputsAgreeWithGo) {
   for (const auto& [name, op] : kOps) {
     for (int k = 0; k < 400; k++) {
       Case c{name, {}};
+      if (name.starts_with("fmt")) {
+        c.args = {randomDirective(), randomValue(name)};
+        cases.push_back(c);
+        continue;
+      }
       for (int i = 0; i < op.arity; i++) {
         std::string s = randomString(i == 0 ? 8 : 2);
         // Literal-shaped inputs for unquote, about half the time.

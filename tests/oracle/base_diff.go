@@ -102,6 +102,19 @@ func answer(op string, a []string) string {
 		return fmt.Sprint(r, n)
 	case "sprintfQ":
 		return fmt.Sprintf("%q|%#q|%+q|%x|%-6.3s|%8.2q|% X|%05s", a[0], a[0], a[0], a[0], a[0], a[0], a[0], a[0])
+	case "fmtInt":
+		n, _ := strconv.ParseInt(a[1], 10, 64)
+		return fmt.Sprintf(a[0], n)
+	case "fmtUint":
+		n, _ := strconv.ParseUint(a[1], 10, 64)
+		return fmt.Sprintf(a[0], n)
+	case "fmtStr":
+		return fmt.Sprintf(a[0], a[1])
+	case "fmtFloat":
+		f, _ := strconv.ParseFloat(a[1], 64)
+		return fmt.Sprintf(a[0], f)
+	case "fmtBool":
+		return fmt.Sprintf(a[0], a[1] == "true")
 	case "sprintfRune":
 		r, _ := utf8.DecodeRuneInString(a[0])
 		return fmt.Sprintf("%c|%q|%+q|%U|%#U|%d|%x", r, r, r, r, r, r, r)
