@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "tmpl/builtins.h"
+#include "tmpl/deep_stack.h"
 #include "tmpl/format.h"
 #include "tmpl/template.h"
 #include "tmpl/utf.h"
@@ -18,7 +19,7 @@ struct ContinueSignal {};
 
 // Template calls nest this deep at most; deeper recursion is reported
 // instead of overflowing the stack.
-constexpr int kMaxExecDepth = 10000;
+constexpr int kMaxExecDepth = 4000;
 
 class State {
  public:
@@ -412,18 +413,21 @@ class State {
 }  // namespace
 
 base::Error execute(const Template& t, std::string& out, const Value& data) {
-  State s(&t, out, data);
-  try {
-    if (!t.tree() || !t.tree()->root) s.errorf(quote(t.name()) + " is an incomplete or empty template");
-    s.run(data, t.tree()->root);
-  } catch (const ExecFailure& f) {
-    return base::Error(f.message);
-  } catch (const BreakSignal&) {
-    return base::Error("template: " + t.name() + ": {{break}} outside {{range}}");
-  } catch (const ContinueSignal&) {
-    return base::Error("template: " + t.name() + ": {{continue}} outside {{range}}");
-  }
-  return base::Error();
+  base::Error err;
+  runOnDeepStack([&] {
+    State s(&t, out, data);
+    try {
+      if (!t.tree() || !t.tree()->root) s.errorf(quote(t.name()) + " is an incomplete or empty template");
+      s.run(data, t.tree()->root);
+    } catch (const ExecFailure& f) {
+      err = base::Error(f.message);
+    } catch (const BreakSignal&) {
+      err = base::Error("template: " + t.name() + ": {{break}} outside {{range}}");
+    } catch (const ContinueSignal&) {
+      err = base::Error("template: " + t.name() + ": {{continue}} outside {{range}}");
+    }
+  });
+  return err;
 }
 
 }  // namespace tmpl

@@ -3,6 +3,7 @@
 // the trees so that each action ends in the escapers of its context.
 #include <set>
 
+#include "tmpl/deep_stack.h"
 #include "tmpl/html_context.h"
 #include "tmpl/html_escapers.h"
 #include "tmpl/html_template.h"
@@ -425,7 +426,15 @@ class Escaper {
 }  // namespace html
 
 // Escapes the template `name` of the set of t for the text context.
+static base::Error escapeOnDeepStack(HTMLNameSpace& ns, Template& text, const std::string& name);
+
 base::Error escapeHTMLTemplate(HTMLNameSpace& ns, Template& text, const std::string& name) {
+  base::Error err;
+  runOnDeepStack([&] { err = escapeOnDeepStack(ns, text, name); });
+  return err;
+}
+
+static base::Error escapeOnDeepStack(HTMLNameSpace& ns, Template& text, const std::string& name) {
   html::Storage store{&text.set().arena, {}};
   html::Escaper e(ns, text, store);
   Template* t = text.Lookup(name);

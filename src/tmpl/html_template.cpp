@@ -8,7 +8,10 @@ namespace tmpl {
 base::Error escapeHTMLTemplate(HTMLNameSpace& ns, Template& text, const std::string& name);
 
 HTMLTemplate::HTMLTemplate(std::string name)
-    : ownedText_(std::make_unique<Template>(name)), text_(ownedText_.get()), ns_(std::make_shared<HTMLNameSpace>()) {
+    : ownedText_(std::make_unique<Template>(name)),
+      text_(ownedText_.get()),
+      ownedNS_(std::make_unique<HTMLNameSpace>()),
+      ns_(ownedNS_.get()) {
   text_->Funcs(html::escaperFuncs());
   ns_->set[name] = this;
 }

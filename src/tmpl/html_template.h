@@ -51,13 +51,15 @@ class HTMLTemplate {
 
  private:
   friend class HTMLEscapeAccess;
-  HTMLTemplate(Template* text, std::shared_ptr<HTMLNameSpace> ns) : text_(text), ns_(std::move(ns)) {}
+  HTMLTemplate(Template* text, HTMLNameSpace* ns) : text_(text), ns_(ns) {}
   HTMLTemplate* newInSet(std::string name, Template* text);
   base::Error escape();
 
+  // The first template owns the text set and the name space.
   std::unique_ptr<Template> ownedText_;
   Template* text_;
-  std::shared_ptr<HTMLNameSpace> ns_;
+  std::unique_ptr<HTMLNameSpace> ownedNS_;
+  HTMLNameSpace* ns_;
 
  public:
   // Escaping status: not yet, done, or failed with escapeErr.

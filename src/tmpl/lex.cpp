@@ -13,7 +13,7 @@ bool isAlphaNumeric(char32_t r) {
   if (r == '_' || (r >= 'a' && r <= 'z') || (r >= 'A' && r <= 'Z') || (r >= '0' && r <= '9')) return true;
   // Outside ASCII, letters and digits are taken to be the printable runes
   // that are not punctuation blocks.
-  if (r < 0xAA || r == kEOF) return false;
+  if (r < 0xAA || r == kEOF || r == kRuneError) return false;
   if (r >= 0x2000 && r <= 0x2BFF) return false;
   if (r >= 0x3000 && r <= 0x303F) return false;
   if (r >= 0xFF00 && r <= 0xFF0F) return false;
@@ -34,9 +34,9 @@ constexpr KeywordEntry kKeywords[] = {
 class Lexer {
  public:
   Lexer(std::string_view input, std::string_view left, std::string_view right, bool emitComment, bool breakOK,
-        bool continueOK)
+        bool continueOK, std::string* errorText)
       : in_(input), left_(left), right_(right), emitComment_(emitComment), breakOK_(breakOK),
-        continueOK_(continueOK) {}
+        continueOK_(continueOK), errorText_(errorText) {}
 
   std::vector<Item> run() {
     enum class State { Text, Action, Done };
@@ -54,6 +54,7 @@ class Lexer {
  private:
   std::string_view in_, left_, right_;
   bool emitComment_, breakOK_, continueOK_;
+  std::string* errorText_;
   size_t start_ = 0, pos_ = 0;
   int startLine_ = 1;
   int parenDepth_ = 0;
@@ -90,7 +91,7 @@ class Lexer {
     }
   }
   void emit(ItemType t) {
-    items_.push_back(Item{t, start_, in_.substr(start_, pos_ - start_), startLine_, {}});
+    items_.push_back(Item{t, start_, in_.substr(start_, pos_ - start_), startLine_});
     countLines(start_, pos_);
     start_ = pos_;
   }
@@ -100,7 +101,8 @@ class Lexer {
   }
   // Stops the lexer with an error item.
   bool errorf(std::string msg) {
-    items_.push_back(Item{ItemType::Error, start_, {}, startLine_, std::move(msg)});
+    *errorText_ = std::move(msg);
+    items_.push_back(Item{ItemType::Error, start_, *errorText_, startLine_});
     done_ = true;
     return false;
   }
@@ -406,10 +408,10 @@ class Lexer {
 }  // namespace
 
 std::vector<Item> lex(std::string_view input, std::string_view left, std::string_view right, bool emitComment,
-                      bool breakOK, bool continueOK) {
+                      bool breakOK, bool continueOK, std::string* errorText) {
   if (left.empty()) left = "{{";
   if (right.empty()) right = "}}";
-  return Lexer(input, left, right, emitComment, breakOK, continueOK).run();
+  return Lexer(input, left, right, emitComment, breakOK, continueOK, errorText).run();
 }
 
 bool isKeyword(ItemType t) { return t >= ItemType::Block; }

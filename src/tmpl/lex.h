@@ -9,7 +9,7 @@
 namespace tmpl {
 
 enum class ItemType {
-  Error,  // value is the message
+  Error,  // val is the message
   Bool,
   Char,          // a printable ASCII character such as ','
   CharConstant,  // 'a'
@@ -49,14 +49,14 @@ struct Item {
   ItemType type = ItemType::EOF_;
   size_t pos = 0;  // byte offset in the input
   std::string_view val;
-  int line = 0;     // line of the item's start, from 1
-  std::string err;  // for Error items
+  int line = 0;  // line of the item's start, from 1
 };
 
-// Lexes the whole input; the last item is EOF_ or Error. breakOK and
-// continueOK are false when a function of that name hides the keyword.
+// Lexes the whole input; the last item is EOF_ or Error, whose message
+// is kept in *errorText. breakOK and continueOK are false when a function
+// of that name hides the keyword.
 std::vector<Item> lex(std::string_view input, std::string_view left, std::string_view right, bool emitComment,
-                      bool breakOK, bool continueOK);
+                      bool breakOK, bool continueOK, std::string* errorText);
 
 bool isKeyword(ItemType t);
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "tmpl/deep_stack.h"
 #include "tmpl/lex.h"
 #include "tmpl/utf.h"
 
@@ -17,11 +18,11 @@ struct ParseFailure {
 
 // Deep nesting of parentheses or control structures ends the parse with an
 // error instead of exhausting the stack.
-constexpr int kMaxDepth = 10000;
+constexpr int kMaxDepth = 2000;
 
 std::string itemString(const Item& it) {
   if (it.type == ItemType::EOF_) return "EOF";
-  if (it.type == ItemType::Error) return it.err;
+  if (it.type == ItemType::Error) return std::string(it.val);
   if (isKeyword(it.type)) return "<" + std::string(it.val) + ">";
   size_t runes = 0, i = 0;
   while (i < it.val.size() && runes < 10) {
@@ -41,7 +42,7 @@ class Parser {
       : parseName_(name), text_(std::move(text)), opts_(opts), arena_(arena), trees_(trees) {
     bool breakOK = !hasFunction("break");
     bool continueOK = !hasFunction("continue");
-    items_ = lex(*text_, opts.leftDelim, opts.rightDelim, opts.parseComments, breakOK, continueOK);
+    items_ = lex(*text_, opts.leftDelim, opts.rightDelim, opts.parseComments, breakOK, continueOK, &lexError_);
   }
 
   void run() {
@@ -74,6 +75,7 @@ class Parser {
   Arena& arena_;
   std::vector<std::unique_ptr<Tree>>* trees_;
   std::vector<std::unique_ptr<Tree>> pending_;
+  std::string lexError_;
   std::vector<Item> items_;
   size_t itemPos_ = 0;
   Item token_[3];
@@ -145,9 +147,9 @@ class Parser {
       std::string extra;
       if (actionLine_ != 0 && actionLine_ != t.line) {
         extra = " in action started at " + std::string(parseName_) + ":" + std::to_string(actionLine_);
-        if (t.err.ends_with(" action")) extra = extra.substr(std::string_view(" in action").size());
+        if (t.val.ends_with(" action")) extra = extra.substr(std::string_view(" in action").size());
       }
-      errorf(t.err + extra);
+      errorf(std::string(t.val) + extra);
     }
     errorf("unexpected " + itemString(t) + " in " + std::string(context));
   }
@@ -584,12 +586,16 @@ class Parser {
 base::Error parse(std::string_view name, std::shared_ptr<const std::string> text, const ParseOptions& opts,
                   Arena& arena, std::vector<std::unique_ptr<Tree>>* trees) {
   std::vector<std::unique_ptr<Tree>> out;
-  try {
-    Parser p(name, std::move(text), opts, arena, &out);
-    p.run();
-  } catch (const ParseFailure& f) {
-    return base::Error(f.message);
-  }
+  base::Error err;
+  runOnDeepStack([&] {
+    try {
+      Parser p(name, std::move(text), opts, arena, &out);
+      p.run();
+    } catch (const ParseFailure& f) {
+      err = base::Error(f.message);
+    }
+  });
+  if (err) return err;
   for (auto& t : out) trees->push_back(std::move(t));
   return base::Error();
 }

@@ -7,7 +7,8 @@
 
 namespace tmpl {
 
-Template::Template(std::string name) : name_(std::move(name)), set_(std::make_shared<TemplateSet>()) {}
+Template::Template(std::string name)
+    : name_(std::move(name)), ownedSet_(std::make_unique<TemplateSet>()), set_(ownedSet_.get()) {}
 
 Template* Template::New(std::string name) {
   auto t = std::unique_ptr<Template>(new Template(std::move(name), set_));
@@ -70,7 +71,7 @@ base::Error Template::Parse(std::string_view text) {
   ParseOptions opts;
   opts.leftDelim = left_.empty() ? std::string_view("{{") : std::string_view(left_);
   opts.rightDelim = right_.empty() ? std::string_view("}}") : std::string_view(right_);
-  const TemplateSet* set = set_.get();
+  const TemplateSet* set = set_;
   opts.hasFunction = [set](std::string_view name) { return set->funcs.count(name) > 0 || isBuiltinFunc(name); };
   std::vector<std::unique_ptr<Tree>> trees;
   if (auto err = parse(name_, shared, opts, set_->arena, &trees)) return err;

@@ -31,7 +31,8 @@ struct TemplateSet {
 
 class Template {
  public:
-  // A new set whose first template is this one.
+  // A new set whose first template is this one; it owns the set, and the
+  // templates made by New live as long as it does.
   explicit Template(std::string name);
   Template(const Template&) = delete;
   Template& operator=(const Template&) = delete;
@@ -73,11 +74,13 @@ class Template {
   Template* AddParseTree(std::string name, std::unique_ptr<Tree> tree);
 
  private:
-  Template(std::string name, std::shared_ptr<TemplateSet> set) : name_(std::move(name)), set_(std::move(set)) {}
+  Template(std::string name, TemplateSet* set) : name_(std::move(name)), set_(set) {}
   bool associate(Template* t, Tree* tree);
 
   std::string name_;
-  std::shared_ptr<TemplateSet> set_;
+  // The first template owns the set; the others live as long as it does.
+  std::unique_ptr<TemplateSet> ownedSet_;
+  TemplateSet* set_;
   Tree* tree_ = nullptr;
   std::string left_, right_;
 };

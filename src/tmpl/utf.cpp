@@ -143,7 +143,8 @@ bool unquoteChar(std::string_view lit, size_t* i, char q, std::string& out, char
   if (c != '\\') {
     int w;
     char32_t r = decodeRune(lit, k, &w);
-    out.append(lit.substr(k, w));
+    // A byte that is not UTF-8 reads as U+FFFD, as Go's unquoting does.
+    appendRune(out, r);
     *rune = r;
     *i = k + w;
     return true;
