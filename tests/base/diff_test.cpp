@@ -105,6 +105,14 @@ const std::map<std::string, Op> kOps = {
     {"fmtStr", {2, [](Args a) { return sprintf(a[0], a[1]); }}},
     {"fmtFloat", {2, [](Args a) { return sprintf(a[0], std::strtod(a[1].c_str(), nullptr)); }}},
     {"fmtBool", {2, [](Args a) { return sprintf(a[0], a[1] == "true"); }}},
+    {"fmtList", {2, [](Args a) { return sprintf(a[0], std::vector<std::string>(a.begin() + 1, a.end())); }}},
+    {"fmtInts",
+     {2,
+      [](Args a) {
+        std::vector<int> ns;
+        for (size_t i = 1; i < a.size(); i++) ns.push_back(std::stoi(a[i]));
+        return sprintf(a[0], ns);
+      }}},
     {"sprintfRune",
      {1,
       [](Args a) {
@@ -184,6 +192,14 @@ TEST(Differential, RandomInputsAgreeWithGo) {
   for (const auto& [name, op] : kOps) {
     for (int k = 0; k < 400; k++) {
       Case c{name, {}};
+      if (name == "fmtList" || name == "fmtInts") {
+        c.args = {randomDirective()};
+        for (unsigned e = rng() % 4; e > 0; e--) {
+          c.args.push_back(name == "fmtList" ? randomString(3) : std::to_string(int32_t(rng()) >> (rng() % 31)));
+        }
+        cases.push_back(c);
+        continue;
+      }
       if (name.starts_with("fmt")) {
         c.args = {randomDirective(), randomValue(name)};
         cases.push_back(c);

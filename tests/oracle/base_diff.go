@@ -113,6 +113,15 @@ func answer(op string, a []string) string {
 	case "fmtFloat":
 		f, _ := strconv.ParseFloat(a[1], 64)
 		return fmt.Sprintf(a[0], f)
+	case "fmtList":
+		return fmt.Sprintf(a[0], a[1:])
+	case "fmtInts":
+		ns := []int{} // a C++ vector is never nil
+		for _, x := range a[1:] {
+			n, _ := strconv.Atoi(x)
+			ns = append(ns, n)
+		}
+		return fmt.Sprintf(a[0], ns)
 	case "fmtBool":
 		return fmt.Sprintf(a[0], a[1] == "true")
 	case "sprintfRune":
