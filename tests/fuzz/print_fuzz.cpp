@@ -1,0 +1,39 @@
+// Printer fuzz target: any input parses to some tree that prints without a
+// crash; a valid file formats to a fixed point (format, parse, format gives
+// the same text) that still parses.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "gosrc/format.h"
+#include "gosrc/parser.h"
+#include "gosrc/printer.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > 1 << 16) return 0;
+  std::string_view src(reinterpret_cast<const char*>(data), size);
+  gosrc::FileSet fset;
+  gosrc::ParseResult r = gosrc::parseFile(fset, "fuzz.go", src, gosrc::ParseComments);
+  if (r.file == nullptr) return 0;
+  if (!r.ok()) {
+    // Partial trees must print too.
+    (void)gosrc::printNode(fset, r.file, gosrc::gofmtConfig());
+    return 0;
+  }
+  auto once = gosrc::formatFile(fset, r.file);
+  if (!once.ok()) return 0;
+  auto twice = gosrc::formatSource(*once, "fuzz.go");
+  if (!twice.ok()) {
+    std::fprintf(stderr, "formatted text does not parse: %s\n---\n%s", twice.error().message().c_str(),
+                 once->c_str());
+    std::abort();
+  }
+  if (*twice != *once) {
+    std::fprintf(stderr, "not a fixed point:\n--- once\n%s--- twice\n%s", once->c_str(), twice->c_str());
+    std::abort();
+  }
+  return 0;
+}
