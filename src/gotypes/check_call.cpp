@@ -111,7 +111,7 @@ void Checker::selector(Operand& x, SelectorExpr* e, Named* def, bool wantType) {
     bool isPtr = false;
     deref(T, &isPtr);
     if (m->hasPtrRecv && !isPtr && !r.indirect && !isInterface(T)) {
-      error(e->pos(), "invalid method expression " + exprString(e) + " (needs pointer receiver (*" + typeString(T) + ")." +
+      error(e->sel->pos(), "invalid method expression " + exprString(e) + " (needs pointer receiver (*" + typeString(T) + ")." +
                           std::string(sel) + ")");
       x.mode = Mode::Invalid;
       return;

@@ -77,6 +77,7 @@ class Checker {
   void collectObjects(const std::vector<File*>& files);
   void packageObjects();
   void objDecl(Object* obj, Named* def);
+  void cycleError(Object* obj);
   void constDecl(Const* obj, Expr* typ, Expr* init, bool inherited);
   void varDecl(Var* obj, const std::vector<Var*>& lhs, Expr* typ, Expr* init);
   void typeDecl(TypeName* obj, TypeSpec* spec, Named* def);
@@ -207,6 +208,7 @@ class Checker {
   std::unordered_map<Object*, PkgName*> dotImportMap;
   std::unordered_set<const CallExpr*> panics;
   std::unordered_set<const CallExpr*> conversions;
+  std::unordered_set<Object*> reportedCycles;
   int exprDepth = 0;
   uint32_t nextTypeParamId = 1;
 };

@@ -367,6 +367,17 @@ void Checker::collectObjects(const std::vector<File*>& files) {
   }
 }
 
+void Checker::cycleError(Object* obj) {
+  // Reported once, at the object of the cycle that comes first in the source.
+  size_t i = 0;
+  while (i < objPath.size() && objPath[i] != obj) i++;
+  Object* first = obj;
+  for (size_t k = i; k < objPath.size(); k++)
+    if (objPath[k]->pos < first->pos && objPath[k]->kind == ObjKind::TypeName) first = objPath[k];
+  if (!reportedCycles.insert(first).second) return;
+  error(first->pos, "illegal cycle in declaration of " + std::string(first->name));
+}
+
 void Checker::packageObjects() {
   // Types first, so that methods are associated before they are looked up.
   std::vector<Object*> list = objList;
@@ -389,7 +400,7 @@ void Checker::objDecl(Object* obj, Named* def) {
     switch (obj->kind) {
       case ObjKind::TypeName:
         if (!obj->type) {
-          error(obj->pos, "invalid recursive type " + std::string(obj->name));
+          cycleError(obj);
           obj->type = invalidType();
         }
         return;
@@ -401,14 +412,6 @@ void Checker::objDecl(Object* obj, Named* def) {
         }
         return;
       case ObjKind::Func:
-        if (!obj->type) {
-          // A function whose signature mentions itself.
-          error(obj->pos, "invalid cycle in declaration of " + std::string(obj->name));
-          auto* sig = make<Signature>();
-          sig->params = make<Tuple>();
-          sig->results = make<Tuple>();
-          obj->type = sig;
-        }
         return;
       default: return;
     }
@@ -507,8 +510,9 @@ void Checker::typeDecl(TypeName* obj, TypeSpec* spec, Named* def) {
   if (spec->assign != NoPos) {
     if (spec->typeParams && !spec->typeParams->list.empty())
       error(spec->typeParams->pos(), "generic type cannot be alias");
-    obj->type = invalidType();
-    obj->type = typExpr(spec->type);
+    obj->type = nullptr;
+    Type* t = typExpr(spec->type);
+    if (!obj->type) obj->type = t;
     return;
   }
   auto* named = make<Named>();
@@ -518,6 +522,7 @@ void Checker::typeDecl(TypeName* obj, TypeSpec* spec, Named* def) {
   auto pm = pendingMethods.find(obj);
   if (pm != pendingMethods.end()) named->methods = pm->second;
   Scope* saved = env.scope;
+  named->resolving = true;
   if (spec->typeParams && !spec->typeParams->list.empty()) {
     Scope* s = newScope(env.scope, spec->pos(), spec->end(), "type parameters");
     recordScope(spec, s);
@@ -533,7 +538,7 @@ void Checker::typeDecl(TypeName* obj, TypeSpec* spec, Named* def) {
     if (!rn->expanded) expandNamed(rn);
     u = rn->underlying;
     if (!u) {
-      error(obj->pos, "invalid recursive type " + std::string(obj->name));
+      cycleError(rn->obj);
       u = invalidType();
     }
   } else if (rhs && rhs->kind == TypeKind::TypeParam) {
@@ -584,9 +589,13 @@ void Checker::collectMethods(TypeName* obj) {
 void Checker::funcDecl(Func* obj, DeclInfo* d) {
   FuncDecl* f = d->fdecl;
   Scope* scope = nullptr;
-  // A placeholder ends recursion through the signature.
-  Signature* sig = funcType(f->recv, f->type, &scope);
+  // The signature object exists before its parts are known, so the
+  // function can be mentioned in its own signature.
+  auto* sig = make<Signature>();
+  sig->params = make<Tuple>();
+  sig->results = make<Tuple>();
   obj->type = sig;
+  *sig = *funcType(f->recv, f->type, &scope);
   if (sig->recv) {
     bool isPtr = false;
     Type* rt = deref(sig->recv->type, &isPtr);

@@ -1,6 +1,7 @@
 // Type expressions: identifiers, literals of every type kind, signatures,
 // type parameter lists and instantiation of generic types.
 #include <algorithm>
+#include <functional>
 #include <unordered_set>
 
 #include "gotypes/check_internal.h"
@@ -199,6 +200,13 @@ Type* Checker::instantiatedType(Expr* x, const std::vector<Expr*>& args, Named* 
   (void)def;
   Type* g = genericType(x, true);
   if (!isValid(g)) {
+    for (Expr* a : args) typExpr(a);
+    return invalidType();
+  }
+  if (g->kind == TypeKind::Named && static_cast<Named*>(g)->resolving && static_cast<Named*>(g)->tparams.empty() &&
+      !static_cast<Named*>(g)->underlying) {
+    // Instantiated inside its own type parameter list.
+    cycleError(static_cast<Named*>(g)->obj);
     for (Expr* a : args) typExpr(a);
     return invalidType();
   }
@@ -619,6 +627,26 @@ void Checker::interfaceType(Interface* it, InterfaceType* e, Named* def) {
 }
 
 bool Checker::validType(Named* start) {
+  // An interface may not embed itself, directly or through other
+  // interfaces (types still being declared are checked when they are done).
+  if (start->underlying && start->underlying->kind == TypeKind::Interface) {
+    std::unordered_set<Interface*> seen;
+    std::function<bool(Interface*, int)> embeds = [&](Interface* it, int depth) -> bool {
+      if (depth > 100 || !seen.insert(it).second) return false;
+      for (Type* e : it->embeddeds) {
+        if (e == start) return true;
+        if (e->kind != TypeKind::Named) continue;
+        Type* u = static_cast<Named*>(e)->underlying;
+        if (u && u->kind == TypeKind::Interface && embeds(static_cast<Interface*>(u), depth + 1)) return true;
+      }
+      return false;
+    };
+    if (embeds(static_cast<Interface*>(start->underlying), 0)) {
+      if (reportedCycles.insert(start->obj).second)
+        error(start->obj->pos, "illegal cycle in declaration of " + std::string(start->obj->name));
+      return false;
+    }
+  }
   // Walks the types a value of start contains directly (struct fields and
   // array elements); reaching start again means infinite size.
   std::unordered_set<Type*> visiting;
@@ -644,7 +672,8 @@ bool Checker::validType(Named* start) {
     }
   };
   if (!walk(start->underlying, 0)) {
-    error(start->obj->pos, "invalid recursive type " + std::string(start->obj->name));
+    if (reportedCycles.insert(start->obj).second)
+      error(start->obj->pos, "illegal cycle in declaration of " + std::string(start->obj->name));
     return false;
   }
   return true;

@@ -19,6 +19,10 @@ Type* underlying(Type* t) {
 
 namespace {
 
+// Set while a type set is computed over an embedded type that is still
+// being declared; such a set is not kept.
+int incompleteSets = 0;
+
 // Intersection of two term lists; a list with all set means every type.
 void intersect(bool& allA, std::vector<Term>& a, bool allB, const std::vector<Term>& b) {
   if (allB) return;
@@ -69,6 +73,7 @@ void termsOf(Type* e, bool& all, std::vector<Term>& terms, bool& comp, std::vect
     }
     return;
   }
+  if (e->kind == TypeKind::Named && !static_cast<Named*>(e)->underlying) incompleteSets++;
   Type* u = underlying(e);
   if (u && u->kind == TypeKind::Interface) {
     const TypeSet* ts = typeSetOf(static_cast<Interface*>(u));
@@ -90,6 +95,7 @@ const TypeSet* typeSetOf(Interface* it) {
   // Mark first: an interface that embeds itself ends here.
   auto* ts = make<TypeSet>();
   it->tset = ts;
+  int before = incompleteSets;
   std::vector<Func*> methods = it->methods;
   bool all = true;
   std::vector<Term> terms;
@@ -109,6 +115,10 @@ const TypeSet* typeSetOf(Interface* it) {
   ts->allTypes = all;
   ts->terms = std::move(terms);
   ts->comparable = comp;
+  if (incompleteSets != before) {
+    it->tset = nullptr;
+    if (before == 0) incompleteSets = 0;
+  }
   return ts;
 }
 
