@@ -225,7 +225,15 @@ Result<std::string> unquote(std::string_view s) {
   out.reserve(body.size());
   size_t chars = 0;
   while (!body.empty()) {
-    if (body[0] == '\n') return syntaxError();
+    auto b = static_cast<unsigned char>(body[0]);
+    if (b == '\n') return syntaxError();
+    // Plain ASCII needs no decoding.
+    if (b < utf8::RuneSelf && b != '\\' && b != static_cast<unsigned char>(q)) {
+      out.push_back(body[0]);
+      body.remove_prefix(1);
+      chars++;
+      continue;
+    }
     auto ch = unquoteChar(body, q);
     if (!ch.ok()) return ch.error();
     if (ch->value < utf8::RuneSelf || !ch->multibyte) {

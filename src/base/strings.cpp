@@ -1,5 +1,7 @@
 #include "base/strings.h"
 
+#include <algorithm>
+
 #include "base/unicode.h"
 
 namespace base {
@@ -45,6 +47,8 @@ std::vector<std::string_view> genSplit(std::string_view s, std::string_view sep,
     // One piece per rune; an invalid byte becomes a U+FFFD piece, except
     // in the last piece, which is the rest as it is (as in Go).
     static constexpr std::string_view kRuneError = "\xEF\xBF\xBD";
+    size_t runes = utf8::runeCount(s);
+    out.reserve(n > 0 ? std::min(runes, size_t(n)) : runes);
     for (size_t i = 0; i < s.size();) {
       utf8::Decoded d = runeAt(s, i);
       size_t w = size_t(d.size);

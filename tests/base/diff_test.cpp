@@ -250,3 +250,36 @@ TEST(Differential, RandomInputsAgreeWithGo) {
 
 }  // namespace
 }  // namespace base
+
+namespace base {
+namespace {
+
+// A 10 MB line of awkward bytes goes through every linear helper quickly
+// and intact (a quadratic step would stall here).
+TEST(LargeInput, TenMegabyteLine) {
+  std::string line;
+  line.reserve(10 << 20);
+  std::mt19937 rng(7);
+  while (line.size() < (10u << 20)) line += kPieces[rng() % std::size(kPieces)];
+
+  Result<std::string> back = unquote(quote(line));
+  ASSERT_TRUE(back.ok());
+  EXPECT_TRUE(*back == line);
+  EXPECT_EQ(utf8::runeCount(line), split(line, "").size());
+  std::string spaced = "\t " + line + " \n";
+  EXPECT_TRUE(trimSpace(spaced) == trimSpace(line));
+  EXPECT_EQ(join(split(line, "/"), "/").size(), line.size());
+  EXPECT_FALSE(fields(line).empty());
+  EXPECT_EQ(toLower(toUpper(line)).size() > 0, true);
+  std::string p = path::clean(repeat("a/../", 1 << 20) + "x");
+  EXPECT_EQ(p, "x");
+  EXPECT_EQ(path::clean(repeat("/..", 1 << 20)), "/");
+  EXPECT_EQ(path::clean(repeat("../", 1 << 18)).size(), (1u << 18) * 3 - 1);
+  Result<bool> m = path::match(repeat("*a", 1000) + "b", repeat("a", 100000));
+  ASSERT_TRUE(m.ok());
+  EXPECT_FALSE(*m);
+  EXPECT_EQ(sprintf("%s|%q", line, line).size(), line.size() + 1 + quote(line).size());
+}
+
+}  // namespace
+}  // namespace base
