@@ -182,6 +182,27 @@ TEST(Fs, AgreesWithGo) {
   if (!savedPwd.empty()) ::setenv("PWD", savedPwd.c_str(), 1);
 }
 
+// A walk over the Go root's source tree sees what Go's WalkDir sees.
+TEST(Fs, WalkOfGoRootAgreesWithGo) {
+  if (!go_oracle::available()) GTEST_SKIP() << "no Go toolchain";
+  FILE* p = popen("go env GOROOT", "r");
+  ASSERT_NE(p, nullptr);
+  char buf[4096] = {};
+  if (!fgets(buf, sizeof buf, p)) buf[0] = 0;
+  pclose(p);
+  auto root = filepath::evalSymlinks(filepath::join(trimSpace(buf), "src"));
+  if (!root.ok()) GTEST_SKIP() << "no Go source tree";
+  auto q = createTemp("", "walk*.q");
+  ASSERT_TRUE(q.ok());
+  ASSERT_FALSE(writeFile(*q, "walk " + *root + "\n"));
+  std::optional<std::string> want = go_oracle::run("fs_probe.go", "/", *q);
+  remove(*q);
+  ASSERT_TRUE(want.has_value());
+  std::string got = answer("walk", *root) + "\n";
+  EXPECT_GT(count(got, " "), 5000u);
+  EXPECT_TRUE(got == *want) << "walks differ (" << got.size() << " vs " << want->size() << " bytes)";
+}
+
 TEST(Fs, WriteFileAtomicReplacesAndKeepsMode) {
   TempDir t;
   std::string f = t / "x.go";
