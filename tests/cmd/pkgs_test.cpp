@@ -219,6 +219,11 @@ TEST(Pkgs, MatchesGoListOnFixtureWorkspace) {
       {"windows/386", {"GOOS=windows", "GOARCH=386"}, false},
       {"darwin/arm64", {"GOOS=darwin", "GOARCH=arm64"}, false},
       {"no cgo", {"CGO_ENABLED=0"}, false},
+      {"android/arm64", {"GOOS=android", "GOARCH=arm64"}, false},
+      {"ios/arm64", {"GOOS=ios", "GOARCH=arm64"}, false},
+      {"illumos/amd64", {"GOOS=illumos", "GOARCH=amd64"}, false},
+      {"plan9/386", {"GOOS=plan9", "GOARCH=386"}, false},
+      {"js/wasm", {"GOOS=js", "GOARCH=wasm"}, false},
   };
   for (const GoListConfig& c : configs) {
     std::vector<std::string> env = c.env;

@@ -1,0 +1,3 @@
+//go:build darwin && !ios
+
+package constraints
