@@ -43,11 +43,16 @@ struct Renderer {
     for (int n : sec.Number) number.push_back(Value(n));
     s->add("Number", Value::list(std::move(number), "[]int"));
     s->add("Title", text(sec.Title));
-    s->add("Elem", elems(sec.Elem));
+    // Subsections are built once and shared by Elem and Sections, so that
+    // deep nesting costs linear time.
+    std::vector<Value> items, subs;
+    for (const present::Element& e : sec.Elem) {
+      items.push_back(elem(e));
+      if (std::holds_alternative<present::Section>(e)) subs.push_back(items.back());
+    }
+    s->add("Elem", Value::list(std::move(items), "[]present.Elem"));
     s->add("Template", templateValue());
     s->addMethod("FormattedNumber", [n = sec.FormattedNumber()] { return Value(n); });
-    std::vector<Value> subs;
-    for (const present::Section* sub : sec.Sections()) subs.push_back(section(*sub));
     s->addMethod("Sections", [v = Value::list(std::move(subs), "[]present.Section")] { return v; });
     return tmpl::record(s);
   }
