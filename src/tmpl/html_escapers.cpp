@@ -68,6 +68,8 @@ std::string replaceTable(std::string_view s, const char* const (&table)[N], bool
   return out;
 }
 
+constexpr unsigned char uc(char c) { return static_cast<unsigned char>(c); }
+
 struct Tables {
   const char* html[128] = {};
   const char* htmlNorm[128] = {};
@@ -78,31 +80,31 @@ struct Tables {
   const char* jsRegexp[128] = {};
   const char* css[128] = {};
   Tables() {
-    html[0] = "\xEF\xBF\xBD", html['"'] = "&#34;", html['&'] = "&amp;", html['\''] = "&#39;", html['+'] = "&#43;";
-    html['<'] = "&lt;", html['>'] = "&gt;";
+    html[0] = "\xEF\xBF\xBD", html[uc('"')] = "&#34;", html[uc('&')] = "&amp;", html[uc('\'')] = "&#39;", html[uc('+')] = "&#43;";
+    html[uc('<')] = "&lt;", html[uc('>')] = "&gt;";
     for (int i = 0; i < 128; i++) htmlNorm[i] = html[i];
-    htmlNorm['&'] = nullptr;
-    nospace[0] = "&#xfffd;", nospace['\t'] = "&#9;", nospace['\n'] = "&#10;", nospace['\v'] = "&#11;";
-    nospace['\f'] = "&#12;", nospace['\r'] = "&#13;", nospace[' '] = "&#32;", nospace['"'] = "&#34;";
-    nospace['&'] = "&amp;", nospace['\''] = "&#39;", nospace['+'] = "&#43;", nospace['<'] = "&lt;";
-    nospace['='] = "&#61;", nospace['>'] = "&gt;", nospace['`'] = "&#96;";
+    htmlNorm[uc('&')] = nullptr;
+    nospace[0] = "&#xfffd;", nospace[uc('\t')] = "&#9;", nospace[uc('\n')] = "&#10;", nospace[uc('\v')] = "&#11;";
+    nospace[uc('\f')] = "&#12;", nospace[uc('\r')] = "&#13;", nospace[uc(' ')] = "&#32;", nospace[uc('"')] = "&#34;";
+    nospace[uc('&')] = "&amp;", nospace[uc('\'')] = "&#39;", nospace[uc('+')] = "&#43;", nospace[uc('<')] = "&lt;";
+    nospace[uc('=')] = "&#61;", nospace[uc('>')] = "&gt;", nospace[uc('`')] = "&#96;";
     for (int i = 0; i < 128; i++) nospaceNorm[i] = nospace[i];
-    nospaceNorm['&'] = nullptr;
-    jsStr[0] = "\\u0000", jsStr['\t'] = "\\t", jsStr['\n'] = "\\n", jsStr['\v'] = "\\u000b", jsStr['\f'] = "\\f";
-    jsStr['\r'] = "\\r", jsStr['"'] = "\\u0022", jsStr['`'] = "\\u0060", jsStr['&'] = "\\u0026";
-    jsStr['\''] = "\\u0027", jsStr['+'] = "\\u002b", jsStr['/'] = "\\/", jsStr['<'] = "\\u003c";
-    jsStr['>'] = "\\u003e", jsStr['\\'] = "\\\\";
+    nospaceNorm[uc('&')] = nullptr;
+    jsStr[0] = "\\u0000", jsStr[uc('\t')] = "\\t", jsStr[uc('\n')] = "\\n", jsStr[uc('\v')] = "\\u000b", jsStr[uc('\f')] = "\\f";
+    jsStr[uc('\r')] = "\\r", jsStr[uc('"')] = "\\u0022", jsStr[uc('`')] = "\\u0060", jsStr[uc('&')] = "\\u0026";
+    jsStr[uc('\'')] = "\\u0027", jsStr[uc('+')] = "\\u002b", jsStr[uc('/')] = "\\/", jsStr[uc('<')] = "\\u003c";
+    jsStr[uc('>')] = "\\u003e", jsStr[uc('\\')] = "\\\\";
     for (int i = 0; i < 128; i++) jsStrNorm[i] = jsStr[i];
-    jsStrNorm['\\'] = nullptr;
+    jsStrNorm[uc('\\')] = nullptr;
     for (int i = 0; i < 128; i++) jsRegexp[i] = jsStr[i];
-    jsRegexp['$'] = "\\$", jsRegexp['('] = "\\(", jsRegexp[')'] = "\\)", jsRegexp['*'] = "\\*";
-    jsRegexp['+'] = "\\u002b", jsRegexp['-'] = "\\-", jsRegexp['.'] = "\\.", jsRegexp['?'] = "\\?";
-    jsRegexp['['] = "\\[", jsRegexp[']'] = "\\]", jsRegexp['^'] = "\\^", jsRegexp['{'] = "\\{";
-    jsRegexp['|'] = "\\|", jsRegexp['}'] = "\\}";
-    css[0] = "\\0", css['\t'] = "\\9", css['\n'] = "\\a", css['\f'] = "\\c", css['\r'] = "\\d", css['"'] = "\\22";
-    css['&'] = "\\26", css['\''] = "\\27", css['('] = "\\28", css[')'] = "\\29", css['+'] = "\\2b";
-    css['/'] = "\\2f", css[':'] = "\\3a", css[';'] = "\\3b", css['<'] = "\\3c", css['>'] = "\\3e";
-    css['\\'] = "\\\\", css['{'] = "\\7b", css['}'] = "\\7d";
+    jsRegexp[uc('$')] = "\\$", jsRegexp[uc('(')] = "\\(", jsRegexp[uc(')')] = "\\)", jsRegexp[uc('*')] = "\\*";
+    jsRegexp[uc('+')] = "\\u002b", jsRegexp[uc('-')] = "\\-", jsRegexp[uc('.')] = "\\.", jsRegexp[uc('?')] = "\\?";
+    jsRegexp[uc('[')] = "\\[", jsRegexp[uc(']')] = "\\]", jsRegexp[uc('^')] = "\\^", jsRegexp[uc('{')] = "\\{";
+    jsRegexp[uc('|')] = "\\|", jsRegexp[uc('}')] = "\\}";
+    css[0] = "\\0", css[uc('\t')] = "\\9", css[uc('\n')] = "\\a", css[uc('\f')] = "\\c", css[uc('\r')] = "\\d", css[uc('"')] = "\\22";
+    css[uc('&')] = "\\26", css[uc('\'')] = "\\27", css[uc('(')] = "\\28", css[uc(')')] = "\\29", css[uc('+')] = "\\2b";
+    css[uc('/')] = "\\2f", css[uc(':')] = "\\3a", css[uc(';')] = "\\3b", css[uc('<')] = "\\3c", css[uc('>')] = "\\3e";
+    css[uc('\\')] = "\\\\", css[uc('{')] = "\\7b", css[uc('}')] = "\\7d";
   }
 };
 

@@ -45,26 +45,6 @@ class Record {
   virtual std::vector<Value> fieldValues() const = 0;
 };
 
-// A record built from tables, enough for most commands.
-class Struct : public Record {
- public:
-  explicit Struct(std::string typeName) : typeName_(std::move(typeName)) {}
-  Struct& add(std::string name, Value v);
-  Struct& addMethod(std::string name, Func f);
-  // A zero-argument method computed from a callable.
-  Struct& addMethod(std::string name, std::function<Value()> f);
-
-  std::string typeName() const override { return typeName_; }
-  std::optional<Value> field(std::string_view name) const override;
-  const Func* method(std::string_view name) const override;
-  std::vector<Value> fieldValues() const override;
-
- private:
-  std::string typeName_;
-  std::vector<std::pair<std::string, Value>> fields_;
-  std::vector<std::pair<std::string, Func>> methods_;
-};
-
 enum class Kind { Invalid, Nil, Bool, Int, Float, String, List, Map, Record, Func, Error };
 
 // Strings marked as already safe for a context of HTML output.
@@ -137,6 +117,26 @@ class Value {
   std::variant<std::monostate, bool, int64_t, double, std::string, std::shared_ptr<const ListData>,
                std::shared_ptr<const MapData>, std::shared_ptr<const Record>, std::shared_ptr<const Func>>
       data_;
+};
+
+// A record built from tables, enough for most commands.
+class Struct : public Record {
+ public:
+  explicit Struct(std::string typeName) : typeName_(std::move(typeName)) {}
+  Struct& add(std::string name, Value v);
+  Struct& addMethod(std::string name, Func f);
+  // A zero-argument method computed from a callable.
+  Struct& addMethod(std::string name, std::function<Value()> f);
+
+  std::string typeName() const override { return typeName_; }
+  std::optional<Value> field(std::string_view name) const override;
+  const Func* method(std::string_view name) const override;
+  std::vector<Value> fieldValues() const override;
+
+ private:
+  std::string typeName_;
+  std::vector<std::pair<std::string, Value>> fields_;
+  std::vector<std::pair<std::string, Func>> methods_;
 };
 
 // Go's truth of a value for if, with, and, or, not: false, 0, "", empty
