@@ -249,6 +249,22 @@ TEST_F(PresentDir, Failures) {
   EXPECT_EQ(readAll(dir + "/empty.html"), "");
 }
 
+TEST_F(PresentDir, DeeplyNestedSections) {
+  // Each level holds the next: a renderer that rebuilds subsections per use
+  // takes time exponential in the depth.
+  std::string text = "Deep\n\nAuthor\n\n";
+  for (int level = 1; level <= 60; level++) {
+    text += std::string(size_t(level), '*') + " level " + std::to_string(level) + "\n\ntext\n\n";
+  }
+  std::ofstream(dir + "/deep.article") << text;
+  cmdtest::Run r = run({"-i", "deep.article", "-stdout"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string number;
+  for (int level = 1; level <= 60; level++) number += "1.";
+  EXPECT_NE(r.out.find("<li><a href=\"#TOC_" + number + "\">level 60</a></li>"), std::string::npos);
+  EXPECT_NE(r.out.find("<h60 id=\"TOC_" + number + "\">" + number + " level 60</h60>"), std::string::npos);
+}
+
 TEST_F(PresentDir, CaptionStopsTheRender) {
   // No template renders captions: the page stops where the caption would be.
   cmdtest::Run r = run({"-i", "caption.slide"});
