@@ -49,7 +49,7 @@ void Checker::selector(Operand& x, SelectorExpr* e, Named* def, bool wantType) {
         return;
       }
       if (!exp->exported()) {
-        error(e->sel->pos(), "name " + std::string(sel) + " not exported by package " + imp->name);
+        error(e->sel->pos(), std::string(sel) + " not exported by package " + imp->name);
         return;
       }
       recordUse(e->sel, exp);
@@ -111,8 +111,7 @@ void Checker::selector(Operand& x, SelectorExpr* e, Named* def, bool wantType) {
     bool isPtr = false;
     deref(T, &isPtr);
     if (m->hasPtrRecv && !isPtr && !r.indirect && !isInterface(T)) {
-      error(e->sel->pos(), "invalid method expression " + exprString(e) + " (needs pointer receiver (*" + typeString(T) + ")." +
-                          std::string(sel) + ")");
+      error(e->sel->pos(), "cannot call pointer method " + std::string(sel) + " on " + typeString(T));
       x.mode = Mode::Invalid;
       return;
     }
@@ -238,7 +237,9 @@ bool Checker::satisfies(Pos pos, Type* targ, Type* bnd, const SubstMap& m, bool 
     if (reason.find("does not implement comparable") != std::string::npos)
       error(pos, typeString(targ) + " does not implement comparable");
     else
-      error(pos, typeString(targ) + " does not implement " + typeString(b) + (reason.empty() ? "" : " " + reason));
+      error(pos, reason.rfind("(", 0) == 0 || reason.empty()
+                     ? typeString(targ) + " does not implement " + typeString(b) + (reason.empty() ? "" : " " + reason)
+                     : reason);
   }
   return false;
 }
@@ -365,7 +366,11 @@ bool Checker::infer(Pos pos, const std::vector<TypeParam*>& tparams, std::vector
     if (m.to[i]) m.to[i] = subst(m.to[i], m);
   for (size_t i = 0; i < tparams.size(); i++) {
     if (!m.to[i]) {
-      if (report) error(pos, "cannot infer " + std::string(tparams[i]->obj->name));
+      if (report) {
+        gosrc::Position p = fset->position(tparams[i]->obj->pos);
+        error(pos, "cannot infer " + std::string(tparams[i]->obj->name) + " (" + p.filename + ":" + std::to_string(p.line) +
+                       ":" + std::to_string(p.column) + ")");
+      }
       return false;
     }
   }

@@ -520,12 +520,13 @@ bool Checker::implements(Type* V, Type* T, std::string* reason) {
   Type* Vm = V;
   if (Func* m = missingMethod(Vm, it, &wrong, &ptr, &alt)) {
     if (reason) {
+      std::string head = typeString(V) + " does not implement " + typeString(T) + " ";
       if (ptr)
-        *reason = "(method " + std::string(m->name) + " has pointer receiver)";
+        *reason = head + "(method " + std::string(m->name) + " has pointer receiver)";
       else if (wrong)
-        *reason = "(wrong type for method " + std::string(m->name) + ")";
+        *reason = head + "(wrong type for method " + std::string(m->name) + ")";
       else
-        *reason = "(missing method " + std::string(m->name) + ")";
+        *reason = head + "(missing method " + std::string(m->name) + ")";
     }
     return false;
   }
@@ -545,7 +546,15 @@ bool Checker::implements(Type* V, Type* T, std::string* reason) {
     if (V->kind == TypeKind::TypeParam) ok = forEachTerm(V, inSet);
     else ok = inSet(V, false);
     if (!ok) {
-      if (reason) *reason = typeString(V) + " missing in " + typeString(T);
+      if (reason) {
+        std::string terms;
+        for (size_t i = 0; i < ts->terms.size(); i++) {
+          if (i > 0) terms += " | ";
+          if (ts->terms[i].tilde) terms += '~';
+          terms += typeString(ts->terms[i].type);
+        }
+        *reason = "(" + typeString(V) + " missing in " + terms + ")";
+      }
       return false;
     }
   }
@@ -797,7 +806,7 @@ void Checker::conversion(Operand& x, Type* T) {
     ok = convertibleTo(x, T);
   }
   if (!ok) {
-    if (x.mode != Mode::Invalid) error(x.expr->pos(), "cannot convert " + opString(x) + " to type " + typeString(T));
+    if (x.mode != Mode::Invalid) error(x.expr->pos(), "cannot convert " + opString(x) + " to " + typeString(T));
     x.mode = Mode::Invalid;
     return;
   }
@@ -819,8 +828,8 @@ void Checker::conversion(Operand& x, Type* T) {
 
 void Checker::singleValue(Operand& x) {
   if (x.mode == Mode::Value && x.type && x.type->kind == TypeKind::Tuple) {
-    error(x.expr->pos(), "multiple-value " + exprString(x.expr) + " (value of type " + typeString(x.type) +
-                             ") in single-value context");
+    error(x.expr->pos(), std::to_string(static_cast<Tuple*>(x.type)->vars.size()) + "-valued " + exprString(x.expr) +
+                             " (value of type " + typeString(x.type) + ") where single value is expected");
     x.mode = Mode::Invalid;
   }
 }
@@ -1242,8 +1251,10 @@ void Checker::comparison(Operand& x, Operand& y, Token op) {
   }
   if (!ok) {
     if (cause == "mismatched types") cause = "mismatched types " + typeString(x.type) + " and " + typeString(y.type);
-    error(errOp->expr->pos(), "invalid operation: " + exprString(x.expr) + " " + std::string(tokenString(op)) + " " +
-                                  exprString(y.expr) + " (" + cause + ")");
+    bool incomparable = cause.find("can only be compared to nil") != std::string::npos;
+    error(errOp->expr->pos(), std::string("invalid operation: ") + (incomparable ? "cannot compare " : "") +
+                                  exprString(x.expr) + " " + std::string(tokenString(op)) + " " + exprString(y.expr) + " (" +
+                                  cause + ")");
     x.mode = Mode::Invalid;
     return;
   }
@@ -1267,10 +1278,11 @@ void Checker::shift(Operand& x, Operand& y, Expr* e, Token op) {
     return;
   }
   constant::Value yval;
+  Operand yorig = y;
   if (y.mode == Mode::Constant) {
     yval = constant::toInt(y.val);
     if (yval.kind() == constant::Kind::Int && yval.sign() < 0) {
-      error(y.expr->pos(), "invalid shift count " + opString(y) + " (negative)");
+      error(y.expr->pos(), "invalid operation: negative shift count " + opString(y));
       x.mode = Mode::Invalid;
       return;
     }
@@ -1305,7 +1317,7 @@ void Checker::shift(Operand& x, Operand& y, Expr* e, Token op) {
       uint64_t s = yval.uint64Val(&exact);
       const uint64_t shiftBound = 1023 - 1 + 52;
       if (!exact || s > shiftBound) {
-        error(y.expr->pos(), "invalid shift count " + opString(y));
+        error(y.expr->pos(), "invalid operation: invalid shift count " + opString(yorig));
         x.mode = Mode::Invalid;
         return;
       }
@@ -1445,7 +1457,7 @@ bool Checker::index(Expr* e, int64_t max, int64_t* val) {
     bool exact = false;
     int64_t v = constant::toInt(x.val).int64Val(&exact);
     if (!exact || (max >= 0 && v >= max)) {
-      error(e->pos(), "invalid argument: index " + opString(x) + " out of bounds [0:" + std::to_string(max) + "]");
+      error(e->pos(), "invalid argument: index " + exprString(x.expr) + " out of bounds [0:" + std::to_string(max) + "]");
       return false;
     }
     *val = v;
@@ -1676,6 +1688,12 @@ void Checker::compositeLit(Operand& x, CompositeLit* e, Type* hint) {
     useExprs(e->elts);
     return;
   }
+  if (base && base->kind == TypeKind::Named && static_cast<Named*>(base)->resolving &&
+      !static_cast<Named*>(base)->underlying) {
+    error(e->pos(), "illegal cycle in type declaration");
+    useExprs(e->elts);
+    return;
+  }
   Type* u = coreType(base);
   if (!isValid(base) || !u) {
     if (isValid(base)) error(e->pos(), "invalid composite literal type " + typeString(typ0));
@@ -1744,7 +1762,7 @@ void Checker::compositeLit(Operand& x, CompositeLit* e, Type* hint) {
           i++;
         }
         if (i < s->fields.size() && i == e->elts.size()) {
-          error(e->rbrace, "too few values in " + exprString(e));
+          error(e->rbrace, "too few values in " + exprString(e->type) + "{…}");
         }
       }
       break;

@@ -113,6 +113,7 @@ void Checker::checkFiles(const std::vector<File*>& files) {
   auto savedHook = lazyResolveHook;
   activeChecker = this;
   lazyResolveHook = resolveHook;
+  RelativeTo rel(pkg);
   collectObjects(files);
   packageObjects();
   processDelayed();
@@ -407,7 +408,7 @@ void Checker::objDecl(Object* obj, Named* def) {
       case ObjKind::Const:
       case ObjKind::Var:
         if (!obj->type) {
-          error(obj->pos, "initialization cycle or refers to itself");
+          error(obj->pos, "initialization cycle for " + std::string(obj->name));
           obj->type = invalidType();
         }
         return;
@@ -645,15 +646,15 @@ void Checker::unusedImports() {
   for (PkgName* pn : imports) {
     if (pn->used || pn->imported->fake) continue;
     if (pn->name == "." ) {
-      error(pn->pos, "\"" + pn->imported->path + "\" imported and not used", true);
+      error(pn->pos, "\"" + pn->imported->path + "\" imported but not used", true);
       continue;
     }
     std::string path = pn->imported->path;
     std::string base = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
     if (pn->name != pn->imported->name)
-      error(pn->pos, "\"" + path + "\" imported as " + std::string(pn->name) + " and not used", true);
+      error(pn->pos, "\"" + path + "\" imported but not used as " + std::string(pn->name), true);
     else
-      error(pn->pos, "\"" + path + "\" imported and not used", true);
+      error(pn->pos, "\"" + path + "\" imported but not used", true);
   }
 }
 

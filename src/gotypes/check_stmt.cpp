@@ -71,7 +71,7 @@ void Checker::suspendedCall(const char* keyword, CallExpr* call) {
   std::string msg;
   if (x.mode == Mode::Invalid) return;
   if (x.mode == Mode::TypeExpr || conversions.count(call)) {
-    error(call->pos(), std::string(keyword) + " requires function call, not conversion");
+    error(call->pos(), std::string(keyword) + " requires function call, not conversion " + opString(x));
     return;
   }
   if (x.mode == Mode::BuiltinMode) {
@@ -437,7 +437,7 @@ void Checker::initVars(const std::vector<Var*>& lhs, const List<Expr*>& rhs, Nod
         Operand x;
         expr(x, rhs[i]);
         if (i > 0) have += ", ";
-        have += isUntyped(x.type) && x.mode == Mode::Constant ? "number" : typeString(x.type);
+        have += isUntyped(x.type) && x.mode == Mode::Constant && isNumeric(x.type) ? "number" : typeString(x.type);
       }
       have += ")";
       Tuple t;
@@ -447,9 +447,8 @@ void Checker::initVars(const std::vector<Var*>& lhs, const List<Expr*>& rhs, Nod
                     "\n\twant " + typeString(&t));
     } else {
       useExprs(rhs);
-      error(rhs[0]->pos(), "assignment mismatch: " + std::to_string(lhs.size()) + " variable" +
-                               (lhs.size() == 1 ? "" : "s") + " but " + std::to_string(rhs.size()) + " value" +
-                               (rhs.size() == 1 ? "" : "s"));
+      error(rhs[0]->pos(), "cannot initialize " + std::to_string(lhs.size()) + " variables with " +
+                               std::to_string(rhs.size()) + " values");
     }
     invalidate();
     return;
@@ -492,9 +491,8 @@ void Checker::initVars(const std::vector<Var*>& lhs, const List<Expr*>& rhs, Nod
                                  return typeString(&tt);
                                }());
     } else {
-      error(rhs[0]->pos(), "assignment mismatch: " + std::to_string(lhs.size()) + " variables but " +
-                               exprString(rhs[0]) + " returns " + std::to_string(t->vars.size()) + " value" +
-                               (t->vars.size() == 1 ? "" : "s"));
+      error(rhs[0]->pos(), "cannot initialize " + std::to_string(lhs.size()) + " variables with " +
+                               std::to_string(t->vars.size()) + " values");
     }
     invalidate();
     return;
@@ -504,10 +502,10 @@ void Checker::initVars(const std::vector<Var*>& lhs, const List<Expr*>& rhs, Nod
   } else if (returnStmt) {
     Tuple tt;
     tt.vars = lhs;
-    error(rhs[0]->pos(), "not enough return values\n\thave (" + typeString(x.type) + ")\n\twant " + typeString(&tt));
+    std::string have = isUntyped(x.type) && x.mode == Mode::Constant && isNumeric(x.type) ? "number" : typeString(x.type);
+    error(rhs[0]->pos(), "not enough return values\n\thave (" + have + ")\n\twant " + typeString(&tt));
   } else {
-    error(rhs[0]->pos(), "assignment mismatch: " + std::to_string(lhs.size()) + " variables but " +
-                             (is<CallExpr>(unparen(rhs[0])) ? exprString(rhs[0]) + " returns 1 value" : std::string("1 value")));
+    error(rhs[0]->pos(), "cannot initialize " + std::to_string(lhs.size()) + " variables with 1 values");
   }
   invalidate();
 }
@@ -591,9 +589,8 @@ void Checker::assignVars(const List<Expr*>& lhs, const List<Expr*>& rhs, Pos pos
   if (rhs.size() != 1) {
     useExprs(lhs);
     useExprs(rhs);
-    error(rhs[0]->pos(), "assignment mismatch: " + std::to_string(lhs.size()) + " variable" +
-                             (lhs.size() == 1 ? "" : "s") + " but " + std::to_string(rhs.size()) + " value" +
-                             (rhs.size() == 1 ? "" : "s"));
+    error(rhs[0]->pos(), "cannot assign " + std::to_string(rhs.size()) + " values to " + std::to_string(lhs.size()) +
+                             " variables");
     return;
   }
   Operand x;
@@ -628,8 +625,7 @@ void Checker::assignVars(const List<Expr*>& lhs, const List<Expr*>& rhs, Pos pos
   useExprs(lhs);
   size_t n = x.type && x.type->kind == TypeKind::Tuple ? static_cast<Tuple*>(x.type)->vars.size() : 1;
   if (x.mode == Mode::NoValue) n = 0;
-  error(rhs[0]->pos(), "assignment mismatch: " + std::to_string(lhs.size()) + " variables but " + exprString(rhs[0]) +
-                           " returns " + std::to_string(n) + " value" + (n == 1 ? "" : "s"));
+  error(rhs[0]->pos(), "cannot assign " + std::to_string(n) + " values to " + std::to_string(lhs.size()) + " variables");
 }
 
 void Checker::shortVarDecl(AssignStmt* s) {

@@ -113,7 +113,7 @@ Type* Checker::typInternal(Expr* e0, Named* def) {
         case Mode::TypeExpr: return x.type;
         case Mode::Invalid: return invalidType();
         case Mode::NoValue: error(e0->pos(), exprString(e0) + " used as type"); return invalidType();
-        default: error(e0->pos(), exprString(e0) + " is not a type"); return invalidType();
+        default: error(e0->pos(), opString(x) + " is not a type"); return invalidType();
       }
     }
     case NodeKind::IndexExpr: {
@@ -171,7 +171,7 @@ Type* Checker::typInternal(Expr* e0, Named* def) {
           if (!comparable(key, false)) error(keyExpr->pos(), "invalid map key type " + typeString(key) + " (missing comparable constraint)");
           return;
         }
-        if (!comparable(key, true)) error(keyExpr->pos(), "invalid map key type " + typeString(key));
+        if (!comparable(key, true)) error(keyExpr->pos(), "incomparable map key type " + typeString(key));
       });
       return m;
     }

@@ -6,6 +6,19 @@ namespace gotypes {
 
 namespace {
 
+const Package* relative = nullptr;
+
+void writePackagePrefix(std::string& out, const Package* pkg) {
+  if (!pkg) return;
+  if (relative) {
+    if (pkg == relative || pkg->path == relative->path) return;
+    out += pkg->name;
+  } else {
+    out += pkg->path;
+  }
+  out += '.';
+}
+
 void writeTuple(std::string& out, const Tuple* t, bool variadic) {
   out += '(';
   if (t) {
@@ -191,10 +204,7 @@ void writeType(std::string& out, const Type* t) {
       auto* n = static_cast<const Named*>(t);
       if (n->obj) {
         // Type names are qualified wherever they are declared.
-        if (n->obj->pkg) {
-          out += n->obj->pkg->path;
-          out += '.';
-        }
+        writePackagePrefix(out, n->obj->pkg);
         out += n->obj->name;
       } else {
         out += "<Named w/o object>";
@@ -224,10 +234,7 @@ std::string typeString(const Type* t) {
 
 std::string qualifiedName(const Object* obj) {
   std::string s;
-  if (obj->pkg && obj->pkg->scope && obj->pkg->scope->lookup(obj->name) == obj) {
-    s += obj->pkg->path;
-    s += '.';
-  }
+  if (obj->pkg && obj->pkg->scope && obj->pkg->scope->lookup(obj->name) == obj) writePackagePrefix(s, obj->pkg);
   s += obj->name;
   return s;
 }
@@ -309,8 +316,7 @@ std::string objectString(const Object* obj) {
         out += obj->name;
       } else if (obj->pkg) {
         // Functions live at package level, init included.
-        out += obj->pkg->path;
-        out += '.';
+        writePackagePrefix(out, obj->pkg);
         out += obj->name;
       } else {
         out += obj->name;
@@ -334,5 +340,8 @@ std::string objectString(const Object* obj) {
   }
   return out;
 }
+
+RelativeTo::RelativeTo(const Package* pkg) : saved_(relative) { relative = pkg; }
+RelativeTo::~RelativeTo() { relative = saved_; }
 
 }  // namespace gotypes

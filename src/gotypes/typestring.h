@@ -20,4 +20,17 @@ std::string qualifiedName(const Object* obj);
 
 const char* objKindName(ObjKind k);
 
+// While one is alive, type names of pkg print bare and those of other
+// packages by package name, as error messages show them.
+class RelativeTo {
+ public:
+  explicit RelativeTo(const Package* pkg);
+  ~RelativeTo();
+  RelativeTo(const RelativeTo&) = delete;
+  RelativeTo& operator=(const RelativeTo&) = delete;
+
+ private:
+  const Package* saved_;
+};
+
 }  // namespace gotypes

@@ -4,6 +4,7 @@
 // (written by the oracle: tests/oracle/types/main.go -src FILE).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -42,21 +43,38 @@ std::vector<Case> loadCases() {
   return out;
 }
 
-std::map<std::string, std::string> loadGolden() {
-  std::map<std::string, std::string> out;
+struct Golden {
+  std::string pos, msg;
+};
+
+std::map<std::string, Golden> loadGolden() {
+  std::map<std::string, Golden> out;
   std::istringstream in(readAll(KORVANA_SOURCE_DIR "/tests/gotypes/testdata/errors.golden"));
   std::string name, pos;
   while (in >> name >> pos) {
-    out[name] = pos;
     std::string rest;
     std::getline(in, rest);
+    if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+    // Newlines and tabs of multi-line messages are written escaped.
+    std::string msg;
+    for (size_t i = 0; i < rest.size(); i++) {
+      if (rest[i] == '\\' && i + 1 < rest.size() && rest[i + 1] == 'n') {
+        msg += '\n';
+        i++;
+      } else {
+        msg += rest[i];
+      }
+    }
+    out[name] = Golden{pos, msg};
   }
   return out;
 }
 
 TEST(CheckErrors, FirstErrorPositionMatchesPlatform) {
   std::vector<Case> cases = loadCases();
-  std::map<std::string, std::string> golden = loadGolden();
+  std::map<std::string, Golden> golden = loadGolden();
+  int sameText = 0, withError = 0;
+  std::string textDiffs;
   ASSERT_GT(cases.size(), 40u);
   gosrc::FileSet fset;
   SourceImporter imp(gobuild::Default(), fset);
@@ -78,8 +96,17 @@ TEST(CheckErrors, FirstErrorPositionMatchesPlatform) {
       gosrc::Position p = fset.position(errs[0].pos);
       got = std::to_string(p.line) + ":" + std::to_string(p.column);
     }
-    EXPECT_EQ(got, g->second) << c.name << ": " << (errs.empty() ? std::string("no error") : errs[0].msg);
+    EXPECT_EQ(got, g->second.pos) << c.name << ": " << (errs.empty() ? std::string("no error") : errs[0].msg);
+    if (!errs.empty() && g->second.pos != "NONE") {
+      withError++;
+      // File positions inside messages name the fixture's path; compare
+      // the text up to them.
+      if (errs[0].msg == g->second.msg) sameText++;
+      else textDiffs += c.name + ":\n  go:  " + g->second.msg + "\n  ours: " + errs[0].msg + "\n";
+    }
   }
+  // The wording is reported, positions are what must agree.
+  std::printf("error texts equal to the platform's: %d of %d\n%s", sameText, withError, textDiffs.c_str());
 }
 
 }  // namespace
