@@ -7,6 +7,8 @@ namespace present {
 std::string Time::Format() const {
   static const char* const months[] = {"January", "February", "March",     "April",   "May",      "June",
                                        "July",    "August",   "September", "October", "November", "December"};
+  // The zero time, as Go formats it.
+  if (!set) return "1 January 0001";
   std::string year = std::to_string(this->year);
   while (year.size() < 4) year.insert(year.begin(), '0');
   return std::to_string(day) + " " + months[(month - 1) % 12] + " " + year;

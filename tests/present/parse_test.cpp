@@ -213,3 +213,33 @@ TEST(Parse, DeepNestingIsAnError) {
 
 }  // namespace
 }  // namespace present
+
+namespace present {
+namespace {
+
+TEST(Doc, DateAndNumberTexts) {
+  const struct {
+    Time t;
+    const char* want;
+  } dates[] = {
+      {{true, 2006, 1, 2, 15, 4}, "2 January 2006"},
+      {{true, 2014, 12, 31, 11, 0}, "31 December 2014"},
+      {{true, 999, 7, 9, 0, 0}, "9 July 0999"},
+      {{}, "1 January 0001"},
+  };
+  for (const auto& d : dates) EXPECT_EQ(d.t.Format(), d.want);
+  Section s;
+  s.Number = {2, 10, 1};
+  EXPECT_EQ(s.FormattedNumber(), "2.10.1.");
+  s.Elem.push_back(Text{{"x"}, false});
+  s.Elem.push_back(Section{{2, 10, 1, 1}, "a", {}});
+  s.Elem.push_back(List{{"b"}});
+  s.Elem.push_back(Section{{2, 10, 1, 2}, "c", {}});
+  ASSERT_EQ(s.Sections().size(), 2u);
+  EXPECT_EQ(s.Sections()[1]->Title, "c");
+  EXPECT_STREQ(s.Elem[2].TemplateName(), "list");
+  EXPECT_STREQ(Element(Caption{"x"}).TemplateName(), "caption");
+}
+
+}  // namespace
+}  // namespace present
