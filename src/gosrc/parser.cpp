@@ -641,7 +641,7 @@ ParseResult parseFile(FileSet& fset, std::string_view filename, std::string_view
     if (f && (mode & SkipObjectResolution) == 0) {
       std::function<void(Pos, const std::string&)> declErr;
       if (mode & DeclarationErrors) {
-        declErr = [&](Pos pos, const std::string& msg) { p.errors().add(tf->position(pos), msg); };
+        declErr = [&](Pos pos, const std::string& msg) { p.reportError(pos, msg); };
       }
       Pos errPos = NoPos;
       if (!resolveFile(f, *arena, tf, declErr, &errPos)) {

@@ -26,6 +26,9 @@ class Parser {
   File* parseFile();
   Expr* parseExprOnly();
   ErrorList& errors() { return errors_; }
+  // Errors of later passes (resolution) follow the same per-line and count
+  // limits as syntax errors.
+  void reportError(Pos pos, const std::string& msg) { error(pos, msg); }
 
  private:
   friend struct ListMark;
