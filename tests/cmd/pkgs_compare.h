@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/process.h"
+#include "base/strings.h"
 #include "pkgs_json.h"
 
 namespace pkgstest {
@@ -77,10 +78,17 @@ inline std::string normalDoc(const std::string& s) {
 // of the first paragraph, prints `` and '' as curly quotes and takes every
 // Unicode space as a blank. Ours is the classic first sentence, so go's is
 // ours, possibly cut at a word boundary.
+// Both end the sentence by the same rule, so where go's stops ours must not
+// have a sentence end.
 inline bool docAccepted(const std::string& ours, const std::string& theirs) {
   std::string a = normalDoc(ours), b = normalDoc(theirs);
   if (a == b) return true;
-  return !b.empty() && a.size() > b.size() && a.compare(0, b.size(), b) == 0 && a[b.size()] == ' ';
+  if (b.empty() || a.size() <= b.size() || a.compare(0, b.size(), b) != 0 || a[b.size()] != ' ') return false;
+  auto upper = [](char c) { return c >= 'A' && c <= 'Z'; };
+  size_t n = b.size();
+  bool initial = n >= 2 && upper(b[n - 2]) && !(n >= 3 && upper(b[n - 3]));
+  bool sentenceEnd = (b[n - 1] == '.' && !initial) || base::hasSuffix(b, "\u3002") || base::hasSuffix(b, "\uff0e");
+  return !sentenceEnd;
 }
 
 // Standard: go list asks only that the first path element has no dot; the
@@ -122,9 +130,16 @@ inline GoListResult goList(const std::vector<std::string>& args, const std::vect
   return out;
 }
 
+// How often each accepted difference occurred.
+struct Accepted {
+  int doc = 0, standard = 0, vendorImports = 0, cSide = 0;
+};
+
 // Mismatches between our records and go list's, one line each.
 inline std::vector<std::string> compareWithGoList(const std::vector<Json>& ours, const std::vector<std::string>& env,
-                                                  bool cgoEnabled) {
+                                                  bool cgoEnabled, Accepted* accepted = nullptr) {
+  Accepted dummy;
+  Accepted& acc = accepted != nullptr ? *accepted : dummy;
   std::vector<std::string> bad;
   std::vector<std::string> paths;
   for (const Json& p : ours) paths.push_back(p.str("ImportPath"));
@@ -149,20 +164,31 @@ inline std::vector<std::string> compareWithGoList(const std::vector<Json>& ours,
     if (const Json* e = t.get("Error")) bad.push_back(ip + ": go list reports an error: " + e->str("Err"));
     for (const std::string& f : comparedStrings()) {
       std::string a = p.str(f), b = t.str(f);
-      if (a == b || (f == "Doc" && docAccepted(a, b))) continue;
+      if (a == b) continue;
+      if (f == "Doc" && docAccepted(a, b)) {
+        acc.doc++;
+        continue;
+      }
       bad.push_back(ip + ": " + f + ": ours \"" + a + "\", go list \"" + b + "\"");
     }
     if (p.flag("Goroot") != t.flag("Goroot")) bad.push_back(ip + ": Goroot differs");
     if (!standardAccepted(p, t)) bad.push_back(ip + ": Standard differs");
+    else if (p.flag("Standard") != t.flag("Standard")) acc.standard++;
     for (const std::string& f : comparedLists()) {
       std::vector<std::string> a = p.list(f), b = t.list(f);
       if (a == b) continue;
       bool imports = f == "Imports" || f == "TestImports" || f == "XTestImports";
-      if (imports && p.flag("Goroot") && a == unvendored(b)) continue;
+      if (imports && p.flag("Goroot") && a == unvendored(b)) {
+        acc.vendorImports++;
+        continue;
+      }
       // Without cgo the go command drops the C-side sources that only a C
       // compiler could build; the build context still lists them.
       bool cSide = f == "CFiles" || f == "CXXFiles" || f == "SwigFiles";
-      if (cSide && !cgoEnabled && b.empty()) continue;
+      if (cSide && !cgoEnabled && b.empty()) {
+        acc.cSide++;
+        continue;
+      }
       bad.push_back(ip + ": " + f + ": ours " + joinList(a) + ", go list " + joinList(b));
     }
   }

@@ -39,7 +39,8 @@ TEST_P(PkgsCorpus, MatchesGoList) {
   ASSERT_EQ(reader.error, "");
   ASSERT_GT(ours.size(), 400u) << "no Go root?";
 
-  std::vector<std::string> bad = pkgstest::compareWithGoList(ours, env, c.cgo);
+  pkgstest::Accepted acc;
+  std::vector<std::string> bad = pkgstest::compareWithGoList(ours, env, c.cgo, &acc);
 
   // Nothing go list builds is missing from the index.
   std::set<std::string> listed;
@@ -53,8 +54,10 @@ TEST_P(PkgsCorpus, MatchesGoList) {
     if (!listed.count(t.str("ImportPath"))) bad.push_back(t.str("ImportPath") + ": not indexed");
   }
   for (const std::string& m : bad) ADD_FAILURE() << c.name << ": " << m;
-  std::printf("%s: %zu of %zu records agree with go list (%zu packages go list builds)\n", c.name,
-              ours.size() - std::min(ours.size(), bad.size()), ours.size(), buildable);
+  std::printf("%s: %zu of %zu records agree with go list (%zu packages go list builds); accepted differences: "
+              "%d Doc, %d Standard, %d vendored import lists, %d C-side lists without cgo\n",
+              c.name, ours.size() - std::min(ours.size(), bad.size()), ours.size(), buildable, acc.doc, acc.standard,
+              acc.vendorImports, acc.cSide);
 }
 
 INSTANTIATE_TEST_SUITE_P(Configs, PkgsCorpus,
