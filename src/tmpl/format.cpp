@@ -196,18 +196,9 @@ void formatString(std::string& out, const std::string& s, const Spec& sp, const 
     case 's': pad(out, truncate(s, sp), sp); return;
     case 'q': {
       std::string t = truncate(s, sp);
-      if (sp.sharp && t.find('`') == std::string::npos) {
-        bool ok = true;
-        for (size_t i = 0; i < t.size();) {
-          int w;
-          char32_t r = decodeRune(t, i, &w);
-          if ((r == kRuneError && w == 1) || (!isPrintRune(r) && r != '\t')) ok = false;
-          i += w;
-        }
-        if (ok) {
-          pad(out, "`" + t + "`", sp);
-          return;
-        }
+      if (sp.sharp && canBackquote(t)) {
+        pad(out, "`" + t + "`", sp);
+        return;
       }
       pad(out, quote(t), sp);
       return;

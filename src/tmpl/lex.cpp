@@ -1,5 +1,6 @@
 #include "tmpl/lex.h"
 
+#include "base/unicode.h"
 #include "tmpl/utf.h"
 
 namespace tmpl {
@@ -10,14 +11,8 @@ constexpr char32_t kEOF = 0xFFFFFFFF;
 bool isSpace(char32_t r) { return r == ' ' || r == '\t' || r == '\r' || r == '\n'; }
 
 bool isAlphaNumeric(char32_t r) {
-  if (r == '_' || (r >= 'a' && r <= 'z') || (r >= 'A' && r <= 'Z') || (r >= '0' && r <= '9')) return true;
-  // Outside ASCII, letters and digits are taken to be the printable runes
-  // that are not punctuation blocks.
-  if (r < 0xAA || r == kEOF || r == kRuneError) return false;
-  if (r >= 0x2000 && r <= 0x2BFF) return false;
-  if (r >= 0x3000 && r <= 0x303F) return false;
-  if (r >= 0xFF00 && r <= 0xFF0F) return false;
-  return isPrintRune(r) && r != 0xD7 && r != 0xF7;
+  if (r == kEOF || r > 0x10FFFF) return false;
+  return r == '_' || base::unicode::isLetter(base::rune(r)) || base::unicode::isDigit(base::rune(r));
 }
 
 struct KeywordEntry {

@@ -1,5 +1,5 @@
-// UTF-8 and quoting helpers the template engine needs for its own texts
-// (Go-style %q, %#U, string literal unquoting).
+// The UTF-8, Unicode and quoting operations of the template engine, in
+// its own char32_t terms, over base's utf8, unicode and quote.
 #pragma once
 
 #include <string>
@@ -17,8 +17,9 @@ char32_t decodeRune(std::string_view s, size_t i, int* width);
 void appendRune(std::string& out, char32_t r);
 bool isPrintRune(char32_t r);
 
-// Go's strconv.Quote / QuoteRune / Unquote.
+// Go's strconv.Quote / QuoteRune / CanBackquote / Unquote.
 std::string quote(std::string_view s);
+bool canBackquote(std::string_view s);
 std::string quoteRune(char32_t r);
 base::Result<std::string> unquote(std::string_view lit);
 // Reads one possibly escaped character of a quoted literal at lit[*i].
