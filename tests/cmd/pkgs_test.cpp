@@ -151,6 +151,12 @@ TEST(Pkgs, UnreadableRootIsReportedWithoutLineEnd) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "open /nonexistent/goroot/src: no such file or directory");
   EXPECT_EQ(r.out, "other/fmt\nx/fmt\n");
+
+  // A Go root below a file.
+  r = pkgs({"-list", "-std"}, {"GOROOT=" + goroot + "/VERSION", "GOPATH=" + ws2});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "open " + goroot + "/VERSION/src: not a directory");
+  EXPECT_EQ(r.out, "");
 }
 
 // A workspace of broken things, made fresh for each run.
