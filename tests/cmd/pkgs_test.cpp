@@ -152,11 +152,15 @@ TEST(Pkgs, UnreadableRootIsReportedWithoutLineEnd) {
   EXPECT_EQ(r.err, "open /nonexistent/goroot/src: no such file or directory");
   EXPECT_EQ(r.out, "other/fmt\nx/fmt\n");
 
-  // A Go root below a file.
-  r = pkgs({"-list", "-std"}, {"GOROOT=" + goroot + "/VERSION", "GOPATH=" + ws2});
+  // A Go root whose src is a file.
+  fs::path fake = fs::temp_directory_path() / ("pkgs_srcfile_" + std::to_string(getpid()));
+  fs::create_directories(fake);
+  std::ofstream(fake / "src") << "not a directory\n";
+  r = pkgs({"-list", "-std"}, {"GOROOT=" + fake.string(), "GOPATH=" + ws2});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.err, "open " + goroot + "/VERSION/src: not a directory");
+  EXPECT_EQ(r.err, "readdirent " + fake.string() + "/src: not a directory");
   EXPECT_EQ(r.out, "");
+  fs::remove_all(fake);
 }
 
 // A workspace of broken things, made fresh for each run.
