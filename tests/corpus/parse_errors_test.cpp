@@ -1,10 +1,11 @@
-// The first syntax error (line, column and text) for broken inputs must be
-// the one gofmt -e reports. Inputs: real files of the Go root cut at many
+// The syntax errors (line, column and text) for broken inputs must be the
+// ones gofmt -e reports: the first one above all, and the whole list. Inputs: real files of the Go root cut at many
 // points, with single tokens deleted or duplicated, and a table of small
 // hand-written cases.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -223,6 +224,7 @@ TEST(ParseErrors, FirstErrorEqualsGofmt) {
   // file name; the first line per file is its first error. Inputs with line
   // directives report other file names and get a gofmt run of their own.
   std::map<std::string, std::string> want;
+  std::map<std::string, std::string> wantAll;  // every error line
   auto gofmt = base::lookPath("gofmt");
   ASSERT_TRUE(gofmt.ok());
   std::vector<std::vector<size_t>> batches(1);
@@ -252,23 +254,37 @@ TEST(ParseErrors, FirstErrorEqualsGofmt) {
       if (colon == std::string::npos) continue;
       std::string file = b.size() == 1 ? names[b[0]] : line.substr(0, colon + 3);
       if (!want.count(file)) want[file] = line;
+      wantAll[file] += line + "\n";
     }
   }
 
-  int mismatches = 0, compared = 0;
+  int mismatches = 0, compared = 0, listsEqual = 0, listMismatches = 0;
   for (size_t i = 0; i < cases.size(); i++) {
     gosrc::FileSet fset;
     gosrc::ParseResult r = gosrc::parseFile(fset, names[i], cases[i].src, gosrc::AllErrors | gosrc::ParseComments);
     std::string got = r.errors.empty() ? "" : r.errors[0].String();
     std::string exp = want.count(names[i]) ? want[names[i]] : "";
     compared++;
+    std::string gotAll;
+    for (const auto& e : r.errors) gotAll += e.String() + "\n";
+    if (gotAll == wantAll[names[i]]) {
+      listsEqual++;
+    } else if (!kExceptions.count(cases[i].name)) {
+      listMismatches++;
+      if (got == exp) ADD_FAILURE() << cases[i].name << ": later errors differ\n  gofmt:\n" << wantAll[names[i]] << "  ours:\n" << gotAll;
+    }
     if (got == exp) continue;
     if (kExceptions.count(cases[i].name)) continue;
     mismatches++;
     ADD_FAILURE() << cases[i].name << "\n  gofmt: " << exp << "\n  ours:  " << got;
   }
   base::removeAll(dir.value());
+  // The whole lists agree too: recovery after the first error follows the
+  // toolchain's.
+  std::printf("first errors equal: %d of %d; whole error lists equal: %d\n", compared - mismatches, compared,
+              listsEqual);
   EXPECT_EQ(mismatches, 0) << "of " << compared << " cases";
+  EXPECT_EQ(listMismatches, 0) << "of " << compared << " cases";
 }
 
 }  // namespace
