@@ -835,11 +835,12 @@ void Checker::singleValue(Operand& x) {
 }
 
 void Checker::rawExpr(Operand& x, Expr* e, Type* hint, bool allowGeneric) {
-  if (++exprDepth > 5000) {
+  if (++nestDepth > kMaxNesting) {
     error(e->pos(), "expression nested too deeply");
     x.mode = Mode::Invalid;
+    x.type = invalidType();
     x.expr = e;
-    exprDepth--;
+    nestDepth--;
     return;
   }
   exprInternal(x, e, hint);
@@ -853,7 +854,7 @@ void Checker::rawExpr(Operand& x, Expr* e, Type* hint, bool allowGeneric) {
     x.mode = Mode::Invalid;
   }
   recordType(e, x);
-  exprDepth--;
+  nestDepth--;
 }
 
 void Checker::expr(Operand& x, Expr* e) { exprWithHint(x, e, nullptr); }
@@ -975,10 +976,14 @@ void Checker::exprInternal(Operand& x, Expr* e, Type* hint) {
     }
     case NodeKind::FuncLit: funcLit(x, as<FuncLit>(e)); return;
     case NodeKind::CompositeLit: compositeLit(x, as<CompositeLit>(e), hint); return;
-    case NodeKind::ParenExpr:
-      rawExpr(x, as<ParenExpr>(e)->x, nullptr, true);
+    case NodeKind::ParenExpr: {
+      // Runs of parentheses are skipped without recursion.
+      Expr* inner = as<ParenExpr>(e)->x;
+      while (auto* p = as<ParenExpr>(inner)) inner = p->x;
+      if (inner) rawExpr(x, inner, hint, true);
       x.expr = e;
       return;
+    }
     case NodeKind::SelectorExpr: selector(x, as<SelectorExpr>(e), nullptr, false); return;
     case NodeKind::IndexExpr: {
       auto* ix = as<IndexExpr>(e);

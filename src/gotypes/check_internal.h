@@ -209,9 +209,14 @@ class Checker {
   std::unordered_set<const CallExpr*> panics;
   std::unordered_set<const CallExpr*> conversions;
   std::unordered_set<Object*> reportedCycles;
-  int exprDepth = 0;
+  int nestDepth = 0;  // expressions, types and statements being checked
+  int walkDepth = 0;  // syntax walks for terminating statements and labels
   uint32_t nextTypeParamId = 1;
 };
+
+// Nesting beyond this is reported instead of followed; the parser accepts
+// far deeper trees than the stack could walk.
+constexpr int kMaxNesting = 400;
 
 // Statement contexts.
 enum : unsigned {

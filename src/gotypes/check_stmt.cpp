@@ -88,8 +88,23 @@ void Checker::suspendedCall(const char* keyword, CallExpr* call) {
   }
 }
 
+namespace {
+
+struct DepthGuard {
+  int& d;
+  explicit DepthGuard(int& x) : d(x) { d++; }
+  ~DepthGuard() { d--; }
+};
+
+}  // namespace
+
 void Checker::stmt(Stmt* s0, unsigned ctxt) {
   if (!s0) return;
+  if (nestDepth >= kMaxNesting) {
+    error(s0->pos(), "statement nested too deeply");
+    return;
+  }
+  DepthGuard guard(nestDepth);
   unsigned inner = ctxt & ~(FallthroughOk | FinalSwitchCase | InTypeSwitch);
   switch (s0->kind) {
     case NodeKind::BadStmt:
@@ -984,7 +999,8 @@ bool Checker::isTerminatingList(const List<Stmt*>& list, std::string_view label)
 }
 
 bool Checker::isTerminating(Stmt* s0, std::string_view label) {
-  if (!s0) return false;
+  if (!s0 || walkDepth >= kMaxNesting) return false;
+  DepthGuard guard(walkDepth);
   switch (s0->kind) {
     case NodeKind::ReturnStmt: return true;
     case NodeKind::BranchStmt: {
@@ -1042,7 +1058,8 @@ bool Checker::hasBreakList(const List<Stmt*>& list, std::string_view label, bool
 }
 
 bool Checker::hasBreak(Stmt* s0, std::string_view label, bool implicit) {
-  if (!s0) return false;
+  if (!s0 || walkDepth >= kMaxNesting) return false;
+  DepthGuard guard(walkDepth);
   switch (s0->kind) {
     case NodeKind::BranchStmt: {
       auto* s = as<BranchStmt>(s0);
@@ -1078,7 +1095,8 @@ void Checker::labels(BlockStmt* body) {
   std::vector<Label*> declared;
   // First every label of the function, then the branches that use them.
   std::function<void(Stmt*)> collect = [&](Stmt* s0) {
-    if (!s0) return;
+    if (!s0 || walkDepth >= kMaxNesting) return;
+    DepthGuard guard(walkDepth);
     switch (s0->kind) {
       case NodeKind::LabeledStmt: {
         auto* s = as<LabeledStmt>(s0);
@@ -1123,7 +1141,8 @@ void Checker::labels(BlockStmt* body) {
   };
   std::vector<Enclosing> stack;
   std::function<void(Stmt*, std::string_view)> walk = [&](Stmt* s0, std::string_view lbl) {
-    if (!s0) return;
+    if (!s0 || walkDepth >= kMaxNesting) return;
+    DepthGuard guard(walkDepth);
     switch (s0->kind) {
       case NodeKind::LabeledStmt: {
         auto* s = as<LabeledStmt>(s0);

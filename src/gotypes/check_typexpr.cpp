@@ -102,6 +102,15 @@ Type* Checker::genericType(Expr* e, bool report) {
 
 Type* Checker::typInternal(Expr* e0, Named* def) {
   if (!e0) return invalidType();
+  if (nestDepth >= kMaxNesting) {
+    error(e0->pos(), "type nested too deeply");
+    return invalidType();
+  }
+  struct Depth {
+    int& d;
+    explicit Depth(int& x) : d(x) { d++; }
+    ~Depth() { d--; }
+  } depth(nestDepth);
   switch (e0->kind) {
     case NodeKind::BadExpr: return invalidType();
     case NodeKind::Ident:

@@ -45,17 +45,34 @@ TEST(Robust, HugeUntypedConstantsStayExact) {
 }
 
 TEST(Robust, DeepNestingIsBounded) {
-  std::string parens = "package p\nvar x = " + std::string(20000, '(') + "1" + std::string(20000, ')') + "\n";
-  std::string sum = "package p\nvar s = \"a\"";
-  for (int i = 0; i < 100000; i++) sum += " + \"b\"";
-  sum += "\n";
-  for (const std::string& src : {parens, sum}) {
+  // The parser takes nesting up to 100000; the checker reports what it
+  // cannot follow and completes.
+  auto repeat = [](const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; i++) out += s;
+    return out;
+  };
+  const int n = 20000;
+  std::string srcs[] = {
+      "package p\nvar x = " + repeat("(", n) + "1" + repeat(")", n) + "\n",
+      "package p\nvar x = " + repeat("-", n) + "1\n",
+      "package p\nvar x " + repeat("[]", n) + "int\n",
+      "package p\nvar x = " + repeat("[]interface{}{", n) + repeat("}", n) + "\n",
+      "package p\nfunc f() int " + repeat("{", n) + "return 1" + repeat("}", n) + "\n",
+      "package p\nfunc f(int) int\nvar x = " + repeat("f(", n) + "1" + repeat(")", n) + "\n",
+      "package p\nvar s = \"a\"" + repeat(" + \"b\"", 100000) + "\n",
+  };
+  for (const std::string& src : srcs) {
     gosrc::FileSet fset;
     Result r = checkSource(fset, src);
-    // Either the parser refused the nesting or the check completed.
-    SUCCEED();
-    (void)r;
+    if (r.pkg) {
+      EXPECT_TRUE(r.pkg->complete);
+    }
   }
+  // A long left-nested sum is folded without any nesting error.
+  gosrc::FileSet fset;
+  Result sum = checkSource(fset, srcs[6]);
+  EXPECT_TRUE(sum.errors.empty()) << sum.errors[0].msg;
 }
 
 // Real files cut at many points: partial trees check without crashing.
