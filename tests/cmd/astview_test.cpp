@@ -1,6 +1,11 @@
 // The astview command: outline records, positions and type texts, both
 // input modes, and its failures.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 
 #include "astview_check.h"
 #include "run_tool.h"
@@ -200,6 +205,38 @@ TEST(AstviewChecker, CatchesWrongPositions) {
   };
   for (const char* out : bad)
     EXPECT_FALSE(astviewcheck::Checker({"a.go"}, kData + "/demo").check(out).problems.empty()) << out;
+}
+
+}  // namespace
+
+namespace {
+
+// Every cut of a real file outlines in file mode: status 0 and a partial
+// outline whose records and positions still hold.
+TEST(AstviewSyntaxErrors, EveryCutOfAFileOutlines) {
+  std::string src = astviewcheck::readText(kData + "/generic/list.go");
+  ASSERT_TRUE(src.starts_with("package generic\n"));
+  src = src.substr(std::string_view("package generic").size());
+  char tmpl[] = "/tmp/astview_cuts_XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const std::string dir = tmpl;
+  std::vector<std::string> names;
+  for (size_t cut = 0; cut <= src.size(); cut += 5) {
+    std::string name = "cut" + std::to_string(cut) + ".go";
+    // A package per cut, so each outlines in full.
+    std::ofstream(dir + "/" + name, std::ios::binary) << "package cut" << cut << src.substr(0, cut);
+    names.push_back(name);
+  }
+  std::vector<std::string> args = {"astview"};
+  args.insert(args.end(), names.begin(), names.end());
+  cmdtest::Run r = runTool(args, {"", dir, {}});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  astviewcheck::Report rep = astviewcheck::Checker(names, dir).check(r.out);
+  EXPECT_TRUE(rep.problems.empty()) << rep.problems.front();
+  EXPECT_GT(rep.positions, 1000);
+  for (const std::string& n : names) std::remove((dir + "/" + n).c_str());
+  rmdir(dir.c_str());
 }
 
 }  // namespace
