@@ -12,6 +12,7 @@ namespace {
 
 struct Spec {
   bool minus = false, plus = false, sharp = false, space = false, zero = false;
+  bool plusV = false;  // %+v: field names, and no sign flag on numbers
   std::optional<int> width, prec;
   char verb = 'v';
 };
@@ -245,10 +246,20 @@ void formatOne(std::string& out, const Value& v, const Spec& sp) {
   }
   switch (v.kind()) {
     case Kind::Invalid:
-    case Kind::Nil:
-      if (sp.verb == 'v') pad(out, "<nil>", sp);
-      else badVerb(out, v, sp);
+    case Kind::Nil: {
+      // Nil slices and maps print empty; other nils as <nil>.
+      std::string t = v.typeName();
+      if (t.starts_with("[]")) {
+        out += "[]";
+      } else if (t.starts_with("map[")) {
+        out += "map[]";
+      } else if (sp.verb == 'v') {
+        pad(out, "<nil>", sp);
+      } else {
+        badVerb(out, v, sp);
+      }
       return;
+    }
     case Kind::Bool:
       if (sp.verb == 'v' || sp.verb == 't') pad(out, v.asBool() ? "true" : "false", sp);
       else badVerb(out, v, sp);
@@ -282,11 +293,17 @@ void formatOne(std::string& out, const Value& v, const Spec& sp) {
       return;
     }
     case Kind::Record: {
+      // A pointer to a struct prints with a leading &.
+      if (v.typeName().starts_with("*")) out += '&';
       out += '{';
       bool first = true;
-      for (const auto& e : v.asRecord().fieldValues()) {
+      for (const auto& [name, e] : v.asRecord().fields()) {
         if (!first) out += ' ';
         first = false;
+        if (sp.plusV) {
+          out += name;
+          out += ':';
+        }
         formatOne(out, e, sp);
       }
       out += '}';
@@ -438,6 +455,10 @@ std::string sprintf(std::string_view format, Args args) {
       continue;
     }
     sp.verb = verb < 0x80 ? char(verb) : '?';
+    if (sp.verb == 'v' && sp.plus) {
+      sp.plus = false;
+      sp.plusV = true;
+    }
     formatOne(out, args[argNum], sp);
     argNum++;
   }

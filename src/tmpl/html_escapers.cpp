@@ -429,16 +429,16 @@ void jsonAppend(std::string& out, const Value& v, int depth) {
       return;
     }
     case Kind::Record: {
-      // Records have no field names in this interface beyond lookups, so
-      // the JSON form is the list of field values.
-      out += '[';
+      out += '{';
       bool first = true;
-      for (const auto& e : v.asRecord().fieldValues()) {
+      for (const auto& [name, e] : v.asRecord().fields()) {
         if (!first) out += ',';
         first = false;
+        jsonString(out, name);
+        out += ':';
         jsonAppend(out, e, depth + 1);
       }
-      out += ']';
+      out += '}';
       return;
     }
   }

@@ -34,12 +34,6 @@ const Func* Struct::method(std::string_view name) const {
   return nullptr;
 }
 
-std::vector<Value> Struct::fieldValues() const {
-  std::vector<Value> out;
-  for (const auto& f : fields_) out.push_back(f.second);
-  return out;
-}
-
 Value Value::nil(std::string typeName) {
   Value v;
   v.kind_ = Kind::Nil;

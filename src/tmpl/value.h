@@ -41,8 +41,8 @@ class Record {
   virtual std::string typeName() const = 0;
   virtual std::optional<Value> field(std::string_view name) const = 0;
   virtual const Func* method(std::string_view name) const = 0;
-  // The field values in declaration order, for %v printing.
-  virtual std::vector<Value> fieldValues() const = 0;
+  // The fields in declaration order, for printing (%v, %+v) and JSON.
+  virtual std::vector<std::pair<std::string, Value>> fields() const = 0;
 };
 
 enum class Kind { Invalid, Nil, Bool, Int, Float, String, List, Map, Record, Func, Error };
@@ -131,7 +131,7 @@ class Struct : public Record {
   std::string typeName() const override { return typeName_; }
   std::optional<Value> field(std::string_view name) const override;
   const Func* method(std::string_view name) const override;
-  std::vector<Value> fieldValues() const override;
+  std::vector<std::pair<std::string, Value>> fields() const override { return fields_; }
 
  private:
   std::string typeName_;
