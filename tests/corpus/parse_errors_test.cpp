@@ -236,6 +236,28 @@ TEST(ParseErrors, FirstErrorEqualsGofmt) {
       batches[0].push_back(i);
     }
   }
+  // Without -e, gofmt keeps one error per line and stops after ten, as our
+  // default mode does.
+  std::map<std::string, std::string> wantDefault;
+  for (const auto& b : batches) {
+    base::ProcessSpec spec;
+    spec.path = gofmt.value();
+    spec.args = {"-l"};
+    for (size_t j : b) spec.args.push_back(names[j]);
+    spec.captureStderr = true;
+    spec.captureStdout = true;
+    std::string err = base::runProcess(spec).stderrText;
+    size_t at = 0;
+    while (at < err.size()) {
+      size_t nl = err.find('\n', at);
+      if (nl == std::string::npos) nl = err.size();
+      std::string line = err.substr(at, nl - at);
+      at = nl + 1;
+      size_t colon = line.find(".go:");
+      if (colon == std::string::npos) continue;
+      wantDefault[b.size() == 1 ? names[b[0]] : line.substr(0, colon + 3)] += line + "\n";
+    }
+  }
   for (const auto& b : batches) {
     base::ProcessSpec spec;
     spec.path = gofmt.value();
@@ -272,6 +294,14 @@ TEST(ParseErrors, FirstErrorEqualsGofmt) {
     } else if (!kExceptions.count(cases[i].name)) {
       listMismatches++;
       if (got == exp) ADD_FAILURE() << cases[i].name << ": later errors differ\n  gofmt:\n" << wantAll[names[i]] << "  ours:\n" << gotAll;
+    }
+    gosrc::FileSet fset0;
+    gosrc::ParseResult r0 = gosrc::parseFile(fset0, names[i], cases[i].src, gosrc::ParseComments);
+    std::string got0;
+    for (const auto& e : r0.errors) got0 += e.String() + "\n";
+    if (got0 != wantDefault[names[i]] && !kExceptions.count(cases[i].name)) {
+      listMismatches++;
+      ADD_FAILURE() << cases[i].name << ": default mode differs\n  gofmt:\n" << wantDefault[names[i]] << "  ours:\n" << got0;
     }
     if (got == exp) continue;
     if (kExceptions.count(cases[i].name)) continue;
