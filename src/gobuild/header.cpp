@@ -325,14 +325,26 @@ std::string stripCR(std::string_view s) {
 // before the first byte that cannot continue them. Only that much reaches the
 // parser; after a syntax error the whole file does.
 struct ReaderResult {
-  size_t end = 0;      // bytes of header
-  bool nul = false;    // a NUL byte was read
+  size_t end = 0;         // bytes of header
+  bool nul = false;       // a NUL byte was read
+  bool syntax = false;    // the bytes cannot start a Go file
   bool needMore = false;  // the data ended before the reader did
 };
 
 class ImportReader {
  public:
   ImportReader(std::string_view src, bool truncated) : src_(src), truncated_(truncated) {}
+
+  // The leading blanks and comments only, as for files other than Go.
+  ReaderResult comments() {
+    peekByte(true);
+    ReaderResult r;
+    r.nul = nul_;
+    r.syntax = syntax_;
+    if ((eof_ || syntax_) && truncated_) r.needMore = true;
+    r.end = eof_ ? src_.size() : pos_ - 1;
+    return r;
+  }
 
   ReaderResult run() {
     readKeyword("package");
@@ -724,6 +736,15 @@ GoFileHeader readGoHeader(std::string_view src, std::string_view filename, bool 
   }
   HeaderParser p(src.substr(0, r.end), filename);
   return p.parse();
+}
+
+base::Result<size_t> readLeadingComments(std::string_view src, bool truncated, bool* needMore) {
+  ReaderResult r = ImportReader(src, truncated).comments();
+  *needMore = r.needMore;
+  if (r.needMore) return size_t(0);
+  if (r.nul) return base::Error("unexpected NUL in input");
+  if (r.syntax) return base::Error("syntax error");
+  return r.end;
 }
 
 std::string commentText(const CommentGroup& group) {

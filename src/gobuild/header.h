@@ -44,6 +44,12 @@ struct GoFileHeader {
 // truncated is true, src is only a prefix of the file.
 GoFileHeader readGoHeader(std::string_view src, std::string_view filename, bool truncated);
 
+// The length of the leading blanks and comments of a file other than Go,
+// where its build lines are. A lone "/" or an open comment is a syntax
+// error, as in the toolchain; needMore is set when src (a prefix when
+// truncated) ends before the answer does.
+base::Result<size_t> readLeadingComments(std::string_view src, bool truncated, bool* needMore);
+
 // The text of a comment group as the toolchain's CommentGroup.Text gives it:
 // markers removed, directives (//go:build, //line, ...) dropped, trailing
 // blanks cut, runs of blank lines made one, ending in a line end.

@@ -44,32 +44,6 @@ struct FileInfo {
   GoFileHeader go;
 };
 
-// The leading blanks and comments of a non-Go file, where its build
-// constraints live. incomplete is set when they run to the end of data.
-std::string_view leadingComments(std::string_view data, bool* incomplete, bool* nul) {
-  size_t i = 0;
-  *incomplete = false;
-  while (i < data.size()) {
-    char c = data[i];
-    if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == ';') {
-      i++;
-    } else if (c == '/' && i + 1 < data.size() && data[i + 1] == '/') {
-      size_t nl = data.find('\n', i);
-      i = nl == std::string_view::npos ? data.size() : nl + 1;
-    } else if (c == '/' && i + 1 < data.size() && data[i + 1] == '*') {
-      size_t end = data.find("*/", i + 2);
-      i = end == std::string_view::npos ? data.size() : end + 2;
-    } else {
-      if (c == '\0') *nul = true;
-      break;
-    }
-  }
-  if (i >= data.size()) *incomplete = true;
-  std::string_view h = data.substr(0, i);
-  if (h.find('\0') != std::string_view::npos) *nul = true;
-  return h;
-}
-
 void sortUnique(std::vector<std::string>& v) {
   std::sort(v.begin(), v.end());
   v.erase(std::unique(v.begin(), v.end()), v.end());
@@ -120,8 +94,7 @@ base::Result<bool> matchFile(const Context& ctxt, const std::string& dir, const 
   bool whole = false;
   auto data = readFileHead(info->path, headBytes, &whole);
   if (!data.ok()) return data.error();
-  std::string_view header;
-  bool nul = false;
+  size_t headerLen = 0;
   if (ext == ".go") {
     info->isGo = true;
     info->go = readGoHeader(*data, info->path, !whole);
@@ -131,22 +104,21 @@ base::Result<bool> matchFile(const Context& ctxt, const std::string& dir, const 
       info->go = readGoHeader(*data, info->path, false);
     }
     if (info->go.readErr) return base::Error("read " + info->path + ": " + info->go.readErr.message());
-    header = *data;
+    // The build lines come before the package clause, which is in data.
+    headerLen = data->size();
   } else {
-    bool incomplete;
-    leadingComments(*data, &incomplete, &nul);
-    if (incomplete && !whole) {
+    bool needMore;
+    auto len = readLeadingComments(*data, !whole, &needMore);
+    if (needMore) {
       data = readFileHead(info->path, 0, &whole);
       if (!data.ok()) return data.error();
+      len = readLeadingComments(*data, false, &needMore);
     }
-    nul = false;
-    header = leadingComments(*data, &incomplete, &nul);
-    if (nul) return base::Error("read " + info->path + ": unexpected NUL in input");
+    if (!len.ok()) return base::Error("read " + info->path + ": " + len.error().message());
+    headerLen = *len;
   }
   info->content = std::move(*data);
-  if (!info->isGo) header = std::string_view(info->content).substr(0, header.size());
-  else header = info->content;
-  auto ok = ctxt.shouldBuild(header, allTags);
+  auto ok = ctxt.shouldBuild(std::string_view(info->content).substr(0, headerLen), allTags);
   if (!ok.ok()) return base::Error(name + ": " + ok.error().message());
   if (!*ok && !ctxt.UseAllFiles) return false;
   return true;
@@ -307,8 +279,8 @@ base::Error Context::Import(Package& p, std::string_view path, std::string_view 
   std::string firstFile;
   auto badFile = [&](const std::string& name, base::Error err) {
     if (!badGoError) badGoError = std::move(err);
-    if (std::find(p.InvalidGoFiles.begin(), p.InvalidGoFiles.end(), name) == p.InvalidGoFiles.end() &&
-        base::hasSuffix(name, ".go"))
+    // Despite the name, any source file that cannot be read counts.
+    if (std::find(p.InvalidGoFiles.begin(), p.InvalidGoFiles.end(), name) == p.InvalidGoFiles.end())
       p.InvalidGoFiles.push_back(name);
   };
 

@@ -22,7 +22,7 @@ struct Package {
   std::vector<std::string> GoFiles;            // Go files, without cgo and test files
   std::vector<std::string> CgoFiles;           // Go files that import "C"
   std::vector<std::string> IgnoredGoFiles;     // Go files left out by constraints
-  std::vector<std::string> InvalidGoFiles;     // Go files with errors
+  std::vector<std::string> InvalidGoFiles;     // files with errors (any source kind)
   std::vector<std::string> IgnoredOtherFiles;  // other source files left out
   std::vector<std::string> CFiles;             // .c
   std::vector<std::string> CXXFiles;           // .cc .cpp .cxx

@@ -62,6 +62,8 @@ std::string describe(const gobuild::Context& c, const std::string& arg) {
   out += "GoFiles=" + quoted(p.GoFiles) + " Cgo=" + quoted(p.CgoFiles) + " Ignored=" + quoted(p.IgnoredGoFiles) +
          " Invalid=" + quoted(p.InvalidGoFiles) + "\n";
   out += "Imports=" + quoted(p.Imports) + " Test=" + quoted(p.TestImports) + " XTest=" + quoted(p.XTestImports) + "\n";
+  out += "C=" + quoted(p.CFiles) + " H=" + quoted(p.HFiles) + " S=" + quoted(p.SFiles) +
+         " IgnoredOther=" + quoted(p.IgnoredOtherFiles) + "\n";
   out += "CFLAGS=" + quoted(p.CgoCFLAGS) + " CPPFLAGS=" + quoted(p.CgoCPPFLAGS) + " CXXFLAGS=" +
          quoted(p.CgoCXXFLAGS) + " LDFLAGS=" + quoted(p.CgoLDFLAGS) + " PkgConfig=" + quoted(p.CgoPkgConfig) + "\n";
   out += "err=" + (err ? err.message() : "<nil>") + "\n";

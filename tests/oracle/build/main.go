@@ -32,6 +32,7 @@ func main() {
 		fmt.Printf("Doc=%q\n", p.Doc)
 		fmt.Printf("GoFiles=%q Cgo=%q Ignored=%q Invalid=%q\n", p.GoFiles, p.CgoFiles, p.IgnoredGoFiles, p.InvalidGoFiles)
 		fmt.Printf("Imports=%q Test=%q XTest=%q\n", p.Imports, p.TestImports, p.XTestImports)
+		fmt.Printf("C=%q H=%q S=%q IgnoredOther=%q\n", p.CFiles, p.HFiles, p.SFiles, p.IgnoredOtherFiles)
 		fmt.Printf("CFLAGS=%q CPPFLAGS=%q CXXFLAGS=%q LDFLAGS=%q PkgConfig=%q\n", p.CgoCFLAGS, p.CgoCPPFLAGS, p.CgoCXXFLAGS, p.CgoLDFLAGS, p.CgoPkgConfig)
 		fmt.Printf("err=%v\n", err)
 	}

@@ -1,0 +1,3 @@
+/* c */ // +build linux
+
+#include "x.h"
