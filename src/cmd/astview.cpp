@@ -7,8 +7,8 @@
 #include "base/exit.h"
 #include "base/output.h"
 #include "base/process.h"
-#include "cmd/astview_text.h"
 #include "cmd/astview_parse.h"
+#include "cmd/astview_text.h"
 #include "cmd/commands.h"
 
 namespace korvana {
