@@ -10,6 +10,7 @@
 //
 // Usage: go run main.go [-dump] [-first] package...
 //        go run main.go -src file.go   (first error of one file, as file:line:col)
+//        go run main.go -mset file.go  (method sets of the file's types T and *T)
 package main
 
 import (
@@ -61,9 +62,32 @@ func posString(fset *token.FileSet, p token.Pos) string {
 func main() {
 	dump := flag.Bool("dump", false, "print definitions, uses and selections")
 	src := flag.String("src", "", "check one file (importing from source) and print its first error position")
+	mset := flag.String("mset", "", "check one file and print the method sets of its package-level types and their pointers")
 	flag.Parse()
 	fset := token.NewFileSet()
 	imp := importer.ForCompiler(fset, "source", nil)
+	if *mset != "" {
+		f, err := parser.ParseFile(fset, *mset, nil, 0)
+		if err != nil {
+			fmt.Println("syntax", err)
+			return
+		}
+		conf := types.Config{Importer: imp, Error: func(error) {}}
+		pkg, _ := conf.Check("p", fset, []*ast.File{f}, nil)
+		for _, name := range pkg.Scope().Names() {
+			tn, ok := pkg.Scope().Lookup(name).(*types.TypeName)
+			if !ok {
+				continue
+			}
+			for _, t := range []types.Type{tn.Type(), types.NewPointer(tn.Type())} {
+				ms := types.NewMethodSet(t)
+				for i := 0; i < ms.Len(); i++ {
+					fmt.Println(anyWord.ReplaceAllString(types.TypeString(t, nil)+": "+ms.At(i).String(), "interface{}"))
+				}
+			}
+		}
+		return
+	}
 	if *src != "" {
 		f, err := parser.ParseFile(fset, *src, nil, 0)
 		if err != nil {
