@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "base/quote.h"
+#include "describe_package.h"
 #include "gobuild/context.h"
 
 namespace {
@@ -26,12 +26,6 @@ std::string replaceAll(std::string s, const std::string& from, const std::string
   return s;
 }
 
-std::string quoted(const std::vector<std::string>& v) {
-  std::string out = "[";
-  for (size_t i = 0; i < v.size(); i++) out += (i ? " " : "") + base::quote(v[i]);
-  return out + "]";
-}
-
 gobuild::Context linuxContext() {
   gobuild::Context c = gobuild::Default();
   c.GOOS = "linux";
@@ -40,34 +34,6 @@ gobuild::Context linuxContext() {
   c.GOPATH = data + "/ws:" + data + "/ws2";
   c.ToolTags = {"goexperiment.regabiwrappers", "goexperiment.regabiargs"};
   return c;
-}
-
-std::string describe(const gobuild::Context& c, const std::string& arg) {
-  gobuild::Package p;
-  base::Error err;
-  if (arg.rfind("dir:", 0) == 0) {
-    err = c.ImportDir(p, arg.substr(4));
-  } else if (arg.rfind("find:", 0) == 0) {
-    err = c.Import(p, arg.substr(5), "", gobuild::FindOnly);
-  } else {
-    std::string rest = arg.substr(5);
-    size_t colon = rest.find(':');
-    err = c.Import(p, rest.substr(0, colon), colon == std::string::npos ? "" : rest.substr(colon + 1));
-  }
-  std::string out = "== " + arg + "\n";
-  out += "Name=" + base::quote(p.Name) + " ImportPath=" + base::quote(p.ImportPath) + " Dir=" + base::quote(p.Dir) +
-         " Root=" + base::quote(p.Root) + " Goroot=" + (p.Goroot ? "true" : "false") +
-         " Conflict=" + base::quote(p.ConflictDir) + "\n";
-  out += "Doc=" + base::quote(p.Doc) + "\n";
-  out += "GoFiles=" + quoted(p.GoFiles) + " Cgo=" + quoted(p.CgoFiles) + " Ignored=" + quoted(p.IgnoredGoFiles) +
-         " Invalid=" + quoted(p.InvalidGoFiles) + "\n";
-  out += "Imports=" + quoted(p.Imports) + " Test=" + quoted(p.TestImports) + " XTest=" + quoted(p.XTestImports) + "\n";
-  out += "C=" + quoted(p.CFiles) + " H=" + quoted(p.HFiles) + " S=" + quoted(p.SFiles) +
-         " IgnoredOther=" + quoted(p.IgnoredOtherFiles) + "\n";
-  out += "CFLAGS=" + quoted(p.CgoCFLAGS) + " CPPFLAGS=" + quoted(p.CgoCPPFLAGS) + " CXXFLAGS=" +
-         quoted(p.CgoCXXFLAGS) + " LDFLAGS=" + quoted(p.CgoLDFLAGS) + " PkgConfig=" + quoted(p.CgoPkgConfig) + "\n";
-  out += "err=" + (err ? err.message() : "<nil>") + "\n";
-  return out;
 }
 
 TEST(Import, AgreesWithGoBuild) {
@@ -80,7 +46,7 @@ TEST(Import, AgreesWithGoBuild) {
   for (std::string arg; std::getline(cases, arg);) {
     if (arg.empty()) continue;
     arg = replaceAll(arg, "@DATA@", data);
-    std::string got = describe(c, arg);
+    std::string got = gobuildtest::describe(c, arg);
     size_t next = golden.find("\n== ", at + 1);
     std::string want = golden.substr(at, next == std::string::npos ? std::string::npos : next + 1 - at);
     EXPECT_EQ(got, want) << arg;
