@@ -212,6 +212,7 @@ FuncMap makeBuiltins() {
   m["printf"] = fn(
       1, -1, [](Args a) -> R { return Value(sprintf(a[0].asString(), a.subspan(1))); },
       "func(string, ...interface {}) string");
+  m["printf"].params = {Kind::String};
   m["html"] = fn(0, -1, [](Args a) -> R { return Value(htmlEscapeString(evalArgs(a))); }, "func(...interface {}) string");
   m["js"] = fn(0, -1, [](Args a) -> R { return Value(jsEscapeString(evalArgs(a))); }, "func(...interface {}) string");
   m["urlquery"] = fn(0, -1, [](Args a) -> R { return Value(queryEscape(evalArgs(a))); }, "func(...interface {}) string");

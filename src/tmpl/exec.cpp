@@ -356,21 +356,52 @@ class State {
     argv.reserve(size_t(numIn));
     for (const Node* a : args) argv.push_back(evalArg(dot, a));
     if (final) argv.push_back(*final);
-    if (builtin && name == "printf" && argv[0].kind() != Kind::String) {
-      const Node* fmtNode = args.empty() ? node : args[0];
-      at(fmtNode);
-      switch (fmtNode->type) {
-        case NodeType::Bool: case NodeType::Number: case NodeType::Nil:
-          errorf("expected string; found " + nodeString(fmtNode));
-        default: errorf("wrong type for value; expected string; got " + argv[0].typeName());
-      }
+    checkParams(fn, args, argv);
+    base::Result<Value> r = base::Error();
+    try {
+      r = fn.body(argv);
+    } catch (const std::exception& e) {
+      // A function that throws fails its call, as a panic in Go does.
+      at(node);
+      errorf("error calling " + name + ": " + e.what());
     }
-    auto r = fn.body(argv);
     if (!r.ok()) {
       at(node);
       errorf("error calling " + name + ": " + r.error().message());
     }
     return std::move(*r);
+  }
+
+  static const char* kindName(Kind k) {
+    switch (k) {
+      case Kind::Bool: return "bool";
+      case Kind::Int: return "int";
+      case Kind::Float: return "float64";
+      case Kind::String: return "string";
+      default: return "interface {}";
+    }
+  }
+
+  // Typed parameters: a literal of the wrong kind is reported as Go's
+  // parser-typed evaluation does, any other value as a type mismatch.
+  void checkParams(const Func& fn, const std::vector<const Node*>& args, const std::vector<Value>& argv) {
+    for (size_t i = 0; i < fn.params.size() && i < argv.size(); i++) {
+      Kind want = fn.params[i];
+      if (want == Kind::Invalid || argv[i].kind() == want) continue;
+      if (want == Kind::Float && argv[i].kind() == Kind::Int && i < args.size() &&
+          args[i]->type == NodeType::Number) {
+        continue;
+      }
+      const Node* n = i < args.size() ? args[i] : nullptr;
+      if (n) at(n);
+      if (n && (n->type == NodeType::Bool || n->type == NodeType::Number || n->type == NodeType::String ||
+                n->type == NodeType::Nil)) {
+        if (n->type == NodeType::Nil) errorf(std::string("cannot assign nil to ") + kindName(want));
+        const char* what = want == Kind::Int ? "integer" : want == Kind::Float ? "float" : kindName(want);
+        errorf(std::string("expected ") + what + "; found " + nodeString(n));
+      }
+      errorf(std::string("wrong type for value; expected ") + kindName(want) + "; got " + argv[i].typeName());
+    }
   }
 
   Value evalArg(const Value& dot, const Node* n) {

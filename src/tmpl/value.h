@@ -23,11 +23,17 @@ using Args = std::span<const Value>;
 
 // A callable: template functions, methods and function-valued fields.
 // minArgs/maxArgs bound the argument count (maxArgs < 0: any number).
+enum class Kind;
+
 struct Func {
   std::function<base::Result<Value>(Args)> body;
   int minArgs = 0;
   int maxArgs = -1;
   std::string typeName = "func(...interface {}) (interface {}, error)";
+  // Optional kinds of the leading parameters (Bool, Int, Float or String;
+  // Invalid for any value): arguments of another kind fail before the
+  // call, as Go's typed parameters do.
+  std::vector<Kind> params;
 };
 
 // Function tables map names to callables.

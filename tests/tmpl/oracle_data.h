@@ -180,6 +180,7 @@ inline FuncMap oracleFuncs() {
     return fn;
   };
   m["trim"] = one([](Args a) -> base::Result<Value> { return Value(trimSpace(a[0].asString())); }, 1);
+  m["trim"].params = {Kind::String};
   m["capitalize"] = one(
       [](Args a) -> base::Result<Value> {
         std::string s = a[0].asString();
@@ -193,6 +194,7 @@ inline FuncMap oracleFuncs() {
         return Value(out + s.substr(size_t(w)));
       },
       1);
+  m["capitalize"].params = {Kind::String};
   m["repeat"] = one(
       [](Args a) -> base::Result<Value> {
         std::string out;
@@ -200,6 +202,7 @@ inline FuncMap oracleFuncs() {
         return Value(out);
       },
       2);
+  m["repeat"].params = {Kind::String, Kind::Int};
   m["fail"] = one([](Args) -> base::Result<Value> { return base::Error("failed"); }, 0);
   m["pair"] = one([](Args a) -> base::Result<Value> { return Value::list({a[0], a[1]}); }, 2);
   m["fn"] = one(
