@@ -170,6 +170,7 @@ R slice(Args args) {
 R length(Args args) {
   const Value& v = args[0];
   switch (v.kind()) {
+    case Kind::Invalid:
     case Kind::Nil: return base::Error("len of nil pointer");
     case Kind::String: return Value(int64_t(v.asString().size()));
     case Kind::List: return Value(int64_t(v.asList().size()));
