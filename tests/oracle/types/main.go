@@ -9,8 +9,9 @@
 // predeclared basic type names print as "type int int".
 //
 // Usage: go run main.go [-dump] [-first] package...
-//        go run main.go -src file.go   (first error of one file, as file:line:col)
-//        go run main.go -mset file.go  (method sets of the file's types T and *T)
+//
+//	go run main.go -src file.go   (first error of one file, as file:line:col)
+//	go run main.go -mset file.go  (method sets of the file's types T and *T)
 package main
 
 import (
@@ -30,6 +31,25 @@ import (
 
 var anyWord = regexp.MustCompile(`\bany\b`)
 
+// noAny writes the empty interface as interface{} where go/types 1.19
+// writes any: only where a type can end (not a name such as "any bool",
+// not inside a quoted tag).
+func noAny(s string) string {
+	var b strings.Builder
+	last := 0
+	for _, m := range anyWord.FindAllStringIndex(s, -1) {
+		end := m[1]
+		if end < len(s) && !strings.ContainsRune(",)]};|\n", rune(s[end])) && !strings.HasPrefix(s[end:], " =") && !strings.HasPrefix(s[end:], " \"") {
+			continue
+		}
+		b.WriteString(s[last:m[0]])
+		b.WriteString("interface{}")
+		last = end
+	}
+	b.WriteString(s[last:])
+	return b.String()
+}
+
 func objString(obj types.Object) string {
 	s := types.ObjectString(obj, nil)
 	if tn, ok := obj.(*types.TypeName); ok && (tn.Pkg() == nil || tn.Pkg() == types.Unsafe) {
@@ -45,10 +65,10 @@ func objString(obj types.Object) string {
 		// A variable called any keeps its name.
 		i := strings.Index(s, " any ")
 		if i >= 0 {
-			return s[:i+5] + anyWord.ReplaceAllString(s[i+5:], "interface{}")
+			return s[:i+5] + noAny(s[i+5:])
 		}
 	}
-	return anyWord.ReplaceAllString(s, "interface{}")
+	return noAny(s)
 }
 
 func posString(fset *token.FileSet, p token.Pos) string {
@@ -82,7 +102,7 @@ func main() {
 			for _, t := range []types.Type{tn.Type(), types.NewPointer(tn.Type())} {
 				ms := types.NewMethodSet(t)
 				for i := 0; i < ms.Len(); i++ {
-					fmt.Println(anyWord.ReplaceAllString(types.TypeString(t, nil)+": "+ms.At(i).String(), "interface{}"))
+					fmt.Println(noAny(types.TypeString(t, nil) + ": " + ms.At(i).String()))
 				}
 			}
 		}
@@ -143,7 +163,7 @@ func main() {
 			lines = append(lines, fmt.Sprintf("use %s %s %s @ %s", posString(fset, id.Pos()), id.Name, objString(obj), posString(fset, obj.Pos())))
 		}
 		for e, sel := range info.Selections {
-			lines = append(lines, fmt.Sprintf("sel %s %s", posString(fset, e.Sel.Pos()), anyWord.ReplaceAllString(sel.String(), "interface{}")))
+			lines = append(lines, fmt.Sprintf("sel %s %s", posString(fset, e.Sel.Pos()), noAny(sel.String())))
 		}
 		sort.Strings(lines)
 		for _, l := range lines {
