@@ -304,10 +304,6 @@ size_t indexTagEnd(std::string_view s, std::string_view tag) {
 
 Context tSpecialTagEnd(Context c, std::string_view s, size_t* n) {
   if (c.element != Element::None) {
-    if (c.element == Element::Script && (isInScriptLiteral(c.state) || isComment(c.state))) {
-      *n = s.size();
-      return c;
-    }
     size_t i = indexTagEnd(s, specialTagEndMarker(c.element));
     if (i != std::string_view::npos) {
       *n = i;
