@@ -128,7 +128,7 @@ R index(Args args) {
           return base::Error("value has type " + ix.typeName() + "; should be string");
         }
         auto it = item.asMap().find(ix.asString());
-        item = it == item.asMap().end() ? Value() : it->second;
+        item = it == item.asMap().end() ? mapZero(item) : it->second;
         break;
       }
       default: return base::Error("can't index item of type " + item.typeName());

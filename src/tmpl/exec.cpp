@@ -315,6 +315,7 @@ class State {
         auto it = m.find(fieldName);
         if (it != m.end()) return element(receiver, it->second);
         if (tmpl_->set().missingKey == MissingKey::Error) errorf("map has no entry for key " + quote(fieldName));
+        if (tmpl_->set().missingKey == MissingKey::Zero) return mapZero(receiver);
         return Value();
       }
       default: break;

@@ -106,6 +106,19 @@ std::string Value::typeName() const {
   return "?";
 }
 
+Value mapZero(const Value& m) {
+  std::string t = m.typeName();
+  size_t close = t.find(']');
+  if (!t.starts_with("map[") || close == std::string::npos) return Value();
+  std::string elem = t.substr(close + 1);
+  if (elem == "string") return Value("");
+  if (elem == "bool") return Value(false);
+  if (elem == "int" || elem == "int64" || elem == "int32" || elem == "uint8" || elem == "uint") return Value(0);
+  if (elem == "float64" || elem == "float32") return Value(0.0);
+  if (elem.starts_with("[]") || elem.starts_with("map[") || elem.starts_with("*")) return Value::nil(elem);
+  return Value();
+}
+
 bool isTrue(const Value& v) {
   switch (v.kind()) {
     case Kind::Invalid:

@@ -145,6 +145,10 @@ class Struct : public Record {
   std::vector<std::pair<std::string, Func>> methods_;
 };
 
+// The zero value of a map's elements, known from its Go-like type name
+// ("map[string]int" gives 0); the invalid value when it is not a basic type.
+Value mapZero(const Value& m);
+
 // Go's truth of a value for if, with, and, or, not: false, 0, "", empty
 // lists and maps, nil and the invalid value are false. ok is false for a
 // value that has no truth (never, here, but kept for the callers' errors).
