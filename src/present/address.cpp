@@ -38,31 +38,27 @@ base::Result<ByteRange> addrNumber(std::string_view data, ByteRange r, char dir,
     }
     return outOfRange();
   }
-  // dir == '-'
+  // dir == '-': mirrors '+', backward from the range's start.
   if (chars) {
     size_t pos = r.lo;
-    while (pos > 0 && n > 0) {
-      // Count the bytes that start a character (the end counts as one).
-      if (pos == len || (static_cast<unsigned char>(data[pos]) & 0xC0) != 0x80) n--;
+    for (; n > 0 && pos > 0; n--) {
       pos--;
+      while (pos > 0 && (static_cast<unsigned char>(data[pos]) & 0xC0) == 0x80) pos--;
     }
     if (n > 0) return outOfRange();
     return ByteRange{pos, pos};
   }
-  // Back to the start of the line holding the range's start, then n lines up.
+  // The n-th line before the one holding the range's start.
   size_t lo = r.lo;
   while (lo > 0 && data[lo - 1] != '\n') lo--;
   size_t hi = lo;
-  if (n == 0) return ByteRange{lo, hi};
-  while (true) {
-    if (lo == 0 || data[lo - 1] == '\n') {
-      if (--n == 1) hi = lo;
-      if (n == 0) return ByteRange{lo, hi};
-    }
-    if (lo == 0) break;
+  for (; n > 0; n--) {
+    if (lo == 0) return outOfRange();
+    hi = lo;
     lo--;
+    while (lo > 0 && data[lo - 1] != '\n') lo--;
   }
-  return outOfRange();
+  return ByteRange{lo, hi};
 }
 
 // Go's wording of regular-expression syntax errors.

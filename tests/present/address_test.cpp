@@ -37,6 +37,14 @@ TEST(Address, Ranges) {
       {"2+1", 12, 26, ""},
       {"2+", 12, 26, ""},         // a bare sign is one line
       {"2++", 26, 34, ""},
+      {"3-1", 6, 12, ""},         // backward from the start of line 3
+      {"3-2", 0, 6, ""},
+      {"3-", 6, 12, ""},
+      {"3-0", 12, 12, ""},
+      {"/x :=/-", 12, 26, ""},    // the line before the match's line
+      {"$-1", 36, 41, ""},        // from the end: the last line
+      {"2-2", 0, 0, "address out of range"},
+      {"1-", 0, 0, "address out of range"},
       {"/x := 1", 27, 33, ""},    // the closing slash may be missing
       {"/a\\/b/", 0, 0, "no match for a\\/b"},
       {"/tail/,/line1/", 36, 5, ""},  // the search wraps to the start
@@ -73,10 +81,11 @@ TEST(Address, CharacterOffsetsCountUTF8) {
   const struct {
     const char* addr;
     size_t pos;
-  } cases[] = {{"#1", 1}, {"#2", 3}, {"#3", 6}, {"#4", 7}};
+  } cases[] = {{"#1", 1}, {"#2", 3}, {"#3", 6}, {"#4", 7}, {"#4-#1", 6}, {"#4-#2", 3}, {"#3-#3", 0}, {"$-#1", 7}};
   for (const auto& c : cases) {
     auto r = AddrToByteRange(c.addr, 0, text);
-    ASSERT_TRUE(r.ok()) << c.addr;
+    if (!r.ok()) ADD_FAILURE() << c.addr << ": " << r.error().message();
+    if (!r.ok()) continue;
     EXPECT_EQ(r->lo, c.pos) << c.addr;
     EXPECT_EQ(r->hi, c.pos) << c.addr;
   }
