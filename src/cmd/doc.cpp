@@ -1,4 +1,22 @@
+#include <memory>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include <re2/re2.h>
+
+#include "base/exit.h"
+#include "base/filepath.h"
+#include "base/output.h"
+#include "base/strings.h"
 #include "cmd/commands.h"
+#include "cmd/doc_file.h"
+#include "cmd/doc_paths.h"
+#include "cmd/doc_regexp.h"
+#include "gobuild/context.h"
+#include "gosrc/parser.h"
+#include "gotypes/importer.h"
 
 namespace korvana {
 
@@ -61,6 +79,187 @@ void registerDocFlags(base::FlagSet& flags) {
   flags.stringVar(&urlHeadTag, "urltag", "", "url head tag, korvana provate");
 }
 
-void runDoc(Command& cmd, const std::vector<std::string>&) { notBuiltYet(cmd); }
+namespace {
+
+DocFlags flags;
+
+// The compiled -r pattern, made when the first file is searched.
+std::unique_ptr<RE2> pattern;
+bool patternTried = false;
+
+const RE2* namePattern(const std::string& name) {
+  if (!flags.regexp || !needsPattern(name)) return nullptr;
+  if (!patternTried) {
+    patternTried = true;
+    std::string expr = "^(?i:" + name + ")$";
+    std::string err;
+    pattern = compileGoRegexp(expr, &err);
+    if (!pattern) {
+      base::out().flush();
+      base::writeStderr("regular expression `" + err + "`:");
+      base::exitWith(2);
+    }
+  }
+  return pattern.get();
+}
+
+// Imports of the checked packages, from source and shared by every
+// package of the run.
+gotypes::SourceImporter& importer() {
+  static gosrc::FileSet* fset = new gosrc::FileSet;
+  static gotypes::SourceImporter* imp = new gotypes::SourceImporter(gobuild::Default(), *fset);
+  return *imp;
+}
+
+// Whether some type spec of the trees, in function bodies too, has a name
+// that matcher matches.
+bool hasMatchingType(const File& matcher, const std::vector<gosrc::File*>& trees) {
+  bool any = false;
+  for (gosrc::File* tree : trees) {
+    gosrc::inspect(tree, [&](gosrc::Node* n) {
+      if (any || !n) return false;
+      if (auto* ts = gosrc::as<gosrc::TypeSpec>(n)) {
+        any = ts->name && matcher.match(ts->name->name);
+        return false;
+      }
+      return true;
+    });
+    if (any) return true;
+  }
+  return false;
+}
+
+std::pair<std::string, std::string> split(const std::string& arg) {
+  size_t dot = arg.find('.');
+  if (dot == std::string::npos) return {arg, ""};
+  return {arg.substr(0, dot), arg.substr(dot + 1)};
+}
+
+void doPackage(gosrc::Package* pkg, gosrc::FileSet* fset, const std::string& name) {
+  std::vector<std::unique_ptr<File>> owned;
+  std::vector<File*> files;
+  bool found = false;
+  for (auto& [path, tree] : pkg->files) {
+    if (!tree) continue;
+    if (flags.package && !tree->doc) continue;
+    auto f = std::make_unique<File>();
+    f->flags = &flags;
+    f->fset = fset;
+    f->name = path;
+    f->ident = name;
+    f->lowerIdent = base::toLower(name);
+    f->regexp = namePattern(name);
+    f->file = tree;
+    f->comments = gosrc::CommentMap(*fset, tree, std::vector<gosrc::CommentGroup*>(tree->comments.begin(), tree->comments.end()));
+    DocSite site = docSiteFor(path);
+    f->pathPrefix = site.sourceRoot;
+    f->urlPrefix = flags.urlHeadTag + site.urlBase;
+    files.push_back(f.get());
+    owned.push_back(std::move(f));
+    if (found) continue;
+    File* cur = files.back();
+    if (flags.package) {
+      cur->pkgComments();
+    } else {
+      gosrc::walk(cur, tree);
+      found = cur->found;
+    }
+  }
+  if (!found) return;
+
+  std::vector<gosrc::File*> trees;
+  for (File* f : files) trees.push_back(f->file);
+  gotypes::Info info;
+  info.recordUses = false;
+  info.recordSelections = false;
+  gotypes::Package* checked = nullptr;
+  // The checker only serves the method sets of matching types; without
+  // one, its imports from source would be the bulk of the run.
+  if (hasMatchingType(*files.front(), trees)) {
+    // Errors are expected (build tags, test files) and passed over.
+    gotypes::Config conf;
+    conf.fakeImportC = true;
+    conf.dir = base::filepath::dir(files.front()->name);
+    conf.importer = [](const std::string& path, const std::string& srcDir) {
+      return importer().importPackage(path, srcDir);
+    };
+    conf.error = [](const gotypes::TypeError&) {};
+    checked = gotypes::check(files.front()->name, fset, trees, conf, &info);
+  }
+
+  for (File* f : files) {
+    f->allFiles = &files;
+    f->checked = checked;
+  }
+  for (File* f : files) {
+    f->doPrint = true;
+    f->defs = &info.defs;
+    if (flags.package) {
+      f->pkgComments();
+    } else {
+      gosrc::walk(f, f->file);
+    }
+  }
+}
+
+void lookInDirectory(const std::string& dir, const std::string& name) {
+  // A fresh position table per directory, released when it is done.
+  auto fset = std::make_unique<gosrc::FileSet>();
+  gosrc::DirResult parsed = gosrc::parseDir(*fset, dir, {}, gosrc::ParseComments);
+  for (auto& [pkgName, pkg] : parsed.pkgs) {
+    if (!pkg || pkgName == "main" || base::hasSuffix(pkgName, "_test")) continue;
+    doPackage(pkg, fset.get(), name);
+  }
+}
+
+}  // namespace
+
+void runDoc(Command& cmd, const std::vector<std::string>& args) {
+  DocFlags& f = flags;
+  f.doc = docOnly;
+  f.src = srcOnly;
+  f.url = urlOnly;
+  f.regexp = regexpFlag;
+  f.word = matchWord;
+  f.matchCase = matchCase;
+  f.constant = constantFlag;
+  f.function = functionFlag;
+  f.interface = interfaceFlag;
+  f.method = methodFlag;
+  f.package = packageFlag;
+  f.structs = structFlag;
+  f.type = typeFlag;
+  f.variable = variableFlag;
+  f.urlHeadTag = urlHeadTag;
+  if (!(f.constant || f.function || f.interface || f.method || f.package || f.structs || f.type || f.variable))
+    f.constant = f.function = f.method = f.type = f.variable = true;
+  if (!(f.doc || f.src || f.url)) f.doc = f.src = f.url = true;
+
+  std::string pkg, name;
+  switch (args.size()) {
+    case 1:
+      if (f.package) {
+        pkg = args[0];
+      } else if (!f.regexp && base::contains(args[0], ".")) {
+        std::tie(pkg, name) = split(args[0]);
+      } else {
+        name = args[0];
+      }
+      break;
+    case 2:
+      if (f.package) cmd.Usage();
+      pkg = args[0];
+      name = args[1];
+      break;
+    default:
+      cmd.Usage();
+  }
+  if (base::contains(pkg, "/")) {
+    base::out().flush();
+    base::writeStderr("doc: package name cannot contain slash (TODO)\n");
+    base::exitWith(2);
+  }
+  for (const std::string& dir : paths(pkg)) lookInDirectory(dir, name);
+}
 
 }  // namespace korvana

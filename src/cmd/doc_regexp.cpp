@@ -1,0 +1,72 @@
+#include "cmd/doc_regexp.h"
+
+#include "base/strings.h"
+
+namespace korvana {
+
+namespace {
+
+std::string_view codeText(RE2::ErrorCode code) {
+  switch (code) {
+    case RE2::ErrorBadEscape: return "invalid escape sequence";
+    case RE2::ErrorBadCharClass: return "invalid character class";
+    case RE2::ErrorBadCharRange: return "invalid character class range";
+    case RE2::ErrorMissingBracket: return "missing closing ]";
+    case RE2::ErrorMissingParen: return "missing closing )";
+    case RE2::ErrorTrailingBackslash: return "trailing backslash at end of expression";
+    case RE2::ErrorRepeatArgument: return "missing argument to repetition operator";
+    case RE2::ErrorRepeatSize: return "invalid repeat count";
+    case RE2::ErrorRepeatOp: return "invalid nested repetition operator";
+    case RE2::ErrorBadPerlOp: return "invalid or unsupported Perl syntax";
+    case RE2::ErrorBadUTF8: return "invalid UTF-8";
+    case RE2::ErrorBadNamedCapture: return "invalid named capture";
+    case RE2::ErrorPatternTooLarge: return "expression too large";
+    default: return "regexp/syntax: internal error";
+  }
+}
+
+}  // namespace
+
+bool needsPattern(std::string_view name) { return base::containsAny(name, "\\.+*?()|[]{}^$"); }
+
+std::unique_ptr<RE2> compileGoRegexp(const std::string& expr, std::string* err) {
+  RE2::Options opt;
+  opt.set_log_errors(false);
+  auto re = std::make_unique<RE2>(expr, opt);
+  if (re->ok()) return re;
+  RE2::ErrorCode code = re->error_code();
+  std::string arg = re->error_arg();
+  std::string_view text = codeText(code);
+  // RE2 reports a stray ")" as a missing one, with the rest of the pattern;
+  // Go tells it apart and quotes the whole expression.
+  if (code == RE2::ErrorMissingParen) {
+    int depth = 0;
+    bool unexpected = false;
+    for (size_t i = 0; i < expr.size(); i++) {
+      char c = expr[i];
+      if (c == '\\') {
+        i++;
+      } else if (c == '[') {
+        // Skip a class; "]" first in it is literal.
+        size_t j = i + 1;
+        if (j < expr.size() && expr[j] == '^') j++;
+        if (j < expr.size() && expr[j] == ']') j++;
+        while (j < expr.size() && expr[j] != ']') j += expr[j] == '\\' ? 2 : 1;
+        i = j;
+      } else if (c == '(') {
+        depth++;
+      } else if (c == ')') {
+        if (--depth < 0) {
+          unexpected = true;
+          break;
+        }
+      }
+    }
+    if (unexpected) text = "unexpected )";
+    arg = expr;
+  }
+  *err = "error parsing regexp: " + std::string(text) + ": `" + arg + "`";
+  return nullptr;
+}
+
+}  // namespace korvana
