@@ -138,6 +138,7 @@ class Parser {
   // Statements.
   enum SimpleMode { Basic, LabelOk, RangeOk };
   Stmt* parseSimpleStmt(SimpleMode mode, bool* isRange);
+  void checkAssignStmt(AssignStmt* as);
   CallExpr* parseCallExpr(const char* callType);
   Stmt* parseGoStmt();
   Stmt* parseDeferStmt();

@@ -38,6 +38,7 @@ Stmt* Parser::parseSimpleStmt(SimpleMode mode, bool* isRange) {
       as->tokPos = pos;
       as->tok = tok;
       as->rhs = y;
+      if (tok == Token::DEFINE) checkAssignStmt(as);
       if (isRange) *isRange = range;
       return as;
     }
@@ -95,6 +96,13 @@ Stmt* Parser::parseSimpleStmt(SimpleMode mode, bool* isRange) {
       s->x = x[0];
       return s;
     }
+  }
+}
+
+// Only identifiers may be declared by :=.
+void Parser::checkAssignStmt(AssignStmt* as) {
+  for (Expr* x : as->lhs) {
+    if (!is<Ident>(x)) errorExpected(x->pos(), "identifier on left side of :=");
   }
 }
 
@@ -411,6 +419,7 @@ CommClause* Parser::parseCommClause() {
       as_->tokPos = apos;
       as_->tok = tok;
       as_->rhs = single<Expr>(rhs);
+      if (tok == Token::DEFINE) checkAssignStmt(as_);
       comm = as_;
     } else {
       // a single receive operation

@@ -59,13 +59,13 @@ std::vector<std::string> sourceSample() {
   std::vector<std::string> all;
   base::walk(std::string(KORVANA_GOROOT) + "/src", [&](const std::string& path, const base::DirEntry& e,
                                                        const base::Error&) {
-    if (e.isDir() && (e.name == "testdata" || e.name == "cmd")) return base::WalkAction::SkipDir;
+    if (e.isDir() && e.name == "testdata") return base::WalkAction::SkipDir;
     if (e.isRegular() && path.size() > 3 && path.compare(path.size() - 3, 3, ".go") == 0) all.push_back(path);
     return base::WalkAction::Continue;
   });
   std::sort(all.begin(), all.end());
   std::vector<std::string> pick;
-  for (size_t i = 0; i < all.size(); i += 29) pick.push_back(all[i]);
+  for (size_t i = 0; i < all.size(); i += 37) pick.push_back(all[i]);
   return pick;
 }
 
@@ -93,6 +93,13 @@ std::vector<Case> generated() {
       const Tok& t = toks[r.below(toks.size())];
       cases.push_back({path + " token at " + std::to_string(t.off) + " twice",
                        src.substr(0, t.off + t.len) + " " + src.substr(t.off)});
+    }
+    for (int k = 0; k < 6; k++) {
+      // One token replaced by another token of the same file.
+      const Tok& t = toks[r.below(toks.size())];
+      const Tok& u = toks[r.below(toks.size())];
+      cases.push_back({path + " token at " + std::to_string(t.off) + " replaced by the one at " + std::to_string(u.off),
+                       src.substr(0, t.off) + src.substr(u.off, u.len) + src.substr(t.off + t.len)});
     }
   }
   return cases;
@@ -197,6 +204,11 @@ std::vector<Case> handWritten() {
       "package main\nfunc main() { var _ = x.(type) }",
       "package main\nfunc f() (a int, b)",
       "package main\nfunc main() { if var x = 1; x {} }",
+      "package main\nfunc main() { a.b, c[1] := 1, 2 }",
+      "package main\nfunc main() { for a.b := range x {} }",
+      "package main\nfunc main() { select { case a.b := <-ch: } }",
+      "package main\nfunc main() { switch a.b := x.(type) {} }",
+      "package main\nfunc main() { (a) := 1 }",
   };
   std::vector<Case> cases;
   for (size_t i = 0; i < srcs.size(); i++) cases.push_back({"hand-written case " + std::to_string(i), srcs[i]});
