@@ -1671,6 +1671,17 @@ void Checker::sliceExpr(Operand& x, SliceExpr* e) {
 
 // ---- literals
 
+void Checker::useLiteralElements(CompositeLit* e) {
+  // Keys may name struct fields of a type we do not know; elements whose
+  // type was elided cannot be typed either. Only the rest is evaluated.
+  for (Expr* el : e->elts) {
+    Expr* v = el;
+    if (auto* kv = as<KeyValueExpr>(el)) v = kv->value;
+    if (auto* cl = as<CompositeLit>(v); cl && !cl->type) continue;
+    useExpr(v);
+  }
+}
+
 void Checker::compositeLit(Operand& x, CompositeLit* e, Type* hint) {
   Type* typ0 = nullptr;
   Type* base = nullptr;
@@ -1700,12 +1711,9 @@ void Checker::compositeLit(Operand& x, CompositeLit* e, Type* hint) {
     return;
   }
   Type* u = coreType(base);
-  if (!isValid(base) || !u) {
-    if (isValid(base)) error(e->pos(), "invalid composite literal type " + typeString(typ0));
-    for (Expr* el : e->elts) {
-      if (auto* kv = as<KeyValueExpr>(el)) useExpr(kv->value);
-      else useExpr(el);
-    }
+  if (!isValid(base) || !u || !isValid(u)) {
+    if (isValid(base) && u && isValid(u)) error(e->pos(), "invalid composite literal type " + typeString(typ0));
+    useLiteralElements(e);
     x.mode = Mode::Invalid;
     return;
   }
@@ -1810,6 +1818,8 @@ void Checker::compositeLit(Operand& x, CompositeLit* e, Type* hint) {
         Operand k;
         exprWithHint(k, kv->key, m->key);
         assignment(k, m->key, "map literal");
+        // A key that failed leaves its value unchecked, as go/types does.
+        if (k.invalid()) continue;
         Operand v;
         exprWithHint(v, kv->value, m->elem);
         assignment(v, m->elem, "map literal");
@@ -1818,10 +1828,7 @@ void Checker::compositeLit(Operand& x, CompositeLit* e, Type* hint) {
     }
     default:
       error(e->pos(), "invalid composite literal type " + typeString(typ0));
-      for (Expr* el : e->elts) {
-        if (auto* kv = as<KeyValueExpr>(el)) useExpr(kv->value);
-        else useExpr(el);
-      }
+      useLiteralElements(e);
       x.mode = Mode::Invalid;
       return;
   }

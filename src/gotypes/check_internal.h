@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -140,6 +141,7 @@ class Checker {
   void sliceExpr(Operand& x, SliceExpr* e);
   bool index(Expr* e, int64_t max, int64_t* val);
   void compositeLit(Operand& x, CompositeLit* e, Type* hint);
+  void useLiteralElements(CompositeLit* e);
   void typeAssertion(Operand& x, Type* T, Expr* e, bool typeSwitch);
   bool implements(Type* V, Type* T, std::string* reason);
   void useExprs(const List<Expr*>& es);
@@ -205,7 +207,7 @@ class Checker {
   std::unordered_map<Object*, std::vector<Var*>> unusedCandidates;
   std::unordered_set<Var*> usedVars;
   std::unordered_set<PkgName*> dotImportUsed;
-  std::unordered_map<Object*, PkgName*> dotImportMap;
+  std::map<std::pair<Scope*, Object*>, PkgName*> dotImportMap;  // by file scope
   std::unordered_set<const CallExpr*> panics;
   std::unordered_set<const CallExpr*> conversions;
   std::unordered_set<Object*> reportedCycles;

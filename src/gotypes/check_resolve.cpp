@@ -58,6 +58,12 @@ Ident* receiverBase(Expr* e, bool* ptr) {
 Checker::Checker(const Config& c, FileSet* fs, Package* p, Info* i) : conf(c), fset(fs), pkg(p), info(i) {}
 
 void Checker::error(Pos pos, std::string msg, bool soft) {
+  // Once something was reported, errors about invalid operands and types
+  // are consequences of it and stay quiet.
+  if (hasError) {
+    size_t a = msg.find("invalid operand"), b = msg.find("invalid type");
+    if ((a != std::string::npos && a > 0) || (b != std::string::npos && b > 0)) return;
+  }
   TypeError e{pos, std::move(msg), soft};
   if (!hasError) {
     hasError = true;
@@ -204,7 +210,7 @@ void Checker::collectObjects(const std::vector<File*>& files) {
                   error(s->name->pos(), std::string(o->name) + " redeclared in this block");
                   (void)alt;
                 } else {
-                  dotImportMap[o] = pn;
+                  dotImportMap[{fileScope, o}] = pn;
                 }
               }
               if (s->name) recordDef(s->name, pn);

@@ -25,8 +25,10 @@ void Checker::ident(Operand& x, Ident* e, Named* def, bool wantType) {
     return;
   }
   recordUse(e, obj);
-  auto dot = dotImportMap.find(obj);
-  if (dot != dotImportMap.end()) dot->second->used = true;
+  if (where && where->parent == pkg->scope) {
+    auto dot = dotImportMap.find({where, obj});
+    if (dot != dotImportMap.end()) dot->second->used = true;
+  }
   if (obj->color != Color::Black) objDecl(obj, def);
   Type* typ = obj->type;
   switch (obj->kind) {

@@ -9,19 +9,25 @@ base::Result<Package*> SourceImporter::importPackage(const std::string& path, co
   gobuild::Package bp;
   base::Error err = ctxt_.Import(bp, path, srcDir, 0);
   if (err) return err;
-  return load(bp, false, nullptr, nullptr);
+  return load(bp, false, Files::Package, nullptr, nullptr);
 }
 
-base::Result<Package*> SourceImporter::checkPackage(const std::string& path, Info* info, std::vector<TypeError>* errors) {
+base::Result<Package*> SourceImporter::checkPackage(const std::string& path, Info* info, std::vector<TypeError>* errors,
+                                                    Files which) {
   gobuild::Package bp;
   base::Error err = !path.empty() && path[0] == '/' ? ctxt_.ImportDir(bp, path, 0) : ctxt_.Import(bp, path, "", 0);
   if (err) return err;
-  return load(bp, true, info, errors);
+  if (which == Files::XTests && bp.XTestGoFiles.empty()) return base::Error("no external test files in " + bp.Dir);
+  return load(bp, true, which, info, errors);
 }
 
-base::Result<Package*> SourceImporter::load(const gobuild::Package& bp, bool bodies, Info* info,
+base::Result<Package*> SourceImporter::load(const gobuild::Package& bp, bool bodies, Files which, Info* info,
                                             std::vector<TypeError>* errors) {
-  Entry& e = cache_[bp.Dir];
+  // The package with its tests, and the external test package, are
+  // checked on the side and never serve imports.
+  bool plain = which == Files::Package;
+  Entry scratch;
+  Entry& e = plain ? cache_[bp.Dir] : scratch;
   if (e.inProgress) {
     std::string cycle = "import cycle not allowed: ";
     for (const std::string& s : stack_) cycle += s + " -> ";
@@ -36,8 +42,14 @@ base::Result<Package*> SourceImporter::load(const gobuild::Package& bp, bool bod
     if (!bodies && onDepError) onDepError(te);
   };
   std::vector<gosrc::File*> files;
-  std::vector<std::string> names = bp.GoFiles;
-  names.insert(names.end(), bp.CgoFiles.begin(), bp.CgoFiles.end());
+  std::vector<std::string> names;
+  if (which == Files::XTests) {
+    names = bp.XTestGoFiles;
+  } else {
+    names = bp.GoFiles;
+    names.insert(names.end(), bp.CgoFiles.begin(), bp.CgoFiles.end());
+    if (which == Files::WithTests) names.insert(names.end(), bp.TestGoFiles.begin(), bp.TestGoFiles.end());
+  }
   for (const std::string& name : names) {
     std::string full = bp.Dir + "/" + name;
     gosrc::ParseResult r = gosrc::parseFile(fset_, full, gosrc::SkipObjectResolution);
@@ -58,8 +70,10 @@ base::Result<Package*> SourceImporter::load(const gobuild::Package& bp, bool bod
   Info none;
   none.recordDefs = none.recordUses = none.recordSelections = false;
   std::string path = bp.ImportPath == "." || bp.ImportPath.empty() ? bp.Name : bp.ImportPath;
+  if (which == Files::XTests) path += "_test";
   Package* pkg = check(path, &fset_, files, conf, info ? info : &none);
   stack_.pop_back();
+  if (!plain) return pkg;
   Entry& done = cache_[bp.Dir];
   done.inProgress = false;
   if (!done.pkg) done.pkg = pkg;

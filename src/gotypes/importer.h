@@ -22,10 +22,15 @@ class SourceImporter {
   // function bodies (cached).
   base::Result<Package*> importPackage(const std::string& path, const std::string& srcDir);
 
+  enum class Files { Package, WithTests, XTests };
+
   // Checks the package at path (an import path, or a directory when it is
-  // absolute) with function bodies, recording into info. Its errors go to
-  // onError as well as into errors.
-  base::Result<Package*> checkPackage(const std::string& path, Info* info, std::vector<TypeError>* errors);
+  // absolute) with function bodies, recording into info and collecting its
+  // errors. WithTests adds the in-package test files; XTests checks the
+  // external test package (path + "_test") instead. Packages checked with
+  // test files are not the ones importers get.
+  base::Result<Package*> checkPackage(const std::string& path, Info* info, std::vector<TypeError>* errors,
+                                      Files which = Files::Package);
 
   // Errors of dependencies (type errors and syntax errors alike).
   std::function<void(const TypeError&)> onDepError;
@@ -37,7 +42,8 @@ class SourceImporter {
     Package* pkg = nullptr;
     bool inProgress = false;
   };
-  base::Result<Package*> load(const gobuild::Package& bp, bool bodies, Info* info, std::vector<TypeError>* errors);
+  base::Result<Package*> load(const gobuild::Package& bp, bool bodies, Files which, Info* info,
+                              std::vector<TypeError>* errors);
 
   const gobuild::Context& ctxt_;
   gosrc::FileSet& fset_;

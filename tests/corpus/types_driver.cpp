@@ -20,15 +20,18 @@ using typesdump::posString;
 
 int main(int argc, char** argv) {
   bool dump = false, depErrors = false, quiet = false;
+  SourceImporter::Files which = SourceImporter::Files::Package;
   std::vector<std::string> pkgs;
   for (int i = 1; i < argc; i++) {
     if (!std::strcmp(argv[i], "-dump")) dump = true;
     else if (!std::strcmp(argv[i], "-deperrors")) depErrors = true;
     else if (!std::strcmp(argv[i], "-q")) quiet = true;
+    else if (!std::strcmp(argv[i], "-tests")) which = SourceImporter::Files::WithTests;
+    else if (!std::strcmp(argv[i], "-xtests")) which = SourceImporter::Files::XTests;
     else pkgs.push_back(argv[i]);
   }
   if (pkgs.empty()) {
-    std::fprintf(stderr, "usage: types_driver [-dump] [-deperrors] [-q] package...\n");
+    std::fprintf(stderr, "usage: types_driver [-dump] [-deperrors] [-q] [-tests|-xtests] package...\n");
     return 2;
   }
   gosrc::FileSet fset;
@@ -43,7 +46,7 @@ int main(int argc, char** argv) {
   for (const std::string& path : pkgs) {
     Info info;
     std::vector<TypeError> errors;
-    base::Result<Package*> r = imp.checkPackage(path, dump ? &info : nullptr, &errors);
+    base::Result<Package*> r = imp.checkPackage(path, dump ? &info : nullptr, &errors, which);
     if (!r.ok()) {
       std::printf("%s: import error: %s\n", path.c_str(), r.error().message().c_str());
       nerr++;

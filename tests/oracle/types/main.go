@@ -8,7 +8,7 @@
 // interface is written interface{} where go/types 1.19 writes any, and the
 // predeclared basic type names print as "type int int".
 //
-// Usage: go run main.go [-dump] [-first] package...
+// Usage: go run main.go [-dump] [-tests|-xtests] package...
 //
 //	go run main.go -src file.go   (first error of one file, as file:line:col)
 //	go run main.go -mset file.go  (method sets of the file's types T and *T)
@@ -82,6 +82,8 @@ func posString(fset *token.FileSet, p token.Pos) string {
 func main() {
 	dump := flag.Bool("dump", false, "print definitions, uses and selections")
 	src := flag.String("src", "", "check one file (importing from source) and print its first error position")
+	tests := flag.Bool("tests", false, "add the in-package test files")
+	xtests := flag.Bool("xtests", false, "check the external test package instead")
 	mset := flag.String("mset", "", "check one file and print the method sets of its package-level types and their pointers")
 	flag.Parse()
 	fset := token.NewFileSet()
@@ -134,7 +136,20 @@ func main() {
 			continue
 		}
 		var files []*ast.File
-		for _, name := range append(append([]string{}, bp.GoFiles...), bp.CgoFiles...) {
+		names := append(append([]string{}, bp.GoFiles...), bp.CgoFiles...)
+		importPath := bp.ImportPath
+		if *tests {
+			names = append(names, bp.TestGoFiles...)
+		}
+		if *xtests {
+			if len(bp.XTestGoFiles) == 0 {
+				fmt.Printf("%s: import error: no external test files in %s\n", path, bp.Dir)
+				continue
+			}
+			names = bp.XTestGoFiles
+			importPath += "_test"
+		}
+		for _, name := range names {
 			f, err := parser.ParseFile(fset, bp.Dir+"/"+name, nil, 0)
 			if err != nil {
 				fmt.Printf("%s: %v\n", path, err)
@@ -149,7 +164,7 @@ func main() {
 				fmt.Printf("%s: %s\n", posString(fset, te.Pos), te.Msg)
 			}
 		}}
-		conf.Check(bp.ImportPath, fset, files, info)
+		conf.Check(importPath, fset, files, info)
 		if !*dump {
 			continue
 		}
