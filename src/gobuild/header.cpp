@@ -647,6 +647,12 @@ class HeaderParser {
       next();
       return;
     }
+    if (tok_.kind == Tok::Other && tok_.lit == ",") {
+      // Taken for the semicolon it should have been, with a complaint.
+      errorExpected("';'");
+      next();
+      return;
+    }
     errorExpected("';'");
     // Recovery skips to the next statement keyword, past any imports.
     while (tok_.kind != Tok::Eof && !(tok_.kind == Tok::Other && isStmtStart(tok_))) next();

@@ -1,5 +1,5 @@
 // The build context's record of every directory that holds Go files under
-// the Go root and /usr/share/gocode, testdata trees with their deliberately
+// the Go root (its src and test trees) and /usr/share/gocode, testdata trees with their deliberately
 // broken files included, against go/build's (printed by tests/oracle/build),
 // for the host and for windows/386 without cgo. Only the synopsis may
 // differ, as pkgs_compare.h explains.
@@ -86,8 +86,11 @@ TEST(PkgsImportDirCorpus, AgreesWithGoBuild) {
   ASSERT_TRUE(br.success) << br.stderrText;
 
   std::vector<std::string> dirs = goDirs(goroot() + "/src/");
-  std::vector<std::string> more = goDirs(std::string(gocode) + "/src/");
-  dirs.insert(dirs.end(), more.begin(), more.end());
+  // The compiler's test tree is full of files that are wrong on purpose.
+  for (const std::string& root : {goroot() + "/test/", std::string(gocode) + "/src/"}) {
+    std::vector<std::string> more = goDirs(root);
+    dirs.insert(dirs.end(), more.begin(), more.end());
+  }
   ASSERT_GT(dirs.size(), 500u);
 
   const Config configs[] = {
