@@ -2,6 +2,9 @@
 
 #include <pthread.h>
 
+#include <condition_variable>
+#include <mutex>
+
 namespace tmpl {
 namespace {
 
@@ -13,30 +16,83 @@ constexpr size_t kStackSize = size_t(48) << 20;
 
 thread_local bool onDeepStack = false;
 
-void* trampoline(void* arg) {
-  onDeepStack = true;
-  (*static_cast<const std::function<void()>*>(arg))();
-  return nullptr;
-}
+// One thread with a large stack runs the jobs of all callers in turn;
+// starting a thread per job would cost more than most templates take.
+class Worker {
+ public:
+  static Worker* get() {
+    static Worker* w = start();  // lives until the process ends
+    return w;
+  }
+
+  void run(const std::function<void()>& f) {
+    std::lock_guard<std::mutex> caller(callers_);
+    std::unique_lock<std::mutex> lk(mu_);
+    job_ = &f;
+    cv_.notify_all();
+    cv_.wait(lk, [this] { return job_ == nullptr; });
+  }
+
+ private:
+  static Worker* start() {
+    auto* w = new Worker;
+    pthread_attr_t attr;
+    pthread_t th;
+    bool ok = pthread_attr_init(&attr) == 0 && pthread_attr_setstacksize(&attr, kStackSize) == 0 &&
+              pthread_create(&th, &attr, loop, w) == 0;
+    pthread_attr_destroy(&attr);
+    if (!ok) {
+      delete w;
+      return nullptr;
+    }
+    pthread_detach(th);
+    return w;
+  }
+
+  static void* loop(void* arg) {
+    onDeepStack = true;
+    auto* w = static_cast<Worker*>(arg);
+    std::unique_lock<std::mutex> lk(w->mu_);
+    for (;;) {
+      w->cv_.wait(lk, [w] { return w->job_ != nullptr; });
+      const std::function<void()>* f = w->job_;
+      lk.unlock();
+      (*f)();
+      lk.lock();
+      w->job_ = nullptr;
+      w->cv_.notify_all();
+    }
+    return nullptr;
+  }
+
+  std::mutex callers_;  // one job at a time
+  std::mutex mu_;
+  std::condition_variable cv_;
+  const std::function<void()>* job_ = nullptr;
+};
 
 }  // namespace
+
+void runWithDepth(int depthBound, const std::function<void()>& f) {
+  if (depthBound >= 0 && depthBound < kShallowDepth) {
+    f();
+    return;
+  }
+  runOnDeepStack(f);
+}
 
 void runOnDeepStack(const std::function<void()>& f) {
   if (onDeepStack) {
     f();
     return;
   }
-  pthread_attr_t attr;
-  pthread_t th;
-  bool started = pthread_attr_init(&attr) == 0 && pthread_attr_setstacksize(&attr, kStackSize) == 0 &&
-                 pthread_create(&th, &attr, trampoline, const_cast<std::function<void()>*>(&f)) == 0;
-  pthread_attr_destroy(&attr);
-  if (!started) {
+  Worker* w = Worker::get();
+  if (!w) {
     // No thread to be had: run here, within the usual stack.
     f();
     return;
   }
-  pthread_join(th, nullptr);
+  w->run(f);
 }
 
 }  // namespace tmpl

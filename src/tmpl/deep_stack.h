@@ -7,7 +7,14 @@
 
 namespace tmpl {
 
+// Recursion this shallow runs on any thread's stack.
+constexpr int kShallowDepth = 200;
+
 // Runs f on a large stack (on the calling thread when it already has one).
 void runOnDeepStack(const std::function<void()>& f);
+
+// Runs f on the calling thread when depthBound (an upper bound of the
+// recursion f will do) is below kShallowDepth, else on a large stack.
+void runWithDepth(int depthBound, const std::function<void()>& f);
 
 }  // namespace tmpl

@@ -446,7 +446,7 @@ class State {
 
 base::Error execute(const Template& t, std::string& out, const Value& data) {
   base::Error err;
-  runOnDeepStack([&] {
+  runWithDepth(recursionBound(t), [&] {
     State s(&t, out, data);
     try {
       if (!t.tree() || !t.tree()->root) s.errorf(quote(t.name()) + " is an incomplete or empty template");

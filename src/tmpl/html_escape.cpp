@@ -430,7 +430,8 @@ static base::Error escapeOnDeepStack(HTMLNameSpace& ns, Template& text, const st
 
 base::Error escapeHTMLTemplate(HTMLNameSpace& ns, Template& text, const std::string& name) {
   base::Error err;
-  runOnDeepStack([&] { err = escapeOnDeepStack(ns, text, name); });
+  const Template* t = text.Lookup(name);
+  runWithDepth(t ? recursionBound(*t) : 0, [&] { err = escapeOnDeepStack(ns, text, name); });
   return err;
 }
 
@@ -461,6 +462,8 @@ static base::Error escapeOnDeepStack(HTMLNameSpace& ns, Template& text, const st
     }
     return base::Error(err);
   }
+  // The escapers become callable only now: templates cannot name them.
+  text.Funcs(html::escaperFuncs());
   e.commit(text);
   if (it != ns.set.end()) it->second->escaped = HTMLTemplate::Escaped::OK;
   return base::Error();

@@ -12,7 +12,6 @@ HTMLTemplate::HTMLTemplate(std::string name)
       text_(ownedText_.get()),
       ownedNS_(std::make_unique<HTMLNameSpace>()),
       ns_(ownedNS_.get()) {
-  text_->Funcs(html::escaperFuncs());
   ns_->set[name] = this;
 }
 

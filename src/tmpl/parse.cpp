@@ -587,7 +587,15 @@ base::Error parse(std::string_view name, std::shared_ptr<const std::string> text
                   Arena& arena, std::vector<std::unique_ptr<Tree>>* trees) {
   std::vector<std::unique_ptr<Tree>> out;
   base::Error err;
-  runOnDeepStack([&] {
+  // Nesting never exceeds the number of parentheses and actions.
+  int bound = 0;
+  for (char c : *text) bound += c == '(';
+  std::string_view body = *text;
+  std::string_view left = opts.leftDelim.empty() ? std::string_view("{{") : opts.leftDelim;
+  for (size_t i = body.find(left); i != std::string_view::npos && bound < kShallowDepth; i = body.find(left, i + 1)) {
+    bound++;
+  }
+  runWithDepth(bound, [&] {
     try {
       Parser p(name, std::move(text), opts, arena, &out);
       p.run();

@@ -92,6 +92,84 @@ base::Error Template::ExecuteTemplate(std::string& out, std::string_view name, c
   return t->Execute(out, data);
 }
 
+namespace {
+
+// Nesting depth of n, counting the depth of called templates; -1 for a
+// call cycle or a bound past the shallow limit.
+int nodeDepth(const Template& set, const Node* n, std::map<const Tree*, int>& memo, int budget);
+
+int listDepth(const Template& set, const std::vector<Node*>& nodes, std::map<const Tree*, int>& memo, int budget) {
+  int d = 0;
+  for (const Node* c : nodes) {
+    int k = nodeDepth(set, c, memo, budget);
+    if (k < 0) return -1;
+    d = std::max(d, k);
+  }
+  return d;
+}
+
+int pipeDepth(const Template& set, const PipeNode* p, std::map<const Tree*, int>& memo, int budget) {
+  if (!p) return 0;
+  int d = 0;
+  for (const CommandNode* c : p->cmds) {
+    int k = listDepth(set, c->args, memo, budget);
+    if (k < 0) return -1;
+    d = std::max(d, k);
+  }
+  return d;
+}
+
+int treeDepth(const Template& set, const Tree* t, std::map<const Tree*, int>& memo, int budget) {
+  if (!t || !t->root) return 0;
+  auto it = memo.find(t);
+  if (it != memo.end()) return it->second;  // -1 while being computed: a cycle
+  memo[t] = -1;
+  int d = nodeDepth(set, t->root, memo, budget);
+  memo[t] = d;
+  return d;
+}
+
+int nodeDepth(const Template& set, const Node* n, std::map<const Tree*, int>& memo, int budget) {
+  if (budget <= 0) return -1;
+  int inner = 0;
+  switch (n->type) {
+    case NodeType::List: inner = listDepth(set, static_cast<const ListNode*>(n)->nodes, memo, budget - 1); break;
+    case NodeType::Action: inner = pipeDepth(set, static_cast<const ActionNode*>(n)->pipe, memo, budget - 1); break;
+    case NodeType::Pipe: inner = pipeDepth(set, static_cast<const PipeNode*>(n), memo, budget - 1); break;
+    case NodeType::Chain: inner = nodeDepth(set, static_cast<const ChainNode*>(n)->node, memo, budget - 1); break;
+    case NodeType::If:
+    case NodeType::Range:
+    case NodeType::With: {
+      auto b = static_cast<const BranchNode*>(n);
+      int p = pipeDepth(set, b->pipe, memo, budget - 1);
+      int l = nodeDepth(set, b->list, memo, budget - 1);
+      int e = b->elseList ? nodeDepth(set, b->elseList, memo, budget - 1) : 0;
+      inner = (p < 0 || l < 0 || e < 0) ? -1 : std::max({p, l, e});
+      break;
+    }
+    case NodeType::Template: {
+      auto t = static_cast<const TemplateNode*>(n);
+      int p = pipeDepth(set, t->pipe, memo, budget - 1);
+      const Template* callee = set.Lookup(t->name);
+      int c = callee ? treeDepth(set, callee->tree(), memo, budget - 1) : 0;
+      inner = (p < 0 || c < 0) ? -1 : std::max(p, c);
+      break;
+    }
+    default: break;
+  }
+  if (inner < 0 || inner + 1 >= budget) return -1;
+  return inner + 1;
+}
+
+}  // namespace
+
+int recursionBound(const Template& t) {
+  std::map<const Tree*, int> memo;
+  // Each level of nesting costs a few frames of the walk.
+  int d = treeDepth(t, t.tree(), memo, 64);
+  return d < 0 ? -1 : d * 3;
+}
+
 Template* Template::Lookup(std::string_view name) const {
   auto it = set_->byName.find(name);
   return it == set_->byName.end() ? nullptr : it->second;

@@ -85,6 +85,10 @@ class Template {
   std::string left_, right_;
 };
 
+// An upper bound of the recursion that executing or escaping t does: the
+// nesting of its tree and of the trees it calls; -1 when calls recurse.
+int recursionBound(const Template& t);
+
 // Executes tree-level templates; exposed for the HTML escaper.
 base::Error execute(const Template& t, std::string& out, const Value& data);
 
