@@ -114,7 +114,7 @@ class Printer {
   void signature(const FuncType* sig);
   bool isOneLineFieldList(const List<Field*>& list);
   void fieldList(const FieldList* fields, bool isStruct, bool isIncomplete);
-  void binaryExpr(const BinaryExpr* x, int prec1, int cutoff, int depth);
+  void binaryExpr(const BinaryExpr* x, int prec1, int depth);
   void expr1(const Expr* e, int prec1, int depth);
   void expr0(const Expr* e, int depth) { expr1(e, LowestPrec, depth); }
   void expr(const Expr* e) { expr1(e, LowestPrec, 1); }

@@ -1,8 +1,10 @@
 // Node printing: the layout decisions for expressions, statements and
 // declarations (line breaks kept from the source, columns, one-line bodies).
 #include <cmath>
+#include <vector>
 
 #include "gosrc/printer_impl.h"
+#include "gosrc/stack.h"
 
 namespace gosrc::printer_detail {
 
@@ -484,36 +486,58 @@ namespace {
 // calls and parentheses): mixed levels space out only the lower level,
 // nested (depth > 1) expressions go compact, and an operand that would
 // fuse with its operator (x / *p, x & ^y) forces blanks.
-void walkBinary(const BinaryExpr* e, bool* has4, bool* has5, int* maxProblem) {
+struct BinInfo {
+  bool has4 = false, has5 = false;
+  int maxProblem = 0;
+
+  void merge(const BinInfo& o) {
+    has4 = has4 || o.has4;
+    has5 = has5 || o.has5;
+    if (maxProblem < o.maxProblem) maxProblem = o.maxProblem;
+  }
+};
+
+BinInfo walkBinary(const BinaryExpr* e);
+
+// What e's own operator and its right operand contribute.
+void ownInfo(const BinaryExpr* e, BinInfo* in) {
   switch (precedence(e->op)) {
-    case 4: *has4 = true; break;
-    case 5: *has5 = true; break;
+    case 4: in->has4 = true; break;
+    case 5: in->has5 = true; break;
     default: break;
   }
-  if (auto l = as<BinaryExpr>(e->x)) {
-    if (precedence(l->op) >= precedence(e->op)) walkBinary(l, has4, has5, maxProblem);
-  }
   if (auto r = as<BinaryExpr>(e->y)) {
-    if (precedence(r->op) > precedence(e->op)) walkBinary(r, has4, has5, maxProblem);
+    // Lower or equal precedence on the right is parenthesized.
+    if (precedence(r->op) > precedence(e->op)) in->merge(walkBinary(r));
   } else if (is<StarExpr>(e->y)) {
-    if (e->op == Token::QUO) *maxProblem = 5;  // x / *p
+    if (e->op == Token::QUO) in->maxProblem = 5;  // x / *p
   } else if (auto u = as<UnaryExpr>(e->y)) {
     std::string s(tokenString(e->op));
     s += tokenString(u->op);
     if (s == "/*" || s == "&&" || s == "&^") {
-      *maxProblem = 5;
+      in->maxProblem = 5;
     } else if (s == "++" || s == "--") {
-      if (*maxProblem < 4) *maxProblem = 4;
+      if (in->maxProblem < 4) in->maxProblem = 4;
     }
   }
 }
 
-int cutoff(const BinaryExpr* e, int depth) {
-  bool has4 = false, has5 = false;
-  int maxProblem = 0;
-  walkBinary(e, &has4, &has5, &maxProblem);
-  if (maxProblem > 0) return maxProblem + 1;
-  if (has4 && has5) return depth == 1 ? 5 : 4;
+// The left operands are walked in a loop: chains like a+b+c+... nest to
+// the left as deep as they are long.
+BinInfo walkBinary(const BinaryExpr* e) {
+  BinInfo in;
+  for (const BinaryExpr* cur = e;;) {
+    ownInfo(cur, &in);
+    auto l = as<BinaryExpr>(cur->x);
+    if (l == nullptr || precedence(l->op) < precedence(cur->op)) break;
+    cur = l;
+  }
+  return in;
+}
+
+int cutoffOf(const BinInfo& in, int depth) {
+  if (in.maxProblem > 0) return in.maxProblem + 1;
+  if (in.has4 && in.has5) return depth == 1 ? 5 : 4;
   return depth == 1 ? 6 : 4;
 }
 
@@ -530,33 +554,68 @@ int reduceDepth(int depth) {
 
 }  // namespace
 
-void Printer::binaryExpr(const BinaryExpr* x, int prec1, int cut, int depth) {
-  int prec = precedence(x->op);
-  if (prec < prec1) {
+void Printer::binaryExpr(const BinaryExpr* x, int prec1, int depth) {
+  // The chain of left operands that are binary expressions themselves is
+  // handled level by level in loops rather than by recursion.
+  std::vector<const BinaryExpr*> spine;
+  for (const BinaryExpr* cur = x; cur != nullptr; cur = as<BinaryExpr>(cur->x)) spine.push_back(cur);
+  size_t n = spine.size();
+  std::vector<BinInfo> info(n);
+  for (size_t k = n; k-- > 0;) {
+    ownInfo(spine[k], &info[k]);
+    if (k + 1 < n && precedence(spine[k + 1]->op) >= precedence(spine[k]->op)) info[k].merge(info[k + 1]);
+  }
+  struct Level {
+    int prec, cut, depth;
+  };
+  std::vector<Level> levels;
+  int p1 = prec1, d = depth;
+  // Every level starts where the innermost left operand does (asking each
+  // level for its position would walk the chain again).
+  Pos start = spine[n - 1]->pos();
+  size_t k = 0;
+  for (; k < n; k++) {
+    if (k > 0) {
+      int parent = precedence(spine[k - 1]->op);
+      at(start);
+      d += diffPrec(spine[k], parent);
+      p1 = parent;
+    }
+    int prec = precedence(spine[k]->op);
+    if (prec < p1) break;
+    levels.push_back({prec, cutoffOf(info[k], d), d});
+  }
+  if (k < n) {
     // Only for trees not from the parser, which keeps parentheses as nodes.
     tok(Token::LPAREN);
-    expr0(x, reduceDepth(depth));
+    expr0(spine[k], reduceDepth(d));
     tok(Token::RPAREN);
-    return;
+  } else {
+    const Level& l = levels.back();
+    const Expr* left = spine[n - 1]->x;
+    expr1(left, l.prec, l.depth + diffPrec(left, l.prec));
   }
-  bool printBlank = prec < cut;
-  WS w = Indent;
-  expr1(x->x, prec, depth + diffPrec(x->x, prec));
-  if (printBlank) ws(Blank);
-  int xline = pos_.line;  // before the operator, which may go on the next line
-  int yline = lineFor(x->y->pos());
-  at(x->opPos);
-  tok(x->op);
-  if (xline != yline && xline > 0 && yline > 0) {
-    // At least one line break, and a blank line if the source has one.
-    if (linebreak(yline, 1, w, true) > 0) {
-      w = Ignore;
-      printBlank = false;
+  for (size_t j = levels.size(); j-- > 0;) {
+    const BinaryExpr* e = spine[j];
+    const Level& l = levels[j];
+    bool printBlank = l.prec < l.cut;
+    WS w = Indent;
+    if (printBlank) ws(Blank);
+    int xline = pos_.line;  // before the operator, which may go on the next line
+    int yline = lineFor(e->y->pos());
+    at(e->opPos);
+    tok(e->op);
+    if (xline != yline && xline > 0 && yline > 0) {
+      // At least one line break, and a blank line if the source has one.
+      if (linebreak(yline, 1, w, true) > 0) {
+        w = Ignore;
+        printBlank = false;
+      }
     }
+    if (printBlank) ws(Blank);
+    expr1(e->y, l.prec + 1, l.depth + 1);
+    if (w == Ignore) ws(Unindent);
   }
-  if (printBlank) ws(Blank);
-  expr1(x->y, prec + 1, depth + 1);
-  if (w == Ignore) ws(Unindent);
 }
 
 bool Printer::possibleSelectorExpr(const Expr* e, int prec1, int depth) {
@@ -585,6 +644,11 @@ bool Printer::selectorExpr(const SelectorExpr* x, int depth, bool isMethod) {
 
 void Printer::expr1(const Expr* e, int prec1, int depth) {
   if (e == nullptr) return;
+  // Deeply nested input goes on on a fresh stack.
+  if (stackLow()) {
+    runOnFreshStack([&] { expr1(e, prec1, depth); });
+    return;
+  }
   at(e->pos());
   switch (e->kind) {
     case NodeKind::BadExpr:
@@ -593,12 +657,9 @@ void Printer::expr1(const Expr* e, int prec1, int depth) {
     case NodeKind::Ident:
       ident(cast<Ident>(e));
       break;
-    case NodeKind::BinaryExpr: {
-      if (depth < 1) depth = 1;
-      auto x = cast<BinaryExpr>(e);
-      binaryExpr(x, prec1, cutoff(x, depth), depth);
+    case NodeKind::BinaryExpr:
+      binaryExpr(cast<BinaryExpr>(e), prec1, depth < 1 ? 1 : depth);
       break;
-    }
     case NodeKind::KeyValueExpr: {
       auto x = cast<KeyValueExpr>(e);
       expr(x->key);
@@ -1029,6 +1090,10 @@ bool Printer::indentList(const List<Expr*>& list) {
 }
 
 void Printer::stmt(const Stmt* s0, bool nextIsRBrace) {
+  if (stackLow()) {
+    runOnFreshStack([&] { stmt(s0, nextIsRBrace); });
+    return;
+  }
   at(s0->pos());
   switch (s0->kind) {
     case NodeKind::BadStmt:
