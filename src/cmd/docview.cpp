@@ -217,12 +217,12 @@ tmpl::FuncMap fmap() {
                                  if (n < 0) return base::Error("strings: negative Repeat count");
                                  return tmpl::Value(base::repeat(a[0].asString(), static_cast<size_t>(n)));
                                },
-                               2, 2, "func(string, int) string"};
+                               2, 2, "func(string, int) string", {tmpl::Kind::String, tmpl::Kind::Int}};
   std::string dashboard = dashboardURL();
   funcs["dashboard"] = tmpl::Func{[dashboard](tmpl::Args) -> base::Result<tmpl::Value> {
                                     return tmpl::Value(dashboard);
                                   },
-                                  0, 0, "func() string"};
+                                  0, 0, "func() string", {}};
   return funcs;
 }
 

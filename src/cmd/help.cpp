@@ -56,11 +56,11 @@ std::string render(const char* text, const tmpl::Value& data) {
   funcs["trim"] = tmpl::Func{[](tmpl::Args a) -> base::Result<tmpl::Value> {
                                return tmpl::Value(std::string(base::trimSpace(a[0].asString())));
                              },
-                             1, 1, "func(string) string"};
+                             1, 1, "func(string) string", {tmpl::Kind::String}};
   funcs["capitalize"] = tmpl::Func{[](tmpl::Args a) -> base::Result<tmpl::Value> {
                                      return tmpl::Value(base::capitalize(a[0].asString()));
                                    },
-                                   1, 1, "func(string) string"};
+                                   1, 1, "func(string) string", {tmpl::Kind::String}};
   tmpl::Template t("top");
   t.Funcs(funcs);
   if (base::Error err = t.Parse(text)) base::fatal(err.message());
