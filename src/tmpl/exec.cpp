@@ -30,7 +30,7 @@ class State {
   [[noreturn]] void errorf(const std::string& msg) {
     std::string name = tmpl_->name();
     if (!node_) throw ExecFailure{"template: " + name + ": " + msg};
-    throw ExecFailure{"template: " + location(node_) + ": executing " + quote(name) + " at <" + nodeString(node_) +
+    throw ExecFailure{"template: " + errorLocation(node_) + ": executing " + quote(name) + " at <" + nodeString(node_) +
                       ">: " + msg};
   }
 
@@ -41,16 +41,6 @@ class State {
   int depth_ = 0;
 
  private:
-  static std::string location(const Node* n) {
-    const Tree* t = n->tree;
-    if (!t || !t->text) return "?";
-    std::string_view text = std::string_view(*t->text).substr(0, std::min(n->pos, t->text->size()));
-    size_t nl = text.rfind('\n');
-    size_t col = nl == std::string_view::npos ? n->pos : n->pos - (nl + 1);
-    int line = 1 + int(std::count(text.begin(), text.end(), '\n'));
-    return t->parseName + ":" + std::to_string(line) + ":" + std::to_string(col);
-  }
-
   void at(const Node* n) { node_ = n; }
   static Value element(const Value& container, const Value& v) {
     return v.withBoxed(container.typeName().ends_with("interface {}"));

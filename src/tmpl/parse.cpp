@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "base/quote.h"
 #include "tmpl/deep_stack.h"
 #include "tmpl/lex.h"
 #include "tmpl/utf.h"
@@ -491,11 +492,10 @@ class Parser {
     NumberNode* n = make<NumberNode>(t.pos, t.val);
     std::string_view text = t.val;
     if (t.type == ItemType::CharConstant) {
-      size_t i = 1;
-      std::string buf;
-      char32_t r;
-      if (!unquoteChar(text, &i, '\'', buf, &r)) errorf("invalid syntax");
-      if (text.substr(i) != "'") errorf("malformed character constant: " + std::string(text));
+      auto u = base::unquoteChar(text.substr(1), '\'');
+      if (!u.ok()) errorf(u.error().message());
+      if (u->tail != "'") errorf("malformed character constant: " + std::string(text));
+      char32_t r = char32_t(u->value);
       n->i = int64_t(r), n->u = uint64_t(r), n->f = double(r);
       n->isInt = n->isUint = n->isFloat = true;
       return n;
@@ -569,7 +569,7 @@ class Parser {
       bool floatOK = end && *end == '\0' && !s.empty() && s.find_first_of("nN") == std::string::npos &&
                      (base != 16 || s.find_first_of("pP") != std::string::npos);
       if (floatOK && (errno == 0 || std::isinf(f))) {
-        if (text.find_first_of(".eEpP") == std::string_view::npos) errorf("integer overflow: " + std::string(text));
+        if (text.find_first_of(".eEpP") == std::string_view::npos) errorf("integer overflow: " + quote(text));
         n->isFloat = true;
         n->f = f;
         if (!n->isInt && f >= -9.2e18 && f <= 9.2e18 && double(int64_t(f)) == f) n->isInt = true, n->i = int64_t(f);

@@ -22,8 +22,6 @@ std::string quote(std::string_view s);
 bool canBackquote(std::string_view s);
 std::string quoteRune(char32_t r);
 base::Result<std::string> unquote(std::string_view lit);
-// Reads one possibly escaped character of a quoted literal at lit[*i].
-bool unquoteChar(std::string_view lit, size_t* i, char quote, std::string& out, char32_t* rune);
 // Go's %#U: U+0041 'A'.
 std::string formatRuneU(char32_t r);
 
