@@ -746,6 +746,13 @@ PrinterConfig gofmtConfig() {
   return c;
 }
 
+PrinterConfig fprintConfig() {
+  PrinterConfig c;
+  c.mode = 0;
+  c.tabwidth = 8;
+  return c;
+}
+
 base::Result<std::string> printNode(const FileSet& fset, const Node* node, const PrinterConfig& cfg) {
   if (node == nullptr) return base::Error("go/printer: unsupported node type <nil>");
   if (node->kind == NodeKind::Comment || node->kind == NodeKind::CommentGroup ||

@@ -28,6 +28,10 @@ struct PrinterConfig {
 // gofmt's settings: tab indentation, tab width 8, blanks for alignment,
 // numbers normalized.
 PrinterConfig gofmtConfig();
+// The toolchain printer's plain defaults (what go/printer.Fprint uses, and
+// so the API walker's type texts): tab width 8, tabs for indentation and
+// alignment alike, numbers as written.
+PrinterConfig fprintConfig();
 
 // Prints node: a File (with its comments), a declaration, specification,
 // statement or expression, or a Field or FieldList's types. Nodes that are

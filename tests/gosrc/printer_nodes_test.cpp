@@ -78,6 +78,25 @@ TEST(PrinterNodes, Types) {
   for (const auto& [in, want] : cases) EXPECT_EQ(printExpr(in), want) << in;
 }
 
+// go/printer.Fprint's defaults align with tabs (expected texts from
+// go/printer).
+TEST(PrinterNodes, FprintDefaults) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"struct {\nA int // a\nBB string\n}", "struct {\n\tA\tint\n\tBB\tstring\n}"},
+      {"func(a int, b ...string) (int, error)", "func(a int, b ...string) (int, error)"},
+      {"map[string]interface {\nM()\n}", "map[string]interface {\n\tM()\n}"},
+      {"0X1F", "0X1F"},
+  };
+  for (const auto& [in, want] : cases) {
+    FileSet fset;
+    ExprResult r = parseExprFrom(fset, "x.go", in, 0);
+    ASSERT_TRUE(r.errors.empty()) << in;
+    auto out = printNode(fset, r.expr, fprintConfig());
+    ASSERT_TRUE(out.ok());
+    EXPECT_EQ(*out, want) << in;
+  }
+}
+
 TEST(PrinterNodes, DeclarationsAlone) {
   FileSet fset;
   const char* src =
