@@ -399,7 +399,9 @@ std::string sprintf(std::string_view format, Args args) {
     argIndex(i, &goodIndex);
     if (i < format.size() && format[i] == '*') {
       i++;
-      if (argNum < args.size() && args[argNum].kind() == Kind::Int) {
+      // Go refuses widths beyond a million either way.
+      if (argNum < args.size() && args[argNum].kind() == Kind::Int && args[argNum].asInt() <= 1000000 &&
+          args[argNum].asInt() >= -1000000) {
         int64_t w = args[argNum].asInt();
         if (w < 0) sp.minus = true, sp.zero = false, w = -w;
         sp.width = int(w);
@@ -417,7 +419,8 @@ std::string sprintf(std::string_view format, Args args) {
       argIndex(i, &goodIndex);
       if (i < format.size() && format[i] == '*') {
         i++;
-        if (argNum < args.size() && args[argNum].kind() == Kind::Int && args[argNum].asInt() >= 0) {
+        if (argNum < args.size() && args[argNum].kind() == Kind::Int && args[argNum].asInt() >= 0 &&
+            args[argNum].asInt() <= 1000000) {
           sp.prec = int(args[argNum].asInt());
         } else {
           out += "%!(BADPREC)";
