@@ -1,0 +1,61 @@
+// The type-checked cursor query: a package importer that parses and checks
+// packages with their imports once per run, and the lookups that answer
+// where, what and where-used for the identifier under the cursor.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "base/error.h"
+#include "gobuild/context.h"
+#include "gobuild/package.h"
+#include "gosrc/ast.h"
+#include "gosrc/position.h"
+#include "gotypes/checker.h"
+#include "gotypes/types.h"
+
+namespace korvana {
+
+struct FileCursor {
+  std::string pkg;       // reserved
+  std::string fileName;  // bare file name
+  std::string fileDir;   // directory the file was found in, set by the importer
+  int cursorPos = 0;     // byte offset from 0
+  gosrc::Pos pos = gosrc::NoPos;
+  std::optional<std::string> src;  // the file's content from standard input
+};
+
+struct PkgConfig {
+  bool IgnoreFuncBodies = false;
+  bool AllowBinary = false;
+  bool WithTestFiles = false;
+  FileCursor* Cursor = nullptr;
+  gotypes::Info* Info = nullptr;  // nullptr: record nothing
+};
+
+class PkgWalker {
+ public:
+  explicit PkgWalker(const gobuild::Context& context);
+
+  base::Result<gotypes::Package*> Import(const std::string& parentDir, std::string name, const PkgConfig& conf);
+  base::Result<gobuild::Package> importPath(const std::string& path, unsigned mode);
+  bool isBinaryPkg(const std::string& path) const;
+  // The tree (possibly partial) and the parse error.
+  std::pair<gosrc::File*, base::Error> parseFile(const std::string& dir, const std::string& file,
+                                                 const std::optional<std::string>& src);
+
+  gosrc::FileSet fset;
+  gobuild::Context context;
+  gotypes::Package* current = nullptr;  // reserved
+  gotypes::Package importing;           // the in-progress marker
+  std::map<std::string, gosrc::File*> parsedFileCache;
+  std::map<std::string, gotypes::Package*> imported;
+  std::unordered_map<std::string, gotypes::Package*> gcimporter;
+};
+
+// "*lib/store/pkg.Type" -> "*pkg.Type".
+std::string simpleType(std::string_view text);
+
+}  // namespace korvana

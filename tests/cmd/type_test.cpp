@@ -1,0 +1,141 @@
+// type: definition, text form and uses under the cursor, over a fixture
+// package outside any workspace and the installed Go root's sources.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "base/fs.h"
+#include "base/strings.h"
+#include "run_tool.h"
+
+namespace {
+
+using cmdtest::runTool;
+
+const std::string kDir = std::string(KORVANA_TESTDATA) + "/type/q";
+const std::string kFile = kDir + "/main.go";
+
+std::string source() { return *base::readFile(kFile); }
+
+// The byte offset of the at-th byte of the first occurrence of marker.
+int offsetOf(const std::string& marker, int at = 0) {
+  size_t i = source().find(marker);
+  EXPECT_NE(i, std::string::npos) << marker;
+  return static_cast<int>(i) + at;
+}
+
+cmdtest::Run query(int offset, std::vector<std::string> flags, const std::string& stdinText = "") {
+  std::vector<std::string> args = {"type", "-cursor", "main.go:" + std::to_string(offset)};
+  args.insert(args.end(), flags.begin(), flags.end());
+  args.push_back(".");
+  cmdtest::Options opt;
+  opt.dir = kDir;
+  opt.stdinText = stdinText;
+  opt.env = {"GOPATH=/nonexistent"};
+  return runTool(args, opt);
+}
+
+std::string pos(const std::string& marker, int at = 0) {
+  std::string src = source();
+  size_t off = src.find(marker) + at;
+  int line = 1, col = 1;
+  for (size_t i = 0; i < off; i++) {
+    if (src[i] == '\n') line++, col = 1;
+    else col++;
+  }
+  return kFile + ":" + std::to_string(line) + ":" + std::to_string(col);
+}
+
+struct Case {
+  const char* name;
+  std::string marker;
+  int at;
+  std::string info;
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class TypeInfo : public ::testing::TestWithParam<Case> {};
+
+TEST_P(TypeInfo, Line) {
+  const Case& c = GetParam();
+  cmdtest::Run r = query(offsetOf(c.marker, c.at), {"-info"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, c.info.empty() ? "" : c.info + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Objects, TypeInfo,
+    ::testing::Values(
+        Case{"LocalVar", "x := 1", 0, "var x int"},
+        Case{"FieldOfOwnStruct", "v.Name", 2, "T field Name string"},
+        Case{"FieldOfStandardStruct", "u.Host", 2, "url.URL field Host string"},
+        Case{"FieldOfUnnamedStruct", "anon.a", 5, "field a int"},
+        // An embedded field answers as the type it embeds.
+        Case{"EmbeddedFieldNamesItsType", "v.Inner", 2, "type sub.Inner struct{Depth int}"},
+        Case{"MethodOfStandardType", "t.String", 2, "func (time.Time).String() string"},
+        Case{"InterfaceMethod", "r.Read", 2, "func io.Reader.Read(p []byte) (n int, err error)"},
+        Case{"VariadicLosesADot", "Println", 0, "func fmt.Println(a ..interface{}) (n int, err error)"},
+        Case{"RenamedPackage", "f.Println", 0, "package f (\"fmt\")"},
+        Case{"Builtin", "len(", 0, "builtin func len(v Type) int"},
+        Case{"Nil", "nil,", 0, "nil"},
+        Case{"PredeclaredType", "var n int", 6, "type int int"},
+        Case{"ImportSpecWithPath", "\"io/ioutil\"", 3, "package ioutil (\"io/ioutil\")"},
+        Case{"ImportSpecPlain", "\"io\"\n", 1, "package io"},
+        Case{"RightAfterIdentifier", "x := 1", 1, "var x int"},
+        Case{"BlankAfterIdentifier", "x := 1", 2, ""},
+        Case{"Keyword", "func main", 1, ""}),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+TEST(Type, DefinitionsAndUses) {
+  cmdtest::Run r = query(offsetOf("x := 1"), {"-def", "-info", "-use"});
+  EXPECT_EQ(r.out, pos("x := 1") + "\nvar x int\n" + pos("x := 1") + "\n" + pos("(x, t", 1) + "\n" +
+                       pos("x = x + 1") + "\n" + pos("x = x + 1", 4) + "\n");
+
+  r = query(offsetOf("t.String", 2), {"-def"});
+  EXPECT_TRUE(base::hasSuffix(base::trimSpace(r.out), ":508:15") && base::contains(r.out, "/src/time/format.go"))
+      << r.out;
+  r = query(offsetOf("r.Read", 2), {"-def"});
+  EXPECT_TRUE(base::contains(r.out, "/src/io/io.go:")) << r.out;
+  r = query(offsetOf("len("), {"-def"});
+  EXPECT_EQ(r.out, "-\n");
+
+  // On an import spec: its position, its name, and the uses of the name.
+  r = query(offsetOf("\"io/ioutil\"", 2), {"-def", "-use"});
+  EXPECT_EQ(r.out, pos("\"io/ioutil\"") + "\n" + pos("ioutil.Discard") + "\n");
+}
+
+TEST(Type, BufferFromStandardInput) {
+  // The buffer has a line more than the file on disk: positions follow it.
+  std::string buffer = source();
+  buffer.insert(buffer.find("func main"), "// an unsaved comment\n");
+  int offset = static_cast<int>(buffer.find("x := 1"));
+  cmdtest::Run r = query(offset, {"-cursor_stdin", "-def"}, buffer);
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::string expect = pos("x := 1");
+  size_t colon = expect.rfind(':', expect.rfind(':') - 1);
+  int line = std::stoi(expect.substr(colon + 1)) + 1;
+  EXPECT_EQ(r.out, kFile + ":" + std::to_string(line) + ":2\n");
+}
+
+TEST(Type, Failures) {
+  cmdtest::Run r = runTool({"type"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err.rfind("usage: korvana_stub type\n", 0), 0u);
+
+  cmdtest::Options opt;
+  opt.env = {"GOPATH=/nonexistent"};
+  r = runTool({"type", "-cursor", "x.go:1", "-info", "no/such/package"}, opt);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err.rfind("error import path cannot find package \"no/such/package\"", 0), 0u) << r.err;
+
+  // A cursor offset that is not a number, or no colon: nothing, status 0.
+  opt.dir = kDir;
+  for (const char* cursor : {"main.go:abc", "main.go"}) {
+    r = runTool({"type", "-cursor", cursor, "-info", "-def", "."}, opt);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+}  // namespace

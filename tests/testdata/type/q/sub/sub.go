@@ -1,0 +1,4 @@
+package sub
+
+// Inner is embedded by the main package's T.
+type Inner struct{ Depth int }
