@@ -13,6 +13,7 @@ std::string_view codeText(RE2::ErrorCode code) {
     case RE2::ErrorBadCharRange: return "invalid character class range";
     case RE2::ErrorMissingBracket: return "missing closing ]";
     case RE2::ErrorMissingParen: return "missing closing )";
+    case RE2::ErrorUnexpectedParen: return "unexpected )";
     case RE2::ErrorTrailingBackslash: return "trailing backslash at end of expression";
     case RE2::ErrorRepeatArgument: return "missing argument to repetition operator";
     case RE2::ErrorRepeatSize: return "invalid repeat count";
@@ -37,34 +38,8 @@ std::unique_ptr<RE2> compileGoRegexp(const std::string& expr, std::string* err) 
   RE2::ErrorCode code = re->error_code();
   std::string arg = re->error_arg();
   std::string_view text = codeText(code);
-  // RE2 reports a stray ")" as a missing one, with the rest of the pattern;
-  // Go tells it apart and quotes the whole expression.
-  if (code == RE2::ErrorMissingParen) {
-    int depth = 0;
-    bool unexpected = false;
-    for (size_t i = 0; i < expr.size(); i++) {
-      char c = expr[i];
-      if (c == '\\') {
-        i++;
-      } else if (c == '[') {
-        // Skip a class; "]" first in it is literal.
-        size_t j = i + 1;
-        if (j < expr.size() && expr[j] == '^') j++;
-        if (j < expr.size() && expr[j] == ']') j++;
-        while (j < expr.size() && expr[j] != ']') j += expr[j] == '\\' ? 2 : 1;
-        i = j;
-      } else if (c == '(') {
-        depth++;
-      } else if (c == ')') {
-        if (--depth < 0) {
-          unexpected = true;
-          break;
-        }
-      }
-    }
-    if (unexpected) text = "unexpected )";
-    arg = expr;
-  }
+  // Go quotes the whole expression for unbalanced parentheses.
+  if (code == RE2::ErrorMissingParen || code == RE2::ErrorUnexpectedParen) arg = expr;
   *err = "error parsing regexp: " + std::string(text) + ": `" + arg + "`";
   return nullptr;
 }

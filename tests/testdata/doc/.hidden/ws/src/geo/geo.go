@@ -1,0 +1,4 @@
+package geo
+
+// CircleInHiddenRoot is in a root inside a dot directory.
+func CircleInHiddenRoot() {}

@@ -1,0 +1,4 @@
+package h
+
+// CircleHidden lies below a dot directory.
+func CircleHidden() {}

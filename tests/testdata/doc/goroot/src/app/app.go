@@ -1,0 +1,6 @@
+package main
+
+// CircleApp is in a program and never searched.
+func CircleApp() {}
+
+func main() {}

@@ -1,0 +1,4 @@
+package lib
+
+// CircleTool is in a library below cmd.
+func CircleTool() {}

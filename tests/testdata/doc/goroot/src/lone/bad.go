@@ -1,0 +1,4 @@
+package lone
+
+// CircleBroken is in a file that does not parse.
+func CircleBroken( {

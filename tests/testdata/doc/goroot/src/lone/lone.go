@@ -1,0 +1,4 @@
+package lone
+
+// CircleLone survives its broken neighbour.
+func CircleLone() {}

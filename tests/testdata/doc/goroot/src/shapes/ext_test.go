@@ -1,0 +1,4 @@
+package shapes_test
+
+// CircleExternal is in an external test package and never searched.
+func CircleExternal() {}

@@ -1,0 +1,4 @@
+package oldtool
+
+// Println is a library of the old command tree.
+func Println() {}

@@ -1,0 +1,4 @@
+package oldfmt
+
+// Println is in a Go root of the old layout.
+func Println() {}
