@@ -173,3 +173,60 @@ TEST(Format, SyntaxErrorsAreReported) {
 
 }  // namespace
 }  // namespace gosrc
+
+namespace gosrc {
+namespace {
+
+// Nodes added without positions (as import fixing adds them) print where
+// the printer's estimate puts them; expected texts from go/printer on the
+// same edit.
+TEST(PrinterNodes, SynthesizedNodesWithoutPositions) {
+  {
+    FileSet fset;
+    ParseResult r = parseFile(fset, "x.go",
+                              "package p\n\nimport (\n\t\"os\" // os\n)\n\nfunc f() { os.Exit(1) }\n",
+                              ParseComments);
+    ASSERT_TRUE(r.ok());
+    auto d = as<GenDecl>(r.file->decls[0]);
+    ASSERT_NE(d, nullptr);
+    Arena& a = fset.arena();
+    auto spec = a.make<ImportSpec>();
+    spec->path = a.make<BasicLit>();
+    spec->path->litKind = Token::STRING;
+    spec->path->value = "\"fmt\"";
+    d->specs.push_back(a, spec);
+    auto out = printNode(fset, r.file, PrinterConfig{});
+    ASSERT_TRUE(out.ok());
+    EXPECT_EQ(*out, "package p\n\nimport (\n\t\"os\"\n\t\"fmt\" // os\n)\n\nfunc f() { os.Exit(1) }\n");
+  }
+  {
+    FileSet fset;
+    ParseResult r = parseFile(fset, "x.go", "package p\n\n// Doc.\nfunc f() {\n\tx := 1\n}\n", ParseComments);
+    ASSERT_TRUE(r.ok());
+    auto fd = as<FuncDecl>(r.file->decls[0]);
+    ASSERT_NE(fd, nullptr);
+    Arena& a = fset.arena();
+    auto call = a.make<CallExpr>();
+    call->fun = newIdent(a, "g");
+    auto two = a.make<BasicLit>();
+    two->litKind = Token::INT;
+    two->value = "2";
+    call->args.push_back(a, two);
+    auto es = a.make<ExprStmt>();
+    es->x = call;
+    fd->body->list.push_back(a, es);
+    auto vs = a.make<ValueSpec>();
+    vs->names.push_back(a, newIdent(a, "v"));
+    vs->type = newIdent(a, "int");
+    auto gd = a.make<GenDecl>();
+    gd->tok = Token::VAR;
+    gd->specs.push_back(a, vs);
+    r.file->decls.push_back(a, gd);
+    auto out = printNode(fset, r.file, PrinterConfig{});
+    ASSERT_TRUE(out.ok());
+    EXPECT_EQ(*out, "package p\n\n// Doc.\nfunc f() {\n\tx := 1\n\tg(2)\n}\n\nvar v int\n");
+  }
+}
+
+}  // namespace
+}  // namespace gosrc
