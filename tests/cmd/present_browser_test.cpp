@@ -119,9 +119,20 @@ class PresentBrowser : public ::testing::Test {
   base::ProcessResult browse(const std::vector<std::string>& what, const std::string& url) {
     base::ProcessSpec spec;
     spec.path = "/usr/bin/timeout";
-    spec.args = {"60",        chromium,          "--headless",         "--no-sandbox", "--disable-gpu",
-                 "--no-first-run", "--disable-background-networking", "--hide-scrollbars",
-                 "--window-size=1280,800", "--user-data-dir=" + dir + "/profile"};
+    spec.args = {"60",
+                 chromium,
+                 "--headless",
+                 "--disable-gpu",
+                 "--disable-quic",
+                 "--no-first-run",
+                 "--disable-background-networking",
+                 "--disable-component-update",
+                 "--disable-sync",
+                 "--hide-scrollbars",
+                 "--window-size=1280,800",
+                 "--user-data-dir=" + dir + "/profile"};
+    // Chromium refuses to start as root with its sandbox on.
+    if (::geteuid() == 0) spec.args.push_back("--no-sandbox");
     spec.args.insert(spec.args.end(), what.begin(), what.end());
     spec.args.push_back(url);
     spec.captureStdout = true;
