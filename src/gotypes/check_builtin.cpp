@@ -218,11 +218,17 @@ bool Checker::builtin(Operand& x, CallExpr* call, BuiltinId id) {
         args.push_back(o);
       }
     }
-    for (Operand& o : args)
-      if (o.invalid()) {
-        env.hasCallOrRecv = savedCall || env.hasCallOrRecv;
-        return false;
+    for (size_t i = 0; i < args.size(); i++) {
+      if (!args[i].invalid()) continue;
+      env.hasCallOrRecv = savedCall || env.hasCallOrRecv;
+      // append's result is its first argument's type whatever the rest.
+      if (id == BuiltinId::Append && i > 0 && !args[0].invalid() && !args[0].isNil()) {
+        x.mode = Mode::Value;
+        x.type = args[0].type;
+        return true;
       }
+      return false;
+    }
   }
   bool argHasCall = env.hasCallOrRecv;
   env.hasCallOrRecv = savedCall || argHasCall;
@@ -525,9 +531,13 @@ bool Checker::builtin(Operand& x, CallExpr* call, BuiltinId id) {
     case BuiltinId::Sizeof: {
       Operand a;
       expr(a, call->args[0]);
-      if (a.invalid()) return false;
-      assignment(a, nullptr, std::string("argument to unsafe.") + name);
-      if (a.invalid()) return false;
+      if (!a.invalid()) assignment(a, nullptr, std::string("argument to unsafe.") + name);
+      if (a.invalid()) {
+        // The result is a uintptr even when the operand is broken.
+        x.mode = Mode::Value;
+        x.type = typ(BasicKind::Uintptr);
+        return true;
+      }
       if (hasTypeParam(a.type)) {
         x.mode = Mode::Value;
       } else {

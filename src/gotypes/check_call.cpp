@@ -119,7 +119,12 @@ void Checker::selector(Operand& x, SelectorExpr* e, Named* def, bool wantType) {
     Signature* ms = m->sig();
     auto* sig = make<Signature>();
     sig->params = make<Tuple>();
-    auto* rv = make<Var>(NoPos, pkg, "", T);
+    // The receiver becomes the first parameter; it is named only when the
+    // other parameters are, so the list stays consistent.
+    std::string_view rname;
+    if (ms && !ms->params->vars.empty() && !ms->params->vars[0]->name.empty())
+      rname = ms->recv && !ms->recv->name.empty() ? ms->recv->name : std::string_view("_");
+    auto* rv = make<Var>(ms && ms->recv ? ms->recv->pos : NoPos, pkg, rname, T);
     rv->isParam = true;
     sig->params->vars.push_back(rv);
     if (ms) {

@@ -1000,10 +1000,7 @@ void Checker::exprInternal(Operand& x, Expr* e, Type* hint) {
     case NodeKind::TypeAssertExpr: {
       auto* ta = as<TypeAssertExpr>(e);
       expr(x, ta->x);
-      if (x.invalid()) {
-        if (ta->type) typExpr(ta->type);
-        return;
-      }
+      if (x.invalid()) return;
       if (!ta->type) {
         error(e->pos(), "use of .(type) outside type switch");
         x.mode = Mode::Invalid;
@@ -1593,7 +1590,6 @@ void Checker::indexExpr(Operand& x, Expr* e, Expr* xexpr, const std::vector<Expr
   }
   if (!valid) {
     error(x.expr->pos(), "invalid operation: cannot index " + opString(x));
-    useExpr(ie);
     x.mode = Mode::Invalid;
     return;
   }

@@ -412,8 +412,9 @@ void Checker::declStmt(GenDecl* d) {
 }
 
 void Checker::initVar(Var* lhs, Operand& x, const char* context) {
-  if (x.invalid() || !isValid(x.type)) {
+  if (x.invalid() || !isValid(x.type) || (lhs->type && !isValid(lhs->type))) {
     if (!lhs->type) lhs->type = invalidType();
+    lhs->used = true;  // no follow-on "declared but not used"
     return;
   }
   if (!lhs->type) {
@@ -785,6 +786,7 @@ void Checker::rangeStmt(RangeStmt* s, unsigned ctxt) {
         initVar(v, o, "range clause");
       } else {
         v->type = invalidType();
+        v->used = true;
       }
     }
     Pos scopePos = s->x->end();

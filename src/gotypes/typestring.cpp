@@ -281,10 +281,13 @@ std::string objectString(const Object* obj) {
       out += "type ";
       out += qualifiedName(obj);
       if (!typ) return out;
-      // Predeclared basic types (and unsafe.Pointer) name themselves.
-      if (typ->kind == TypeKind::Basic && (!obj->pkg || obj->pkg == unsafePackage())) {
-        out += ' ';
-        writeType(out, typ);
+      // Predeclared basic types (and unsafe.Pointer) name themselves; other
+      // names for basic types (aliases) show nothing more.
+      if (typ->kind == TypeKind::Basic) {
+        if (!obj->pkg || obj->pkg == unsafePackage()) {
+          out += ' ';
+          writeType(out, typ);
+        }
         return out;
       }
       if (tn->isAlias()) {
