@@ -1,5 +1,6 @@
 #include "gobuild/header.h"
 
+#include <cstring>
 #include <optional>
 
 #include "base/quote.h"
@@ -19,41 +20,42 @@ struct Token {
   int col = 0;
   int endLine = 0;      // comments: the line the comment ends on
   std::string_view lit;  // source text (for Semi: "\n" when inserted)
+  bool literal = false;  // a number or rune literal among the Other tokens
 };
 
 bool isIdentStart(base::rune r) { return r == '_' || base::unicode::isLetter(r); }
 bool isIdentPart(base::rune r) { return isIdentStart(r) || base::unicode::isDigit(r); }
 
 // A scanner for the token kinds that can occur up to the end of the imports;
-// anything else is Other and ends the header.
+// anything else is Other and ends the header. It reports the errors the
+// toolchain's scanner reports for what it reads: bad UTF-8, a stray byte
+// order mark, illegal characters, unterminated comments and literals, bad
+// escapes.
 class Scanner {
  public:
+  struct Error {
+    int line, col;
+    std::string msg;
+  };
+
   explicit Scanner(std::string_view src) : src_(src) {
     if (base::hasPrefix(src_, "\xEF\xBB\xBF")) pos_ = 3;
   }
 
   Token next() { return scan(); }
 
-  // Takes the error of the last token, if any.
-  bool takeError(int* line, int* col, std::string* msg) {
-    if (err_.empty()) return false;
-    *line = errLine_;
-    *col = errCol_;
-    *msg = std::move(err_);
-    err_.clear();
-    hadError_ = true;
-    return true;
+  // Moves the errors found so far to out.
+  void takeErrors(std::vector<Error>& out) {
+    for (Error& e : errs_) out.push_back(std::move(e));
+    errs_.clear();
   }
-  bool hadError() const { return hadError_ || !err_.empty(); }
 
  private:
   int col() const { return static_cast<int>(pos_ - lineStart_) + 1; }
+  int colAt(size_t off) const { return static_cast<int>(off - lineStart_) + 1; }
 
-  void newline() {
-    line_++;
-    prevLineStart_ = lineStart_;
-    lineStart_ = pos_;
-  }
+  void error(size_t off, std::string msg) { errs_.push_back({line_, colAt(off), std::move(msg)}); }
+  void errorAt(int line, int col, std::string msg) { errs_.push_back({line, col, std::move(msg)}); }
 
   // The end of a text that ends in a line end still belongs to its last
   // line, as the toolchain's file positions have it.
@@ -67,12 +69,42 @@ class Scanner {
     }
   }
 
-  void fail(std::string_view msg, int line, int col) {
-    if (err_.empty() && !hadError_) {
-      err_ = msg;
-      errLine_ = line;
-      errCol_ = col;
+  // The rune at pos_ (-1 at the end), with the checks every read makes.
+  base::rune peekRune(int* width) {
+    if (pos_ >= src_.size()) {
+      *width = 0;
+      return -1;
     }
+    auto d = base::utf8::decodeRune(src_, pos_);
+    *width = d.size;
+    if (checkedUpTo_ <= pos_) {
+      checkedUpTo_ = pos_ + 1;
+      if (d.r == base::utf8::RuneError && d.size == 1 && static_cast<unsigned char>(src_[pos_]) >= 0x80) {
+        error(pos_, "illegal UTF-8 encoding");
+      } else if (d.r == 0xFEFF && pos_ > 0) {
+        error(pos_, "illegal byte order mark");
+      }
+    }
+    return d.r;
+  }
+
+  // Steps over the rune at pos_, counting lines.
+  base::rune advance() {
+    int w;
+    base::rune r = peekRune(&w);
+    if (r < 0) return r;
+    pos_ += static_cast<size_t>(w);
+    if (r == '\n') {
+      line_++;
+      prevLineStart_ = lineStart_;
+      lineStart_ = pos_;
+    }
+    return r;
+  }
+
+  base::rune cur() {
+    int w;
+    return peekRune(&w);
   }
 
   char at(size_t i) const { return i < src_.size() ? src_[i] : '\0'; }
@@ -86,27 +118,23 @@ class Scanner {
     return t;
   }
 
+  Token semi(int line, int column) {
+    insertSemi_ = false;
+    Token t;
+    t.kind = Tok::Semi;
+    t.line = t.endLine = line;
+    t.col = column;
+    t.lit = "\n";
+    return t;
+  }
+
   Token scan() {
     // Skip blanks; a line end after a token that allows it is a semicolon.
     while (pos_ < src_.size()) {
       char c = src_[pos_];
-      if (c == '\n') {
-        if (insertSemi_) {
-          insertSemi_ = false;
-          Token t;
-          t.kind = Tok::Semi;
-          t.line = t.endLine = line_;
-          t.col = col();
-          t.lit = "\n";
-          return t;
-        }
-        pos_++;
-        newline();
-      } else if (c == ' ' || c == '\t' || c == '\r') {
-        pos_++;
-      } else {
-        break;
-      }
+      if (c == '\n' && insertSemi_) return semi(line_, col());
+      if (c != '\n' && c != ' ' && c != '\t' && c != '\r') break;
+      advance();
     }
     if (pos_ >= src_.size()) {
       Token t;
@@ -121,26 +149,15 @@ class Scanner {
     char c = src_[pos_];
     if (c == '/' && (at(pos_ + 1) == '/' || at(pos_ + 1) == '*')) {
       // A comment that runs to a line end ends the statement first.
-      if (insertSemi_ && commentEndsLine()) {
-        insertSemi_ = false;
-        Token t;
-        t.kind = Tok::Semi;
-        t.line = t.endLine = line;
-        t.col = column;
-        t.lit = "\n";
-        return t;
-      }
+      if (insertSemi_ && commentEndsLine()) return semi(line, column);
       return scanComment();
     }
+    bool semiBefore = insertSemi_;
     insertSemi_ = false;
-    auto [r, width] = base::utf8::decodeRune(src_, pos_);
-    size_t n = static_cast<size_t>(width);
+    int width;
+    base::rune r = peekRune(&width);
     if (isIdentStart(r)) {
-      while (pos_ < src_.size()) {
-        auto d = base::utf8::decodeRune(src_, pos_);
-        if (!isIdentPart(d.r)) break;
-        pos_ += static_cast<size_t>(d.size);
-      }
+      while (pos_ < src_.size() && isIdentPart(cur())) advance();
       Token t = make(Tok::Ident, start, line, column);
       if (t.lit == "package") {
         t.kind = Tok::Package;
@@ -180,14 +197,156 @@ class Scanner {
       default:
         break;
     }
-    // Something a header cannot hold: take a word or one character as the
-    // token's text for error messages.
-    if (c >= '0' && c <= '9') {
-      while (pos_ < src_.size() && (isIdentPart(static_cast<unsigned char>(src_[pos_])) || src_[pos_] == '.')) pos_++;
-    } else {
-      pos_ += n;
+    // Something a header cannot hold. It is still cut as the toolchain cuts
+    // tokens, since what follows decides which errors are reported.
+    if ((c >= '0' && c <= '9') || (c == '.' && at(pos_ + 1) >= '0' && at(pos_ + 1) <= '9')) {
+      scanNumber(start);
+      insertSemi_ = true;
+      Token t = make(Tok::Other, start, line, column);
+      t.literal = true;
+      return t;
     }
+    if (c == '\'') return scanRune(start, line, column);
+    size_t n = operatorLength(src_.substr(pos_));
+    if (n > 0) {
+      pos_ += n;
+      Token t = make(Tok::Other, start, line, column);
+      insertSemi_ = t.lit == "]" || t.lit == "}" || t.lit == "++" || t.lit == "--";
+      return t;
+    }
+    // An illegal character leaves the semicolon rule as it was; a stray byte
+    // order mark has had its error already.
+    if (r >= 0 && r != 0xFEFF) {
+      std::string msg = "illegal character U+" + hex4(r);
+      if (base::unicode::isPrint(r)) msg += " '" + base::utf8::encode(r) + "'";
+      error(pos_, msg);
+    }
+    insertSemi_ = semiBefore;
+    advance();
     return make(Tok::Other, start, line, column);
+  }
+
+  static char lower(char c) { return static_cast<char>(c | 0x20); }
+  static bool isDecimal(char c) { return c >= '0' && c <= '9'; }
+  static bool isHex(char c) { return isDecimal(c) || (lower(c) >= 'a' && lower(c) <= 'f'); }
+
+  static std::string litname(char prefix) {
+    switch (prefix) {
+      case 'x': return "hexadecimal literal";
+      case 'o': case '0': return "octal literal";
+      case 'b': return "binary literal";
+      default: return "decimal literal";
+    }
+  }
+
+  // Digits of the base (and '_'); bit 0 of the result: some digit, bit 1:
+  // some '_'. The first digit too large for the base is noted in invalid.
+  int digits(int base, size_t* invalid) {
+    int digsep = 0;
+    if (base <= 10) {
+      char max = static_cast<char>('0' + base);
+      while (pos_ < src_.size() && (isDecimal(src_[pos_]) || src_[pos_] == '_')) {
+        int ds = 1;
+        if (src_[pos_] == '_') ds = 2;
+        else if (src_[pos_] >= max && invalid != nullptr && *invalid == std::string_view::npos) *invalid = pos_;
+        digsep |= ds;
+        pos_++;
+      }
+    } else {
+      while (pos_ < src_.size() && (isHex(src_[pos_]) || src_[pos_] == '_')) {
+        digsep |= src_[pos_] == '_' ? 2 : 1;
+        pos_++;
+      }
+    }
+    return digsep;
+  }
+
+  // A number literal with the toolchain's checks for digits and radix.
+  void scanNumber(size_t offs) {
+    int base = 10;
+    char prefix = 0;
+    int digsep = 0;
+    size_t invalid = std::string_view::npos;
+    bool isInt = true;
+    if (at(pos_) != '.') {
+      if (at(pos_) == '0') {
+        pos_++;
+        switch (lower(at(pos_))) {
+          case 'x': pos_++; base = 16; prefix = 'x'; break;
+          case 'o': pos_++; base = 8; prefix = 'o'; break;
+          case 'b': pos_++; base = 2; prefix = 'b'; break;
+          default: base = 8; prefix = '0'; digsep = 1;
+        }
+      }
+      digsep |= digits(base, &invalid);
+    }
+    if (at(pos_) == '.' && pos_ < src_.size()) {
+      isInt = false;
+      if (prefix == 'o' || prefix == 'b') error(pos_, "invalid radix point in " + litname(prefix));
+      pos_++;
+      digsep |= digits(base, &invalid);
+    }
+    if ((digsep & 1) == 0) error(pos_, litname(prefix) + " has no digits");
+    char e = lower(at(pos_));
+    if (pos_ < src_.size() && (e == 'e' || e == 'p')) {
+      isInt = false;
+      pos_++;
+      if (at(pos_) == '+' || at(pos_) == '-') pos_++;
+      if ((digits(10, nullptr) & 1) == 0) error(pos_, "exponent has no digits");
+    }
+    if (at(pos_) == 'i' && pos_ < src_.size()) {
+      isInt = false;
+      pos_++;
+    }
+    if (isInt && invalid != std::string_view::npos)
+      error(invalid, "invalid digit '" + std::string(1, src_[invalid]) + "' in " + litname(prefix));
+    (void)offs;
+  }
+
+  // The longest operator at the start of s, 0 for none.
+  static size_t operatorLength(std::string_view s) {
+    static constexpr std::string_view ops[] = {
+        "<<=", ">>=", "&^=", "...", "&&", "||", "<-", "++", "--", "==", "!=", "<=", ">=", ":=", "<<", ">>",
+        "&^",  "+=",  "-=",  "*=",  "/=", "%=", "&=", "|=", "^=", "+",  "-",  "*",  "/",  "%",  "&",  "|",
+        "^",   "<",   ">",   "=",   "!",  "~",  "[",  "]",  "{",  "}",  ",",  ":",  "."};
+    for (std::string_view op : ops)
+      if (base::hasPrefix(s, op)) return op.size();
+    return 0;
+  }
+
+  Token scanRune(size_t start, int line, int column) {
+    pos_++;
+    int n = 0;
+    bool valid = true;
+    while (true) {
+      base::rune r = cur();
+      if (r == '\n' || r < 0) {
+        if (valid) {
+          errorAt(line, column, "rune literal not terminated");
+          valid = false;
+        }
+        break;
+      }
+      advance();
+      if (r == '\'') break;
+      n++;
+      if (r == '\\') {
+        scanEscape('\'');
+      }
+    }
+    if (valid && n != 1) errorAt(line, column, "illegal rune literal");
+    insertSemi_ = true;
+    Token t = make(Tok::Other, start, line, column);
+    t.literal = true;
+    return t;
+  }
+
+  static std::string hex4(base::rune r) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out;
+    for (uint32_t v = static_cast<uint32_t>(r); v > 0; v >>= 4) out.insert(out.begin(), digits[v & 0xF]);
+    while (out.size() < 4) out.insert(out.begin(), '0');
+    return out;
   }
 
   static bool isKeyword(std::string_view s) {
@@ -226,41 +385,97 @@ class Scanner {
     t.kind = Tok::Comment;
     t.line = line;
     t.col = column;
-    if (src_[pos_ + 1] == '/') {
-      size_t end = src_.find('\n', pos_);
-      pos_ = end == std::string_view::npos ? src_.size() : end;
+    pos_ += 2;
+    if (src_[start + 1] == '/') {
+      while (pos_ < src_.size() && src_[pos_] != '\n') advance();
     } else {
-      size_t end = src_.find("*/", pos_ + 2);
-      if (end == std::string_view::npos) {
-        fail("comment not terminated", line, column);
-        end = src_.size();
-        pos_ = end;
-      } else {
-        pos_ = end + 2;
-      }
-      for (size_t i = start; i < pos_; i++) {
-        if (src_[i] == '\n') {
-          line_++;
-          prevLineStart_ = lineStart_;
-          lineStart_ = i + 1;
+      bool closed = false;
+      while (pos_ < src_.size()) {
+        if (src_[pos_] == '*' && at(pos_ + 1) == '/') {
+          pos_ += 2;
+          closed = true;
+          break;
         }
+        advance();
       }
+      if (!closed) errorAt(line, column, "comment not terminated");
     }
     t.endLine = line_;
     t.lit = src_.substr(start, pos_ - start);
     return t;
   }
 
+  static int digitVal(base::rune r) {
+    if (r >= '0' && r <= '9') return r - '0';
+    if (r >= 'a' && r <= 'f') return r - 'a' + 10;
+    if (r >= 'A' && r <= 'F') return r - 'A' + 10;
+    return 16;
+  }
+
+  // After a backslash in a string: the toolchain's escape checks.
+  void scanEscape(char quote) {
+    size_t offs = pos_;
+    base::rune r = cur();
+    int n;
+    uint32_t base, max;
+    switch (r) {
+      case 'a': case 'b': case 'f': case 'n': case 'r': case 't': case 'v': case '\\':
+        advance();
+        return;
+      case '0': case '1': case '2': case '3': case '4': case '5': case '6': case '7':
+        n = 3, base = 8, max = 255;
+        break;
+      case 'x':
+        advance();
+        n = 2, base = 16, max = 255;
+        break;
+      case 'u':
+        advance();
+        n = 4, base = 16, max = 0x10FFFF;
+        break;
+      case 'U':
+        advance();
+        n = 8, base = 16, max = 0x10FFFF;
+        break;
+      default:
+        if (r == quote) {
+          advance();
+          return;
+        }
+        error(offs, r < 0 ? "escape sequence not terminated" : "unknown escape sequence");
+        return;
+    }
+    uint32_t x = 0;
+    for (; n > 0; n--) {
+      r = cur();
+      uint32_t d = static_cast<uint32_t>(digitVal(r));
+      if (r < 0 || d >= base) {
+        if (r < 0) {
+          error(pos_, "escape sequence not terminated");
+        } else {
+          std::string msg = "illegal character U+" + hex4(r);
+          if (base::unicode::isPrint(r)) msg += " '" + base::utf8::encode(r) + "'";
+          error(pos_, msg + " in escape sequence");
+        }
+        return;
+      }
+      x = x * base + d;
+      advance();
+    }
+    if (x > max || (x >= 0xD800 && x < 0xE000)) error(offs, "escape sequence is invalid Unicode code point");
+  }
+
   Token scanString(size_t start, int line, int column) {
     pos_++;
     while (true) {
-      if (pos_ >= src_.size() || src_[pos_] == '\n') {
-        fail("string literal not terminated", line, column);
+      base::rune r = cur();
+      if (r == '\n' || r < 0) {
+        errorAt(line, column, "string literal not terminated");
         break;
       }
-      char c = src_[pos_++];
-      if (c == '"') break;
-      if (c == '\\' && pos_ < src_.size() && src_[pos_] != '\n') pos_++;
+      advance();
+      if (r == '"') break;
+      if (r == '\\') scanEscape('"');
     }
     insertSemi_ = true;
     return make(Tok::String, start, line, column);
@@ -269,32 +484,25 @@ class Scanner {
   Token scanRawString(size_t start, int line, int column) {
     pos_++;
     while (true) {
-      if (pos_ >= src_.size()) {
-        fail("raw string literal not terminated", line, column);
+      base::rune r = advance();
+      if (r == '`') break;
+      if (r < 0) {
+        errorAt(line, column, "raw string literal not terminated");
         break;
-      }
-      char c = src_[pos_++];
-      if (c == '`') break;
-      if (c == '\n') {
-        line_++;
-        prevLineStart_ = lineStart_;
-        lineStart_ = pos_;
       }
     }
     insertSemi_ = true;
-    Token t = make(Tok::String, start, line, column);
-    return t;
+    return make(Tok::String, start, line, column);
   }
 
   std::string_view src_;
   size_t pos_ = 0;
   size_t lineStart_ = 0;
   size_t prevLineStart_ = 0;
+  size_t checkedUpTo_ = 0;
   int line_ = 1;
   bool insertSemi_ = false;
-  bool hadError_ = false;
-  std::string err_;
-  int errLine_ = 0, errCol_ = 0;
+  std::vector<Error> errs_;
 };
 
 // What the parser accepts as an import path: graphic, no blanks, none of
@@ -513,6 +721,11 @@ class HeaderParser {
   GoFileHeader parse() {
     GoFileHeader h;
     next();
+    // Errors in the first token: most likely no Go source at all.
+    if (!errors_.empty()) {
+      finish(h);
+      return h;
+    }
     if (lead_) {
       h.pkgDoc = *lead_;
       h.hasPkgDoc = true;
@@ -526,13 +739,19 @@ class HeaderParser {
       h.pkgName = "_";
     }
     expectSemi();
-    if (!errors_.empty() || sc_.hadError()) {
+    if (!errors_.empty()) {
       // The toolchain drops the whole file when its package clause is bad.
       h.pkgName.clear();
       h.hasPkgDoc = false;
       h.pkgDoc.clear();
     } else {
-      while (tok_.kind == Tok::Import && !stopped_) parseImportDecl(h);
+      while (tok_.kind == Tok::Import && !stopped_ && !bailed_) parseImportDecl(h);
+      if (bailed_) {
+        // Giving up leaves the toolchain with no file at all.
+        h.pkgName.clear();
+        h.hasPkgDoc = false;
+        h.pkgDoc.clear();
+      }
     }
     finish(h);
     return h;
@@ -557,8 +776,14 @@ class HeaderParser {
   }
 
   void error(int line, int col, std::string msg) {
+    if (bailed_) return;
     // A second error on a line is most likely a consequence of the first.
     if (!errors_.empty() && errors_.back().line == line) return;
+    // Past ten errors the toolchain gives up on the file.
+    if (errors_.size() > 10) {
+      bailed_ = true;
+      return;
+    }
     errors_.push_back({line, col, std::move(msg)});
   }
 
@@ -576,10 +801,8 @@ class HeaderParser {
         msg += ", found " + std::string(tok_.lit);
         break;
       case Tok::Other:
-        if (!tok_.lit.empty() && ((tok_.lit[0] >= '0' && tok_.lit[0] <= '9') || tok_.lit[0] == '\''))
-          msg += ", found " + std::string(tok_.lit);
-        else
-          msg += ", found '" + std::string(tok_.lit) + "'";
+        if (tok_.literal) msg += ", found " + std::string(tok_.lit);
+        else msg += ", found '" + std::string(tok_.lit) + "'";
         break;
       default:
         msg += ", found '" + std::string(tok_.lit) + "'";
@@ -628,8 +851,10 @@ class HeaderParser {
   // The scanner's errors go straight to the list, as they happen.
   Token scan() {
     Token t = sc_.next();
-    SyntaxError e;
-    if (sc_.takeError(&e.line, &e.col, &e.msg)) errors_.push_back(std::move(e));
+    std::vector<Scanner::Error> errs;
+    sc_.takeErrors(errs);
+    if (!bailed_)
+      for (Scanner::Error& e : errs) errors_.push_back({e.line, e.col, std::move(e.msg)});
     return t;
   }
 
@@ -655,7 +880,7 @@ class HeaderParser {
     }
     errorExpected("';'");
     // Recovery skips to the next statement keyword, past any imports.
-    while (tok_.kind != Tok::Eof && !(tok_.kind == Tok::Other && isStmtStart(tok_))) next();
+    while (tok_.kind != Tok::Eof && !(tok_.kind == Tok::Other && isStmtStart(tok_)) && !bailed_) next();
     stopped_ = true;
   }
 
@@ -665,7 +890,7 @@ class HeaderParser {
     if (tok_.kind == Tok::LParen) {
       next();
       size_t first = h.imports.size();
-      while (tok_.kind != Tok::RParen && tok_.kind != Tok::Eof) {
+      while (tok_.kind != Tok::RParen && tok_.kind != Tok::Eof && !bailed_) {
         std::optional<CommentGroup> doc = lead_;
         parseImportSpec(h, doc);
       }
@@ -707,6 +932,7 @@ class HeaderParser {
   std::optional<CommentGroup> lead_;
   std::vector<SyntaxError> errors_;
   bool stopped_ = false;
+  bool bailed_ = false;
 };
 
 bool isDirective(std::string_view c) {

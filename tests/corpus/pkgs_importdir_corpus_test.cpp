@@ -7,10 +7,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <set>
 
+#include "base/fs.h"
 #include "base/process.h"
 #include "base/quote.h"
 #include "describe_package.h"
@@ -72,18 +74,23 @@ struct Config {
   std::map<std::string, std::string> env;
 };
 
-TEST(PkgsImportDirCorpus, AgreesWithGoBuild) {
+// Builds tests/oracle/build; "" when that fails.
+std::string buildOracle() {
   std::string oracle = (fs::temp_directory_path() / ("gobuild_oracle_" + std::to_string(getpid()))).string();
   auto goPath = base::lookPath("go");
-  ASSERT_TRUE(goPath.ok());
+  if (!goPath.ok()) return "";
   base::ProcessSpec build;
   build.path = *goPath;
   build.args = {"build", "-o", oracle, "main.go"};
   build.dir = std::string(KORVANA_SOURCE_DIR) + "/tests/oracle/build";
   build.env = {"GO111MODULE=off", "GOFLAGS="};
   build.captureStdout = build.captureStderr = true;
-  base::ProcessResult br = base::runProcess(build);
-  ASSERT_TRUE(br.success) << br.stderrText;
+  return base::runProcess(build).success ? oracle : "";
+}
+
+TEST(PkgsImportDirCorpus, AgreesWithGoBuild) {
+  std::string oracle = buildOracle();
+  ASSERT_NE(oracle, "");
 
   std::vector<std::string> dirs = goDirs(goroot() + "/src/");
   // The compiler's test tree is full of files that are wrong on purpose.
@@ -132,6 +139,78 @@ TEST(PkgsImportDirCorpus, AgreesWithGoBuild) {
     std::printf("%s: %zu of %zu directories agree with go/build (%zu with the classic synopsis)\n", c.name, agree,
                 dirs.size(), docOnly);
   }
+  fs::remove(oracle);
+}
+
+// Files of the Go root with bytes inserted, deleted or cut off in their
+// headers, each in a directory of its own: the errors and what is still
+// read must be the toolchain's.
+TEST(PkgsImportDirCorpus, DamagedHeadersAgreeWithGoBuild) {
+  std::string oracle = buildOracle();
+  ASSERT_NE(oracle, "");
+  std::vector<std::string> sources;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(goroot() + "/src/", ec); it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    if (it->is_regular_file() && it->path().extension() == ".go") sources.push_back(it->path().string());
+  }
+  std::sort(sources.begin(), sources.end());
+  ASSERT_GT(sources.size(), 1000u);
+  const std::vector<std::string> pieces = {
+      "(", ")", ";", "\"", "`", "/*", "*/", "//", "\n", " ", "import", "package", ".", "_", ",", "x", "\xff", "\r",
+      "\"C\"", "\t", "{", "1", "\xef\xbb\xbf", "\\", "\\x4", "\\u12", "\\U0011ffff", "\\777", "\\q", "@", "#",
+      "\x01", "\xc3\xa9", "\xe2\x80\xa8", "'", "import \"", "//go:build linux\n", "// +build ignore\n\n",
+      "/*\n#cgo CFLAGS: -I x\n*/\nimport \"C\"\n", "...", ".5", "018", "0x", "1e", "'ab'"};
+  fs::path ws = fs::temp_directory_path() / ("gobuild_damaged_" + std::to_string(getpid()));
+  fs::remove_all(ws);
+  uint64_t seed = 0x9E3779B97F4A7C15ull;
+  auto rnd = [&](uint64_t n) {
+    seed ^= seed << 13;
+    seed ^= seed >> 7;
+    seed ^= seed << 17;
+    return n == 0 ? 0 : seed % n;
+  };
+  std::vector<std::string> args;
+  for (int i = 0; i < 1500; i++) {
+    auto text = base::readFile(sources[rnd(sources.size())]);
+    ASSERT_TRUE(text.ok());
+    std::string data = *text;
+    size_t header = std::min(data.size(), data.find("\nfunc ") == std::string::npos ? data.size()
+                                                                                    : data.find("\nfunc ") + 20);
+    for (uint64_t k = 0, edits = 1 + rnd(5); k < edits; k++) {
+      size_t at = rnd(header + 1);
+      uint64_t op = rnd(20);
+      if (op < 12) data.insert(std::min(at, data.size()), pieces[rnd(pieces.size())]);
+      else if (op < 17) data.erase(std::min(at, data.size()), 1 + rnd(8));
+      else data.resize(std::min(at, data.size()));
+    }
+    fs::path dir = ws / "src" / ("m" + std::to_string(i));
+    fs::create_directories(dir);
+    ASSERT_FALSE(base::writeFile((dir / "a.go").string(), data));
+    args.push_back("dir:" + dir.string());
+  }
+  gobuild::Context ctx = gobuild::Default();
+  ctx.GOPATH = ws.string();
+  size_t agree = 0, broken = 0;
+  for (size_t i = 0; i < args.size(); i += 300) {
+    base::ProcessSpec spec;
+    spec.path = oracle;
+    spec.args.assign(args.begin() + i, args.begin() + std::min(args.size(), i + 300));
+    spec.env = {"GOPATH=" + ws.string(), "GOROOT=" + ctx.GOROOT, "GO111MODULE=off"};
+    spec.captureStdout = spec.captureStderr = true;
+    base::ProcessResult r = base::runProcess(spec);
+    ASSERT_TRUE(r.success) << r.stderrText;
+    std::map<std::string, std::string> theirs = blocks(r.stdoutText);
+    for (const std::string& arg : spec.args) {
+      std::string ours = gobuildtest::describe(ctx, arg);
+      if (theirs[arg].find("\nerr=<nil>\n") == std::string::npos) broken++;
+      if (sameRecord(ours, theirs[arg])) agree++;
+      else EXPECT_EQ(ours, theirs[arg]);
+    }
+  }
+  std::printf("damaged headers: %zu of %zu directories agree with go/build (%zu of them with errors)\n", agree,
+              args.size(), broken);
+  fs::remove_all(ws);
   fs::remove(oracle);
 }
 
