@@ -159,7 +159,7 @@ void TabWriter::writeLines(size_t line0, size_t line1) {
     size_t ncells = lineCells(i);
     for (size_t j = 0; j < ncells; j++) {
       const Cell& c = cellAt(i, j);
-      if (j > 0 && (flags_ & Debug)) emit("|", false);
+      if (j > 0 && (flags_ & Debug)) emit("|");
       if (c.size == 0) {
         if (j < widths_.size()) writePadding(c.width, widths_[j], useTabs);
       } else {
@@ -168,9 +168,9 @@ void TabWriter::writeLines(size_t line0, size_t line1) {
         bufPos_ += c.size;
         if (flags_ & AlignRight) {
           if (j < widths_.size()) writePadding(c.width, widths_[j], false);
-          emit(text, false);
+          emit(text);
         } else {
-          emit(text, false);
+          emit(text);
           if (j < widths_.size()) writePadding(c.width, widths_[j], false);
         }
       }
@@ -185,15 +185,15 @@ void TabWriter::writePadding(uint32_t textw, uint32_t cellw, bool useTabs) {
     uint32_t tw = static_cast<uint32_t>(tabwidth_);
     cellw = (cellw + tw - 1) / tw * tw;
     uint32_t n = cellw > textw ? cellw - textw : 0;
-    emit(std::string((n + tw - 1) / tw, '\t'), false);
+    emit(std::string((n + tw - 1) / tw, '\t'));
     return;
   }
-  if (cellw > textw) emit(std::string(cellw - textw, padchar_), false);
+  if (cellw > textw) emit(std::string(cellw - textw, padchar_));
 }
 
 // Copies cell text out, splitting it at escape brackets: escaped parts go out
 // as they are, the rest may have trailing blanks held back.
-void TabWriter::emit(std::string_view s, bool /*escaped*/) {
+void TabWriter::emit(std::string_view s) {
   bool strip = flags_ & StripEscape;
   bool trim = flags_ & TrimTrailing;
   size_t i = 0;

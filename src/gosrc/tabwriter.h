@@ -56,7 +56,7 @@ class TabWriter {
   void format(size_t line0, size_t line1);
   void writeLines(size_t line0, size_t line1);
   void writePadding(uint32_t textw, uint32_t cellw, bool useTabs);
-  void emit(std::string_view s, bool escaped);
+  void emit(std::string_view s);
   void emitNewline();
   void reset();
 
