@@ -12,11 +12,11 @@
 #include "base/strings.h"
 #include "cmd/commands.h"
 #include "cmd/doc_file.h"
+#include "cmd/doc_importer.h"
 #include "cmd/doc_paths.h"
 #include "cmd/doc_regexp.h"
 #include "gobuild/context.h"
 #include "gosrc/parser.h"
-#include "gotypes/importer.h"
 
 namespace korvana {
 
@@ -103,14 +103,6 @@ const RE2* namePattern(const std::string& name) {
   return pattern.get();
 }
 
-// Imports of the checked packages, from source and shared by every
-// package of the run.
-gotypes::SourceImporter& importer() {
-  static gosrc::FileSet* fset = new gosrc::FileSet;
-  static gotypes::SourceImporter* imp = new gotypes::SourceImporter(gobuild::Default(), *fset);
-  return *imp;
-}
-
 // Whether some type spec of the trees, in function bodies too, has a name
 // that matcher matches.
 bool hasMatchingType(const File& matcher, const std::vector<gosrc::File*>& trees) {
@@ -180,9 +172,7 @@ void doPackage(gosrc::Package* pkg, gosrc::FileSet* fset, const std::string& nam
     gotypes::Config conf;
     conf.fakeImportC = true;
     conf.dir = base::filepath::dir(files.front()->name);
-    conf.importer = [](const std::string& path, const std::string& srcDir) {
-      return importer().importPackage(path, srcDir);
-    };
+    conf.importer = importForDoc;
     conf.error = [](const gotypes::TypeError&) {};
     checked = gotypes::check(files.front()->name, fset, trees, conf, &info);
   }

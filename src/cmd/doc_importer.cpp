@@ -1,0 +1,42 @@
+#include "cmd/doc_importer.h"
+
+#include <unordered_map>
+
+#include "gobuild/context.h"
+#include "gosrc/parser.h"
+#include "gotypes/checker.h"
+
+namespace korvana {
+
+base::Result<gotypes::Package*> importForDoc(const std::string& path, const std::string& srcDir) {
+  if (path == "unsafe") return gotypes::unsafePackage();
+  // Imported trees stay for the run: the checked packages point into them.
+  static gosrc::FileSet* fset = new gosrc::FileSet;
+  static auto* cache = new std::unordered_map<std::string, gotypes::Package*>;  // by directory
+  gobuild::Package bp;
+  if (base::Error err = gobuild::Default().Import(bp, path, srcDir, 0)) return err;
+  if (auto it = cache->find(bp.Dir); it != cache->end()) return it->second;
+  std::vector<gosrc::File*> files;
+  std::vector<std::string> names = bp.GoFiles;
+  names.insert(names.end(), bp.CgoFiles.begin(), bp.CgoFiles.end());
+  for (const std::string& name : names) {
+    gosrc::ParseResult r = gosrc::parseFile(*fset, bp.Dir + "/" + name, gosrc::SkipObjectResolution);
+    if (r.file) files.push_back(r.file);
+  }
+  gotypes::Config conf;
+  conf.ignoreFuncBodies = true;
+  conf.fakeImportC = true;
+  conf.dir = bp.Dir;
+  conf.importer = [](const std::string& p, const std::string&) -> base::Result<gotypes::Package*> {
+    return base::Error("not imported: " + p);
+  };
+  conf.error = [](const gotypes::TypeError&) {};
+  gotypes::Info none;
+  none.recordDefs = none.recordUses = none.recordSelections = false;
+  std::string pkgPath = bp.ImportPath.empty() || bp.ImportPath == "." ? bp.Name : bp.ImportPath;
+  gotypes::Package* pkg = gotypes::check(pkgPath, fset, files, conf, &none);
+  (*cache)[bp.Dir] = pkg;
+  return pkg;
+}
+
+}  // namespace korvana
