@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "base/fmt.h"
 #include "tmpl/utf.h"
 
 namespace tmpl {
@@ -17,231 +18,52 @@ struct Spec {
   char verb = 'v';
 };
 
-size_t runeCount(std::string_view s) {
-  size_t n = 0;
-  for (size_t i = 0; i < s.size(); n++) {
-    int w;
-    decodeRune(s, i, &w);
-    i += w;
-  }
-  return n;
+// The directive text of a spec, for base's formatter.
+std::string directive(const Spec& sp) {
+  std::string d = "%";
+  if (sp.minus) d += '-';
+  if (sp.plus || sp.plusV) d += '+';
+  if (sp.sharp) d += '#';
+  if (sp.space) d += ' ';
+  if (sp.zero) d += '0';
+  if (sp.width) d += std::to_string(*sp.width);
+  if (sp.prec) d += "." + std::to_string(*sp.prec);
+  d += sp.verb;
+  return d;
 }
 
-void pad(std::string& out, std::string_view s, const Spec& sp) {
-  size_t n = runeCount(s);
-  size_t width = sp.width && *sp.width > 0 ? size_t(*sp.width) : 0;
-  if (n >= width) {
-    out.append(s);
-    return;
-  }
-  size_t fill = width - n;
-  if (sp.minus) {
-    out.append(s);
-    out.append(fill, ' ');
-  } else if (sp.zero) {
-    // Zeros go after a sign.
-    size_t signLen = (!s.empty() && (s[0] == '-' || s[0] == '+' || s[0] == ' ')) ? 1 : 0;
-    out.append(s.substr(0, signLen));
-    out.append(fill, '0');
-    out.append(s.substr(signLen));
-  } else {
-    out.append(fill, ' ');
-    out.append(s);
-  }
-}
-
-std::string truncate(std::string_view s, const Spec& sp) {
-  if (!sp.prec) return std::string(s);
-  size_t i = 0;
-  for (int n = 0; n < *sp.prec && i < s.size(); n++) {
-    int w;
-    decodeRune(s, i, &w);
-    i += w;
-  }
-  return std::string(s.substr(0, i));
-}
-
-// The shortest text of a double in Go's %v/%g form.
-std::string shortestFloat(double d, char verb, std::optional<int> prec) {
-  if (std::isnan(d)) return "NaN";
-  if (std::isinf(d)) return d > 0 ? "+Inf" : "-Inf";
-  char buf[64];
-  if (verb == 'v' || ((verb == 'g' || verb == 'G') && !prec)) {
-    auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific);
-    std::string sci(buf, r.ptr);
-    // sci: [-]d[.ddd]e[+-]xx
-    size_t e = sci.find('e');
-    std::string mant = sci.substr(0, e);
-    int exp = std::stoi(sci.substr(e + 1));
-    bool neg = mant[0] == '-';
-    if (neg) mant.erase(0, 1);
-    std::string digits;
-    for (char c : mant) {
-      if (c != '.') digits += c;
+// Bools, numbers, strings, errors and untyped nils print through base's
+// Go-exact formatter; only the type names in its error forms differ
+// (Go's int is base's int64, marked strings have their own types).
+void formatScalar(std::string& out, const Value& v, const Spec& sp) {
+  base::Arg arg = [&]() -> base::Arg {
+    switch (v.kind()) {
+      case Kind::Bool: return base::Arg(v.asBool());
+      case Kind::Int: return base::Arg(v.asInt());
+      case Kind::Float: return base::Arg(v.asFloat());
+      case Kind::String: return base::Arg(std::string_view(v.asString()));
+      case Kind::Error: return base::Arg(std::string_view(v.asString()));
+      default: return base::Arg(nullptr);
     }
-    std::string out = neg ? "-" : "";
-    if (exp < -4 || exp >= 6) {
-      // Exponent form with at least two exponent digits.
-      out += digits[0];
-      if (digits.size() > 1) {
-        out += '.';
-        out += digits.substr(1);
-      }
-      char eb[16];
-      std::snprintf(eb, sizeof eb, "%c%c%02d", verb == 'G' ? 'E' : 'e', exp < 0 ? '-' : '+', std::abs(exp));
-      out += eb;
-    } else if (exp < 0) {
-      out += "0.";
-      out.append(size_t(-exp - 1), '0');
-      out += digits;
-    } else {
-      if (digits.size() <= size_t(exp) + 1) {
-        out += digits;
-        out.append(size_t(exp) + 1 - digits.size(), '0');
-      } else {
-        out += digits.substr(0, size_t(exp) + 1);
-        out += '.';
-        out += digits.substr(size_t(exp) + 1);
-      }
-    }
-    return out;
+  }();
+  std::string text;
+  base::vappendf(text, directive(sp), std::span<const base::Arg>(&arg, 1));
+  std::string want = v.kind() == Kind::Nil || v.kind() == Kind::Invalid ? "" : v.typeName();
+  std::string have = arg.typeName();
+  std::string prefix = std::string("%!") + sp.verb + "(" + have + "=";
+  if (!want.empty() && want != have && text.starts_with(prefix)) {
+    text = std::string("%!") + sp.verb + "(" + want + "=" + text.substr(prefix.size());
   }
-  std::string f = "%.";
-  f += std::to_string(prec.value_or(6));
-  f += verb == 'F' ? 'f' : verb;
-  std::snprintf(buf, sizeof buf, f.c_str(), d);
-  return buf;
-}
-
-std::string intText(int64_t v, int base, bool upper) {
-  if (base == 10) return std::to_string(v);
-  bool neg = v < 0;
-  uint64_t u = neg ? uint64_t(0) - uint64_t(v) : uint64_t(v);
-  const char* digs = upper ? "0123456789ABCDEF" : "0123456789abcdef";
-  std::string s;
-  do {
-    s.insert(s.begin(), digs[u % unsigned(base)]);
-    u /= unsigned(base);
-  } while (u);
-  return (neg ? "-" : "") + s;
-}
-
-void badVerb(std::string& out, const Value& v, const Spec& sp);
-
-void formatOne(std::string& out, const Value& v, const Spec& sp);
-
-void formatInt(std::string& out, int64_t v, const Spec& sp, const Value& orig) {
-  std::string s;
-  switch (sp.verb) {
-    case 'v':
-    case 'd': s = intText(v, 10, false); break;
-    case 'x': s = intText(v, 16, false); if (sp.sharp) s.insert(v < 0 ? 1 : 0, "0x"); break;
-    case 'X': s = intText(v, 16, true); if (sp.sharp) s.insert(v < 0 ? 1 : 0, "0X"); break;
-    case 'o': s = intText(v, 8, false); if (sp.sharp) s.insert(v < 0 ? 1 : 0, "0"); break;
-    case 'O': s = intText(v, 8, false); s.insert(v < 0 ? 1 : 0, "0o"); break;
-    case 'b': s = intText(v, 2, false); break;
-    case 'c': {
-      std::string r;
-      appendRune(r, char32_t(v));
-      pad(out, r, sp);
-      return;
-    }
-    case 'q': pad(out, quoteRune(char32_t(v)), sp); return;
-    case 'U': {
-      char buf[32];
-      std::snprintf(buf, sizeof buf, "U+%04llX", static_cast<unsigned long long>(v));
-      s = buf;
-      if (sp.sharp && isPrintRune(char32_t(v))) {
-        s += " '";
-        appendRune(s, char32_t(v));
-        s += "'";
-      }
-      pad(out, s, sp);
-      return;
-    }
-    default: badVerb(out, orig, sp); return;
-  }
-  if (sp.prec) {
-    // Precision is the minimum digit count.
-    bool neg = s[0] == '-';
-    std::string digits = s.substr(neg ? 1 : 0);
-    if (int(digits.size()) < *sp.prec) digits.insert(0, size_t(*sp.prec) - digits.size(), '0');
-    if (*sp.prec == 0 && v == 0) digits.clear();
-    s = (neg ? "-" : "") + digits;
-  }
-  if (v >= 0 && sp.plus) s.insert(0, "+");
-  else if (v >= 0 && sp.space) s.insert(0, " ");
-  Spec p = sp;
-  if (sp.prec) p.zero = false;
-  pad(out, s, p);
-}
-
-void formatFloat(std::string& out, double d, const Spec& sp, const Value& orig) {
-  switch (sp.verb) {
-    case 'v': case 'g': case 'G': case 'e': case 'E': case 'f': case 'F': break;
-    default: badVerb(out, orig, sp); return;
-  }
-  std::string s = shortestFloat(d, sp.verb, sp.prec);
-  if (s[0] != '-' && s[0] != '+') {
-    if (sp.plus) s.insert(0, "+");
-    else if (sp.space) s.insert(0, " ");
-  } else if (s == "+Inf" && !sp.plus) {
-    s.erase(0, 1);
-  }
-  pad(out, s, sp);
-}
-
-void formatString(std::string& out, const std::string& s, const Spec& sp, const Value& orig) {
-  switch (sp.verb) {
-    case 'v':
-    case 's': pad(out, truncate(s, sp), sp); return;
-    case 'q': {
-      std::string t = truncate(s, sp);
-      if (sp.sharp && canBackquote(t)) {
-        pad(out, "`" + t + "`", sp);
-        return;
-      }
-      pad(out, quote(t), sp);
-      return;
-    }
-    case 'x':
-    case 'X': {
-      std::string h;
-      const char* digs = sp.verb == 'x' ? "0123456789abcdef" : "0123456789ABCDEF";
-      std::string t = s;
-      if (sp.prec && size_t(*sp.prec) < t.size()) t.resize(size_t(*sp.prec));
-      for (size_t i = 0; i < t.size(); i++) {
-        if (sp.space && i > 0) h += ' ';
-        if (sp.sharp && (sp.space || i == 0)) h += sp.verb == 'x' ? "0x" : "0X";
-        unsigned char c = static_cast<unsigned char>(t[i]);
-        h += digs[c >> 4];
-        h += digs[c & 15];
-      }
-      pad(out, h, sp);
-      return;
-    }
-    default: badVerb(out, orig, sp); return;
-  }
-}
-
-void badVerb(std::string& out, const Value& v, const Spec& sp) {
-  out += "%!";
-  out += sp.verb;
-  out += '(';
-  if (v.kind() == Kind::Invalid || (v.kind() == Kind::Nil && v.typeName() == "<nil>")) {
-    out += "<nil>";
-  } else {
-    out += v.typeName();
-    out += '=';
-    Spec plain;
-    formatOne(out, v, plain);
-  }
-  out += ')';
+  out += text;
 }
 
 void formatOne(std::string& out, const Value& v, const Spec& sp) {
   if (sp.verb == 'T') {
-    pad(out, v.typeName(), sp);
+    // The type name is printed as a string under the width and precision.
+    Spec s = sp;
+    s.verb = 's';
+    s.plus = s.plusV = s.sharp = s.space = false;
+    formatScalar(out, Value(v.typeName()), s);
     return;
   }
   switch (v.kind()) {
@@ -253,21 +75,16 @@ void formatOne(std::string& out, const Value& v, const Spec& sp) {
         out += "[]";
       } else if (t.starts_with("map[")) {
         out += "map[]";
-      } else if (sp.verb == 'v') {
-        pad(out, "<nil>", sp);
       } else {
-        badVerb(out, v, sp);
+        formatScalar(out, Value(), sp);
       }
       return;
     }
     case Kind::Bool:
-      if (sp.verb == 'v' || sp.verb == 't') pad(out, v.asBool() ? "true" : "false", sp);
-      else badVerb(out, v, sp);
-      return;
-    case Kind::Int: formatInt(out, v.asInt(), sp, v); return;
-    case Kind::Float: formatFloat(out, v.asFloat(), sp, v); return;
+    case Kind::Int:
+    case Kind::Float:
     case Kind::String:
-    case Kind::Error: formatString(out, v.asString(), sp, v); return;
+    case Kind::Error: formatScalar(out, v, sp); return;
     case Kind::List: {
       out += '[';
       bool first = true;
@@ -309,10 +126,7 @@ void formatOne(std::string& out, const Value& v, const Spec& sp) {
       out += '}';
       return;
     }
-    case Kind::Func:
-      if (sp.verb == 'v' || sp.verb == 'p') pad(out, "0x1", sp);
-      else badVerb(out, v, sp);
-      return;
+    case Kind::Func: out += "0x1"; return;
   }
 }
 

@@ -37,8 +37,18 @@ TEST(OracleRecording, MatchesALiveRun) {
     SCOPED_TRACE(table);
     std::string live;
     if (!runOracle(table + "_cases.txt", &live)) GTEST_SKIP() << "the oracle does not run here";
-    EXPECT_EQ(live, readFile(KORVANA_SOURCE_DIR "/tests/oracle/tmpl/" + table + "_expected.txt"))
-        << "rerun: go run . " << table << "_cases.txt > " << table << "_expected.txt";
+    std::istringstream a(live), b(readFile(KORVANA_SOURCE_DIR "/tests/oracle/tmpl/" + table + "_expected.txt"));
+    std::string la, lb;
+    int line = 0;
+    bool moreA, moreB;
+    do {
+      moreA = bool(std::getline(a, la));
+      moreB = bool(std::getline(b, lb));
+      line++;
+      if (!moreA || !moreB || la != lb) break;
+    } while (true);
+    EXPECT_TRUE(!moreA && !moreB) << "line " << line << " differs: live " << la << "\nrecorded " << lb
+                                  << "\nrerun: go run . " << table << "_cases.txt > " << table << "_expected.txt";
   }
 }
 
