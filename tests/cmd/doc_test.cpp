@@ -57,6 +57,11 @@ const std::string kSquare =
     "// Square has only pointer methods.\n"
     "type Square struct{ Side float64 }\n\n";
 
+const std::string kTool =
+    "// Tool embeds a type of another package: its value method set holds the\n"
+    "// promoted Stroke, so its own pointer methods are not shown.\n"
+    "type Tool struct{ paint.Brush }\n\n";
+
 const std::string kArea = "// Area of the circle.\nfunc (c Circle) Area() float64\n\n";
 const std::string kGrow = "// Grow makes it bigger.\nfunc (s *Square) Grow()\n\n";
 const std::string kString = "// String names the color.\nfunc (c Color) String() string\n\n";
@@ -98,8 +103,8 @@ TEST(Doc, FixtureCases) {
       {"a constant group with two matches prints twice",
        {"shapes", "red"},
        {},
-       "https://go.dev/pkg/shapes/#RedLight\n" + kShapes + ":15:\n" + kRedGroup +
-           "https://go.dev/pkg/shapes/#RedDark\n" + kShapes + ":16:\n" + kRedGroup},
+       "https://go.dev/pkg/shapes/#RedLight\n" + kShapes + ":18:\n" + kRedGroup +
+           "https://go.dev/pkg/shapes/#RedDark\n" + kShapes + ":19:\n" + kRedGroup},
       {"a type prints its exported value methods in name order; pointer methods and bodies do not",
        {"-doc", "-word", "shapes", "circle"},
        {},
@@ -111,15 +116,19 @@ TEST(Doc, FixtureCases) {
       {"with -url or -src alone methods are not shown",
        {"-url", "-src", "-word", "shapes", "Circle"},
        {},
-       "https://go.dev/pkg/shapes/#Circle\n" + kShapes + ":30:\n"},
+       "https://go.dev/pkg/shapes/#Circle\n" + kShapes + ":33:\n"},
       {"-s prints structs only, and methods of other matching types",
        {"-s", "-doc", "shapes."},
        {},
-       kString + kCircle + kArea + kSquare + kGrow + "// Point is grouped.\nPoint struct{ X, Y int }\n\n"},
+       kString + kCircle + kArea + kSquare + kGrow + "// Point is grouped.\nPoint struct{ X, Y int }\n\n" + kTool},
+      {"methods promoted from an imported type keep the value method set, whose own methods are elsewhere",
+       {"-doc", "-word", "shapes", "tool"},
+       {},
+       kTool},
       {"-i prints interfaces only",
        {"-i", "-word", "shapes", "shape"},
        {},
-       "https://go.dev/pkg/shapes/#Shape\n" + kShapes + ":24:\n" +
+       "https://go.dev/pkg/shapes/#Shape\n" + kShapes + ":27:\n" +
            "// Shape is anything with an area.\ntype Shape interface {\n\t// Area in square units.\n\tArea() float64\n}\n\n"},
       {"-m prints methods, with the receiver type in the URL",
        {"-m", "-url", "shapes."},
@@ -127,14 +136,15 @@ TEST(Doc, FixtureCases) {
        "https://go.dev/pkg/shapes/#Color.String\n"
        "https://go.dev/pkg/shapes/#Circle.Area\n"
        "https://go.dev/pkg/shapes/#Circle.Scale\n"
-       "https://go.dev/pkg/shapes/#Square.Grow\n"},
+       "https://go.dev/pkg/shapes/#Square.Grow\n"
+       "https://go.dev/pkg/shapes/#Tool.Use\n"},
       {"-c and -v", {"-c", "-v", "-url", "shapes", "a"}, {},
        "https://go.dev/pkg/shapes/#RedDark\nhttps://go.dev/pkg/shapes/#MaxSides\n"},
       {"-f prints functions, from internal test files and function bodies too",
        {"-f", "-url", "-src", "shapes", "circle"},
        {},
        "https://go.dev/pkg/shapes/#CircleForTest\n" + kFixture + "/goroot/src/shapes/helper_test.go:4:\n" +
-           "https://go.dev/pkg/shapes/#NewCircle\n" + kShapes + ":48:\n"},
+           "https://go.dev/pkg/shapes/#NewCircle\n" + kShapes + ":51:\n"},
       {"a type declared in a function body",
        {"-t", "-doc", "-word", "shapes", "inner"},
        {},

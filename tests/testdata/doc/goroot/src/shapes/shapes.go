@@ -1,7 +1,10 @@
 // Package shapes is a fixture of the doc command.
 package shapes
 
-import "fmt"
+import (
+	"fmt"
+	"paint"
+)
 
 // Color names a paint.
 type Color int
@@ -64,3 +67,10 @@ type (
 	// Polygon is grouped too.
 	Polygon []Point
 )
+
+// Tool embeds a type of another package: its value method set holds the
+// promoted Stroke, so its own pointer methods are not shown.
+type Tool struct{ paint.Brush }
+
+// Use is a pointer method.
+func (t *Tool) Use() {}
