@@ -2,7 +2,9 @@
 // errors, never a crash, a hang or a stack overflow.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/fs.h"
@@ -105,6 +107,32 @@ TEST(Parser, SourceKeptOnceAndIdentifiersAreViews) {
   // Two parses in one file set get consecutive bases.
   ParseResult r2 = parse(fset, "package q\n");
   EXPECT_EQ(fset.file(r2.file->package)->base(), tf->base() + tf->size() + 1);
+}
+
+// goimports and pkgs parse on several threads into one file set.
+TEST(Parser, ConcurrentParsesShareAFileSet) {
+  FileSet fset;
+  std::vector<ParseResult> results(16);
+  std::vector<std::thread> threads;
+  for (size_t i = 0; i < results.size(); i++) {
+    threads.emplace_back([&, i] {
+      results[i] = parseFile(fset, "f" + std::to_string(i) + ".go",
+                             "package p" + std::to_string(i) + "\nvar x = " + std::to_string(i) + "\n", 0);
+    });
+  }
+  for (auto& t : threads) t.join();
+  std::set<int> bases;
+  for (size_t i = 0; i < results.size(); i++) {
+    ASSERT_TRUE(results[i].ok());
+    File* f = results[i].file;
+    TokenFile* tf = fset.file(f->package);
+    ASSERT_NE(tf, nullptr);
+    EXPECT_EQ(tf->name(), "f" + std::to_string(i) + ".go");
+    EXPECT_EQ(f->name->name, "p" + std::to_string(i));
+    EXPECT_EQ(fset.position(f->name->pos()).String(), "f" + std::to_string(i) + ".go:1:9");
+    bases.insert(tf->base());
+  }
+  EXPECT_EQ(bases.size(), results.size());
 }
 
 TEST(Parser, ErrorLimitsAndListText) {
