@@ -273,7 +273,8 @@ bool Checker::unify(Type* x, Type* y, SubstMap& m, int depth) {
     }
   }
   (void)idx;
-  if (x == y) return true;
+  // No shortcut for x == y: a generic function calling itself passes its
+  // own parameter types, which must still bind its type parameters.
   if (x->kind != y->kind) {
     if (x->kind != TypeKind::Named && y->kind == TypeKind::Named) return unify(x, underlying(y), m, depth + 1);
     if (x->kind == TypeKind::Named && y->kind != TypeKind::Named && y->kind != TypeKind::TypeParam)
@@ -349,7 +350,9 @@ bool Checker::infer(Pos pos, const std::vector<TypeParam*>& tparams, std::vector
       const Term& term = ts->terms[0];
       if (m.to[i]) {
         Type* known = m.to[i];
-        unify(term.type, term.tilde ? underlying(known) : known, m, 0);
+        // A type parameter argument contributes its core type.
+        Type* k = known->kind == TypeKind::TypeParam ? coreType(known) : term.tilde ? underlying(known) : known;
+        if (k) unify(term.type, k, m, 0);
       } else {
         Type* core = subst(term.type, m);
         bool complete = true;

@@ -269,6 +269,10 @@ std::string Checker::opString(const Operand& x) {
       x.mode != Mode::Invalid) {
     s += " of type ";
     s += typeString(x.type);
+    if (x.type->kind == TypeKind::TypeParam) {
+      s += " constrained by ";
+      s += typeString(static_cast<TypeParam*>(x.type)->bound);
+    }
   }
   s += ')';
   return s;

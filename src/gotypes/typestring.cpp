@@ -46,13 +46,23 @@ void writeTuple(std::string& out, const Tuple* t, bool variadic) {
 
 void writeTypeParams(std::string& out, const std::vector<TypeParam*>& tps) {
   if (tps.empty()) return;
+  // Consecutive parameters with the very same constraint share it:
+  // [K, V comparable].
   out += '[';
+  const Type* prev = nullptr;
   for (size_t i = 0; i < tps.size(); i++) {
-    if (i > 0) out += ", ";
+    if (i > 0) {
+      if (tps[i]->bound != prev) {
+        out += ' ';
+        writeType(out, prev);
+      }
+      out += ", ";
+    }
+    prev = tps[i]->bound;
     out += tps[i]->obj->name;
-    out += ' ';
-    writeType(out, tps[i]->bound);
   }
+  out += ' ';
+  writeType(out, prev);
   out += ']';
 }
 

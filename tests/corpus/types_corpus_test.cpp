@@ -118,4 +118,41 @@ TEST_F(TypesCorpus, RecordsEqualThoseOfGoTypes) {
   }
 }
 
+// External test packages see their package without its export_test.go
+// files, so they have many errors: the same ones, at the same places, with
+// the same texts, as go/types reports.
+TEST_F(TypesCorpus, ExternalTestErrorsEqualThoseOfGoTypes) {
+  std::string oracle = std::string(KORVANA_BINARY_DIR) + "/types_oracle";
+  std::string build = run("cd " KORVANA_SOURCE_DIR "/tests/oracle/types && go build -o " + oracle + " main.go 2>&1");
+  ASSERT_TRUE(build.empty()) << build;
+  const char* sample[] = {"bufio", "bytes", "context", "reflect", "runtime", "net/http", "os", "strings", "time"};
+  gosrc::FileSet fset;
+  gotypes::SourceImporter imp(gobuild::Default(), fset);
+  size_t total = 0;
+  for (const char* path : sample) {
+    std::vector<std::string> want = splitLines(run(oracle + " -xtests " + path + " 2>&1"));
+    std::vector<gotypes::TypeError> errors;
+    base::Result<gotypes::Package*> r =
+        imp.checkPackage(path, nullptr, &errors, gotypes::SourceImporter::Files::XTests);
+    ASSERT_TRUE(r.ok()) << path;
+    std::vector<std::string> got;
+    for (const gotypes::TypeError& e : errors) {
+      // Continuation lines ("\tother declaration of") are part of the
+      // previous error in go/types.
+      if (e.soft && !e.msg.empty() && e.msg[0] == '\t') continue;
+      got.push_back(typesdump::posString(fset, e.pos) + ": " + e.msg);
+    }
+    std::multiset<std::string> g(got.begin(), got.end()), w(want.begin(), want.end());
+    total += w.size();
+    std::string diff;
+    for (const std::string& l : w)
+      if (!g.count(l)) diff += "- " + l + "\n";
+    for (const std::string& l : g)
+      if (!w.count(l)) diff += "+ " + l + "\n";
+    std::printf("%s_test: %zu errors from go/types, %zu from us\n", path, w.size(), g.size());
+    EXPECT_TRUE(g == w) << path << "\n" << diff.substr(0, 4000);
+  }
+  EXPECT_GT(total, 500u);
+}
+
 }  // namespace
