@@ -99,9 +99,11 @@ base::Result<int64_t> indexArg(const Value& index, size_t cap) {
   return x;
 }
 
+bool untypedNil(const Value& v) { return !v.valid() || (v.isNil() && v.typeName() == "<nil>"); }
+
 R index(Args args) {
   Value item = args[0];
-  if (!item.valid()) return base::Error("index of untyped nil");
+  if (untypedNil(item)) return base::Error("index of untyped nil");
   for (size_t i = 1; i < args.size(); i++) {
     const Value& ix = args[i];
     switch (item.kind()) {
@@ -139,7 +141,7 @@ R index(Args args) {
 
 R slice(Args args) {
   const Value& item = args[0];
-  if (!item.valid()) return base::Error("slice of untyped nil");
+  if (untypedNil(item)) return base::Error("slice of untyped nil");
   if (args.size() > 4) return base::Error("too many slice indexes: " + std::to_string(args.size() - 1));
   size_t cap;
   if (item.kind() == Kind::String) {
@@ -170,8 +172,12 @@ R slice(Args args) {
 R length(Args args) {
   const Value& v = args[0];
   switch (v.kind()) {
-    case Kind::Invalid:
-    case Kind::Nil: return base::Error("len of nil pointer");
+    case Kind::Invalid: return base::Error("reflect: call of reflect.Value.Type on zero Value");
+    case Kind::Nil:
+      // A nil literal is no value; a nil read from a container or typed is
+      // a nil pointer.
+      if (v.typeName() == "<nil>" && !v.boxed()) return base::Error("reflect: call of reflect.Value.Type on zero Value");
+      return base::Error("len of nil pointer");
     case Kind::String: return Value(int64_t(v.asString().size()));
     case Kind::List: return Value(int64_t(v.asList().size()));
     case Kind::Map: return Value(int64_t(v.asMap().size()));

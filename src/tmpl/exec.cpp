@@ -178,6 +178,8 @@ class State {
     bool have = false;
     for (const CommandNode* c : pipe->cmds) {
       v = evalCommand(dot, c, have ? &v : nullptr).withBoxed(false);
+      // A nil interface read from a container is no value at all.
+      if (v.isNil() && v.typeName() == "<nil>") v = Value();
       have = true;
     }
     for (const VariableNode* var : pipe->decl) {
@@ -289,7 +291,10 @@ class State {
     }
     bool hasArgs = (args && args->size() > 1) || final;
     switch (receiver.kind()) {
-      case Kind::Nil: errorf("nil pointer evaluating " + receiver.typeName() + "." + fieldName);
+      case Kind::Nil: {
+        std::string t = receiver.typeName();
+        errorf("nil pointer evaluating " + (t == "<nil>" ? std::string("interface {}") : t) + "." + fieldName);
+      }
       case Kind::Record: {
         const Record& r = receiver.asRecord();
         if (const Func* m = r.method(fieldName)) return evalCall(dot, *m, false, node, fieldName, args, final);

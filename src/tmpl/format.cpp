@@ -57,6 +57,22 @@ void formatScalar(std::string& out, const Value& v, const Spec& sp) {
   out += text;
 }
 
+void formatOne(std::string& out, const Value& v, const Spec& sp);
+
+// An element of a list, map or record: a nil interface there prints as
+// <nil> under any verb.
+void formatElem(std::string& out, const Value& e, const Spec& sp) {
+  if (sp.verb != 'T' && (!e.valid() || (e.isNil() && e.typeName() == "<nil>"))) {
+    Spec s = sp;
+    s.verb = 's';
+    s.prec.reset();
+    s.plus = s.plusV = s.sharp = s.space = false;
+    formatScalar(out, Value("<nil>"), s);
+    return;
+  }
+  formatOne(out, e, sp);
+}
+
 void formatOne(std::string& out, const Value& v, const Spec& sp) {
   if (sp.verb == 'T') {
     // The type name is printed as a string under the width and precision.
@@ -91,7 +107,7 @@ void formatOne(std::string& out, const Value& v, const Spec& sp) {
       for (const auto& e : v.asList()) {
         if (!first) out += ' ';
         first = false;
-        formatOne(out, e, sp);
+        formatElem(out, e, sp);
       }
       out += ']';
       return;
@@ -104,7 +120,7 @@ void formatOne(std::string& out, const Value& v, const Spec& sp) {
         first = false;
         formatOne(out, Value(k), sp);
         out += ':';
-        formatOne(out, e, sp);
+        formatElem(out, e, sp);
       }
       out += ']';
       return;
@@ -121,7 +137,7 @@ void formatOne(std::string& out, const Value& v, const Spec& sp) {
           out += name;
           out += ':';
         }
-        formatOne(out, e, sp);
+        formatElem(out, e, sp);
       }
       out += '}';
       return;

@@ -78,7 +78,8 @@ class Value {
   Value(std::string_view s) : kind_(Kind::String), data_(std::string(s)) {}
   Value(std::shared_ptr<const Record> r) : kind_(r ? Kind::Record : Kind::Nil), data_(std::move(r)) {}
 
-  // A typed nil (a nil pointer, slice, map or interface), e.g. "*main.DirEntry".
+  // A nil: with a type name a typed nil ("*main.DirEntry", "[]int"),
+  // without one a nil interface, as a nil element of a list or map is.
   static Value nil(std::string typeName = "");
   static Value list(std::vector<Value> items, std::string typeName = "[]interface {}");
   static Value map(std::map<std::string, Value, std::less<>> items,

@@ -120,7 +120,7 @@ inline Value oracleData(const std::string& name) {
     return Value::map(M{
         {"a", 1}, {"b", "two"}, {"c", Value::list({1, 2, 3})}, {"d", Value::map(M{{"x", "y"}, {"n", 7}})},
         {"t", true}, {"f", false}, {"z", 0}, {"s", ""}, {"html", "<b>\"x\"&'y'</b>"}, {"fl", 1.5},
-        {"nilv", Value()}, {"list", Value::list({"x", "y", "z"})}, {"big", 1234567.0}, {"small", 0.0001},
+        {"nilv", Value::nil()}, {"list", Value::list({"x", "y", "z"})}, {"big", 1234567.0}, {"small", 0.0001},
         {"neg", -3}, {"url", "http://x.org/a b?q=1&r=\xc3\xa9"}, {"js", "it's \"q\" </script> \xe2\x80\xa8"},
         {"empty", Value::list({})}, {"words", Value::list({"alpha", "beta"})}, {"space", "  padded\t\n"},
     });
@@ -155,9 +155,9 @@ inline Value oracleData(const std::string& name) {
         {"url", Value::safe(Safe::URL, "javascript:alert(1)")}, {"js", Value::safe(Safe::JS, "alert(\"x\")")},
         {"css", Value::safe(Safe::CSS, "color: red")}, {"str", "<a href=\"x\">O'Reilly & co</a>"},
         {"bad", "javascript:alert(1)"}, {"good", "http://example.com/a b?x=1&y=<2>"}, {"rel", "/path/to x"},
-        {"n", 42}, {"fl", 1.5}, {"list", Value::list({"a", 1, true, Value()})},
+        {"n", 42}, {"fl", 1.5}, {"list", Value::list({"a", 1, true, Value::nil()})},
         {"map", Value::map(M{{"k", "v<"}})}, {"neg", -1}, {"color", "red"}, {"evil", "expression(alert(1))"},
-        {"mailto", "mailto:a@b.c"}, {"q", "a\"b'c"}, {"nl", "line\nnext"}, {"nilv", Value()}, {"b", true},
+        {"mailto", "mailto:a@b.c"}, {"q", "a\"b'c"}, {"nl", "line\nnext"}, {"nilv", Value::nil()}, {"b", true},
     });
   }
   return Value::error("unknown data set " + name);
