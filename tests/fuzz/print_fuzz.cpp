@@ -1,6 +1,9 @@
 // Printer fuzz target: any input parses to some tree that prints without a
-// crash; a valid file formats to a fixed point (format, parse, format gives
-// the same text) that still parses.
+// crash; a valid file formats to text that parses again and formats to the
+// same text. gofmt itself needs a second round on a few odd inputs (a
+// control character ending a "// +build" line makes it doc text, whose
+// blank comment line then goes away), and the printer gives gofmt's bytes,
+// so a third round must then agree with the second.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -32,8 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::abort();
   }
   if (*twice != *once) {
-    std::fprintf(stderr, "not a fixed point:\n--- once\n%s--- twice\n%s", once->c_str(), twice->c_str());
-    std::abort();
+    auto thrice = gosrc::formatSource(*twice, "fuzz.go");
+    if (!thrice.ok() || *thrice != *twice) {
+      std::fprintf(stderr, "not a fixed point:\n--- once\n%s--- twice\n%s", once->c_str(), twice->c_str());
+      std::abort();
+    }
   }
   return 0;
 }
