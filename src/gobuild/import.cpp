@@ -226,7 +226,7 @@ base::Error Context::Import(Package& p, std::string_view path, std::string_view 
       for (size_t i = 0; !found && i < all.size(); i++)
         if (searchVendor(all[i], false)) found = true;
     }
-    if (!found && !GOROOT.empty()) {
+    auto tryGoroot = [&] {
       std::string dir = base::filepath::join(GOROOT, "src", path);
       if (Compiler != "gccgo" && base::isDir(dir)) {
         p.Dir = dir;
@@ -236,7 +236,13 @@ base::Error Context::Import(Package& p, std::string_view path, std::string_view 
       } else {
         triedGoroot = dir;
       }
-    }
+    };
+    // A "vendor/" path looks in the Go root first only for an importer
+    // inside the Go root.
+    bool gorootFirst = srcDir.empty() || !base::hasPrefix(path, "vendor/");
+    std::string sub;
+    if (!gorootFirst) gorootFirst = hasSubdir(GOROOT, std::string(srcDir), &sub);
+    if (!found && !GOROOT.empty() && gorootFirst) tryGoroot();
     for (size_t i = 0; !found && i < all.size(); i++) {
       std::string dir = base::filepath::join(all[i], "src", path);
       if (base::isDir(dir)) {
@@ -247,6 +253,7 @@ base::Error Context::Import(Package& p, std::string_view path, std::string_view 
         triedGopath.push_back(dir);
       }
     }
+    if (!found && !GOROOT.empty() && triedGoroot.empty()) tryGoroot();
     if (!found) {
       std::string msg = "cannot find package \"" + std::string(path) + "\" in any of:";
       const char* format = " (vendor tree)";
