@@ -33,9 +33,9 @@ TEST(Pkgs, ListAllRootsInOrder) {
   cmdtest::Run r = pkgs({"-list"}, fixtureEnv());
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
-  // Per root: commands first, then by import path. Top-level testdata, _x
-  // and 2d directories are entered; below the top they are skipped, as are
-  // dot directories. Packages with errors or no buildable file are left out.
+  // Per root: commands first, then by import path. Top-level testdata, _x,
+  // .x and 2d directories are entered; below the top they are skipped.
+  // Packages with errors or no buildable file are left out.
   EXPECT_EQ(r.out,
             // Go root
             "cmd/x\n"
@@ -44,6 +44,7 @@ TEST(Pkgs, ListAllRootsInOrder) {
             "fmt\n"
             // ws1
             "a/cmd/tool\n"
+            ".topdot\n"
             "2d\n"
             "_top\n"
             "a/cgo\n"
@@ -248,7 +249,7 @@ TEST(Pkgs, MatchesGoListOnFixtureWorkspace) {
       listed.insert(ip);
       // Top-level directories that the index enters although no import
       // path reaches them; their records are the index's, not go list's.
-      if (ip == "testdata/top" || ip == "_top" || ip == "2d") continue;
+      if (ip == "testdata/top" || ip == "_top" || ip == "2d" || ip == ".topdot") continue;
       ours.push_back(std::move(p));
     }
     ASSERT_EQ(reader.error, "") << c.name;
