@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "base/filepath.h"
@@ -178,6 +179,30 @@ TEST_F(GoimportsFiles, WriteFailureLeavesOriginal) {
   EXPECT_FALSE(r.err.empty());
   EXPECT_EQ(read("ro/x.go"), "package x\n\nfunc f() { fmt.Println() }\n");
   chmod(ro.c_str(), 0755);
+}
+
+// With the disk full the new text cannot be written: the original stays as
+// it was, nothing is left behind, and the failure is reported.
+TEST_F(GoimportsFiles, WriteOnFullDiskLeavesOriginal) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to mount a small file system";
+  std::string mnt = dir_ + "/full";
+  base::mkdirAll(mnt);
+  std::string cmd = "mount -t tmpfs -o size=64k tmpfs " + mnt + " 2>/dev/null";
+  if (std::system(cmd.c_str()) != 0) GTEST_SKIP() << "cannot mount a tmpfs here";
+  const std::string original = "package x\n\nfunc f() { fmt.Println() }\n";
+  ASSERT_FALSE(base::writeFile(mnt + "/x.go", original));
+  // Fill what is left.
+  std::string block(4096, 'x');
+  for (int i = 0; i < 64; i++)
+    if (base::writeFile(mnt + "/fill" + std::to_string(i), block)) break;
+  cmdtest::Run r = runTool({"goimports", "-w", mnt + "/x.go"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("no space left on device"), std::string::npos) << r.err;
+  EXPECT_EQ(*base::readFile(mnt + "/x.go"), original);
+  base::Result<std::vector<std::string>> names = base::readDirNames(mnt);
+  ASSERT_TRUE(names.ok());
+  for (const std::string& n : *names) EXPECT_TRUE(n == "x.go" || n.rfind("fill", 0) == 0) << "left behind: " << n;
+  std::system(("umount " + mnt).c_str());
 }
 
 TEST_F(GoimportsFiles, DiffNamesTheFileTwice) {
