@@ -83,7 +83,7 @@ std::vector<Spec*> sortSpecs(FileSet& fset, File* file, std::vector<Spec*> specs
     }
   }
 
-  // Each comment goes with the spec before it.
+  // Each comment goes with the import spec before it.
   std::map<const ImportSpec*, std::vector<CommentGroup*>> importComments;
   size_t specIndex = 0;
   for (size_t i = cstart; i < cend; i++) {

@@ -67,7 +67,7 @@ bool addNamedImport(FileSet& fset, File* file, std::string_view name, std::strin
   spec->path = lit;
   if (!name.empty()) spec->name = newIdent(a, a.copy(name));
 
-  // The spec most like the new one, in the import declarations at the top.
+  // The import most like the new one, in the import declarations at the top.
   GenDecl* bestDecl = nullptr;
   size_t bestIndex = 0;
   std::pair<int, int> best{-1, -1};
@@ -157,7 +157,7 @@ bool deleteNamedImport(FileSet& fset, File* file, const std::string_view* name, 
           break;
         }
       }
-      // Close the line the spec leaves empty, unless a blank line already
+      // Close the line the deleted import leaves empty, unless a blank line already
       // stood before it (the printer keeps one blank line at most anyway).
       if (d->lparen != NoPos) {
         TokenFile* tf = fset.file(s->pos());

@@ -15,7 +15,7 @@ namespace gosrc {
 std::string importPathOf(const ImportSpec* spec);
 
 // Adds an import of path (under name, when not empty) unless the file
-// already imports it so. The spec joins the import declaration holding the
+// already imports it so. The new import joins the declaration holding the
 // paths most like it, or a new declaration after the package clause.
 bool addNamedImport(FileSet& fset, File* file, std::string_view name, std::string_view path);
 inline bool addImport(FileSet& fset, File* file, std::string_view path) {
