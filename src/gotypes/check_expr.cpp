@@ -1040,7 +1040,7 @@ void Checker::exprInternal(Operand& x, Expr* e, Type* hint) {
         case Mode::TypeExpr: x.type = make<Pointer>(x.type); break;
         default: {
           if (x.isNil()) {
-            error(e->pos(), "invalid operation: cannot indirect nil");
+            error(s->x->pos(), "invalid operation: cannot indirect nil");
             x.mode = Mode::Invalid;
             return;
           }
@@ -1111,7 +1111,7 @@ void Checker::unary(Operand& x, UnaryExpr* e) {
     }
     if (x.invalid()) return;
     if (x.mode != Mode::Variable && !is<CompositeLit>(inner)) {
-      error(e->pos(), "invalid operation: cannot take address of " + opString(x));
+      error(e->x->pos(), "invalid operation: cannot take address of " + opString(x));
       x.mode = Mode::Invalid;
       return;
     }
@@ -1121,8 +1121,10 @@ void Checker::unary(Operand& x, UnaryExpr* e) {
     return;
   }
   expr(x, e->x);
-  x.expr = e;
-  if (x.invalid()) return;
+  if (x.invalid()) {
+    x.expr = e;
+    return;
+  }
   switch (e->op) {
     case Token::ARROW: {
       Type* ct = coreType(x.type);
@@ -1139,6 +1141,7 @@ void Checker::unary(Operand& x, UnaryExpr* e) {
       }
       x.mode = Mode::CommaOk;
       x.type = ch->elem;
+      x.expr = e;
       env.hasCallOrRecv = true;
       return;
     }
@@ -1157,10 +1160,12 @@ void Checker::unary(Operand& x, UnaryExpr* e) {
     default: ok = false;
   }
   if (!ok) {
-    error(e->pos(), "invalid operation: operator " + std::string(tokenString(e->op)) + " not defined on " + opString(x));
+    error(e->x->pos(), "invalid operation: operator " + std::string(tokenString(e->op)) + " not defined on " + opString(x));
     x.mode = Mode::Invalid;
+    x.expr = e;
     return;
   }
+  x.expr = e;
   if (x.mode == Mode::Constant) {
     unsigned prec = 0;
     if (isUnsigned(x.type)) prec = static_cast<unsigned>(sizeof_(x.type) * 8);
@@ -1808,6 +1813,7 @@ void Checker::compositeLit(Operand& x, CompositeLit* e, Type* hint) {
     }
     case TypeKind::Map: {
       auto* m = static_cast<Map*>(u);
+      std::unordered_set<std::string> seenKeys;
       for (Expr* el : e->elts) {
         auto* kv = as<KeyValueExpr>(el);
         if (!kv) {
@@ -1820,6 +1826,10 @@ void Checker::compositeLit(Operand& x, CompositeLit* e, Type* hint) {
         assignment(k, m->key, "map literal");
         // A key that failed leaves its value unchecked, as go/types does.
         if (k.invalid()) continue;
+        if (k.mode == Mode::Constant && !isInterface(m->key)) {
+          std::string key = k.val.exactString();
+          if (!seenKeys.insert(key).second) error(k.expr->pos(), "duplicate key " + exprString(kv->key) + " in map literal");
+        }
         Operand v;
         exprWithHint(v, kv->value, m->elem);
         assignment(v, m->elem, "map literal");
@@ -1848,7 +1858,7 @@ void Checker::typeAssertion(Operand& x, Type* T, Expr* e, bool typeSwitch) {
   std::string cause = wrong ? "(wrong type for method " + std::string(m->name) + ")" : "(missing method " + std::string(m->name) + ")";
   if (ptr) cause = "(method " + std::string(m->name) + " has pointer receiver)";
   auto* ta = as<TypeAssertExpr>(e);
-  error(ta ? ta->type->pos() : e->pos(), "impossible type assertion: " + exprString(e) + "\n\t" + typeString(T) +
+  error(ta ? ta->x->pos() : e->pos(), "impossible type assertion: " + exprString(e) + "\n\t" + typeString(T) +
                                              " does not implement " + typeString(x.type) + " " + cause);
 }
 

@@ -181,6 +181,7 @@ class Checker {
   bool hasBreak(Stmt* s, std::string_view label, bool implicit);
   bool hasBreakList(const List<Stmt*>& list, std::string_view label, bool implicit);
   void labels(BlockStmt* body);
+  void gotoJumps(BlockStmt* body, Scope* labels);
   void usage(Scope* s);
   void suspendedCall(const char* keyword, CallExpr* call);
 

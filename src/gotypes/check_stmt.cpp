@@ -3,6 +3,8 @@
 // variables.
 #include <algorithm>
 #include <functional>
+#include <map>
+#include <unordered_map>
 
 #include "gotypes/check_internal.h"
 
@@ -827,6 +829,7 @@ void Checker::switchStmt(SwitchStmt* s, unsigned ctxt) {
     x.expr = nullptr;
   }
   bool seenDefault = false;
+  std::map<std::string, Pos> seenCases;
   if (!s->body) {
     closeScope();
     return;
@@ -860,6 +863,14 @@ void Checker::switchStmt(SwitchStmt* s, unsigned ctxt) {
       if (yc.invalid() || xc.invalid()) continue;
       Operand r = yc;
       comparison(r, xc, Token::EQL);
+      if (r.invalid() || yc.mode != Mode::Constant) continue;
+      // The same constant twice is a duplicate case.
+      std::string key = typeString(yc.type) + "|" + yc.val.exactString();
+      auto [it, fresh] = seenCases.emplace(key, e->pos());
+      if (!fresh) {
+        error(e->pos(), "duplicate case " + opString(yc) + " in expression switch");
+        error(it->second, "\tprevious case", true);
+      }
     }
     openScope(c, "case");
     unsigned inner = ctxt | BreakOk;
@@ -1215,8 +1226,93 @@ void Checker::labels(BlockStmt* body) {
     }
   };
   walk(body, "");
+  gotoJumps(body, all);
   for (Label* l : declared)
     if (!l->used) error(l->pos, "label " + std::string(l->name) + " declared but not used", true);
+}
+
+void Checker::gotoJumps(BlockStmt* body, Scope* labels) {
+  // Where each label sits (its statement list and index) and where the
+  // variables of each list are declared.
+  struct Place {
+    const void* list;
+    size_t index;
+  };
+  std::unordered_map<std::string_view, Place> labelAt;
+  std::unordered_map<const void*, std::vector<std::pair<size_t, Pos>>> varDecls;
+  struct Goto {
+    BranchStmt* stmt;
+    std::vector<Place> chain;  // enclosing lists, outermost first
+  };
+  std::vector<Goto> gotos;
+  std::vector<Place> chain;
+  std::function<void(Stmt*)> visit;
+  auto visitList = [&](const List<Stmt*>& list) {
+    const void* id = &list;
+    for (size_t i = 0; i < list.size(); i++) {
+      Stmt* st = list[i];
+      Stmt* inner = st;
+      while (auto* ls = as<LabeledStmt>(inner)) {
+        if (ls->label) labelAt.emplace(ls->label->name, Place{id, i});
+        inner = ls->stmt;
+      }
+      if (auto* ds = as<DeclStmt>(inner)) {
+        if (auto* g = as<GenDecl>(ds->decl); g && g->tok == Token::VAR) varDecls[id].push_back({i, g->pos()});
+      } else if (auto* as_ = as<AssignStmt>(inner); as_ && as_->tok == Token::DEFINE) {
+        varDecls[id].push_back({i, as_->pos()});
+      }
+      chain.push_back(Place{id, i});
+      visit(inner);
+      chain.pop_back();
+    }
+  };
+  visit = [&](Stmt* s0) {
+    if (!s0 || walkDepth >= kMaxNesting) return;
+    DepthGuard guard(walkDepth);
+    switch (s0->kind) {
+      case NodeKind::BranchStmt: {
+        auto* b = as<BranchStmt>(s0);
+        if (b->tok == Token::GOTO && b->label) gotos.push_back(Goto{b, chain});
+        return;
+      }
+      case NodeKind::BlockStmt: visitList(as<BlockStmt>(s0)->list); return;
+      case NodeKind::LabeledStmt: visit(as<LabeledStmt>(s0)->stmt); return;
+      case NodeKind::IfStmt:
+        visit(as<IfStmt>(s0)->body);
+        visit(as<IfStmt>(s0)->else_);
+        return;
+      case NodeKind::CaseClause: visitList(as<CaseClause>(s0)->body); return;
+      case NodeKind::CommClause: visitList(as<CommClause>(s0)->body); return;
+      case NodeKind::SwitchStmt: visit(as<SwitchStmt>(s0)->body); return;
+      case NodeKind::TypeSwitchStmt: visit(as<TypeSwitchStmt>(s0)->body); return;
+      case NodeKind::SelectStmt: visit(as<SelectStmt>(s0)->body); return;
+      case NodeKind::ForStmt: visit(as<ForStmt>(s0)->body); return;
+      case NodeKind::RangeStmt: visit(as<RangeStmt>(s0)->body); return;
+      default: return;
+    }
+  };
+  visitList(body->list);
+  for (const Goto& g : gotos) {
+    std::string_view name = g.stmt->label->name;
+    auto at = labelAt.find(name);
+    if (at == labelAt.end() || !labels->lookup(name)) continue;
+    const Place& target = at->second;
+    const Place* from = nullptr;
+    for (const Place& p : g.chain)
+      if (p.list == target.list) from = &p;
+    if (!from) {
+      error(g.stmt->label->pos(), "goto " + std::string(name) + " jumps into block");
+      continue;
+    }
+    if (target.index <= from->index) continue;
+    for (auto& [idx, pos] : varDecls[target.list]) {
+      if (idx > from->index && idx < target.index) {
+        error(g.stmt->label->pos(), "goto " + std::string(name) + " jumps over variable declaration at line " +
+                                        std::to_string(fset->position(pos).line));
+        break;
+      }
+    }
+  }
 }
 
 }  // namespace gotypes

@@ -77,7 +77,24 @@ void Checker::ident(Operand& x, Ident* e, Named* def, bool wantType) {
 
 Type* Checker::typExpr(Expr* e) { return definedType(e, nullptr); }
 
-Type* Checker::varType(Expr* e) { return definedType(e, nullptr); }
+Type* Checker::varType(Expr* e) {
+  Type* t = definedType(e, nullptr);
+  // Constraint interfaces only constrain; checked once all types are known.
+  if (isValid(t) && (t->kind == TypeKind::Named || t->kind == TypeKind::Interface)) {
+    delayed.push_back([this, t, e]() {
+      Type* u = underlying(t);
+      if (!u || u->kind != TypeKind::Interface) return;
+      const TypeSet* ts = typeSetOf(static_cast<Interface*>(u));
+      if (!ts->allTypes || ts->comparable) {
+        if (ts->comparable && ts->allTypes)
+          error(e->pos(), "cannot use type " + typeString(t) + " outside a type constraint: interface is (or embeds) comparable");
+        else
+          error(e->pos(), "cannot use type " + typeString(t) + " outside a type constraint: interface contains type constraints");
+      }
+    });
+  }
+  return t;
+}
 
 Type* Checker::definedType(Expr* e, Named* def) {
   Type* t = typInternal(e, def);
@@ -231,12 +248,8 @@ Type* Checker::instantiatedType(Expr* x, const std::vector<Expr*>& args, Named* 
   for (Type* t : targs)
     if (!isValid(t)) return invalidType();
   if (targs.size() != orig->tparams.size()) {
-    Pos p = args.empty() ? x->pos() : args.back()->pos();
-    if (targs.size() < orig->tparams.size())
-      error(p, "got " + std::to_string(targs.size()) + " arguments but " + std::to_string(orig->tparams.size()) + " type parameters");
-    else
-      error(args[orig->tparams.size()]->pos(), "got " + std::to_string(targs.size()) + " arguments but " +
-                                                   std::to_string(orig->tparams.size()) + " type parameters");
+    error(x->pos(), "got " + std::to_string(targs.size()) + " arguments but " + std::to_string(orig->tparams.size()) +
+                        " type parameters");
     return invalidType();
   }
   Named* inst = instantiateNamed(orig, targs);
