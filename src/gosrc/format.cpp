@@ -174,7 +174,16 @@ base::Result<std::string> formatSource(std::string_view src, std::string_view fi
   FileSet fset;
   ParseResult r = parseFile(fset, filename, src, ParseComments);
   if (r.readError) return r.readError;
-  if (!r.errors.empty() || r.file == nullptr) return r.err();
+  if (!r.errors.empty()) {
+    // One "file:line:col: message" line per error, as gofmt lists them.
+    std::string msg;
+    for (const SyntaxError& e : r.errors) {
+      if (!msg.empty()) msg += '\n';
+      msg += e.String();
+    }
+    return base::Error(msg);
+  }
+  if (r.file == nullptr) return r.err();
   return formatFile(fset, r.file);
 }
 

@@ -165,10 +165,19 @@ TEST(Format, WholeFileRewrites) {
   }
 }
 
+// gofmt's messages for the same inputs.
 TEST(Format, SyntaxErrorsAreReported) {
-  auto got = formatSource("package p\n\nfunc f( {\n", "bad.go");
-  ASSERT_FALSE(got.ok());
-  EXPECT_EQ(got.error().message().rfind("bad.go:3:", 0), 0u) << got.error().message();
+  const std::pair<const char*, const char*> cases[] = {
+      {"package p\n\nfunc f( {\n", "bad.go:3:9: expected ')', found '{'"},
+      {"", "bad.go:1:1: expected 'package', found 'EOF'"},
+      {"package p\nfunc f() { x := }\nfunc g() { y := ; z }\n",
+       "bad.go:2:17: expected operand, found '}'\nbad.go:3:23: expected ';', found 'EOF'"},
+  };
+  for (const auto& [in, want] : cases) {
+    auto got = formatSource(in, "bad.go");
+    ASSERT_FALSE(got.ok()) << in;
+    EXPECT_EQ(got.error().message(), want) << in;
+  }
 }
 
 }  // namespace
