@@ -1,8 +1,6 @@
 #include "cmd/go14.h"
 
 #include "base/filepath.h"
-#include "base/fs.h"
-#include "gobuild/fsys.h"
 
 namespace korvana {
 

@@ -6,11 +6,10 @@
 #include <thread>
 #include <unordered_set>
 
-#include "base/output.h"
-#include "base/strings.h"
 #include "base/filepath.h"
 #include "base/fs.h"
-#include "gobuild/fsys.h"
+#include "base/output.h"
+#include "base/strings.h"
 
 namespace korvana {
 

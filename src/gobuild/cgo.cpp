@@ -1,11 +1,9 @@
 #include "gobuild/cgo.h"
 
+#include "base/filepath.h"
 #include "base/strings.h"
 #include "base/unicode.h"
 #include "base/utf8.h"
-#include "base/filepath.h"
-#include "base/fs.h"
-#include "gobuild/fsys.h"
 
 namespace gobuild {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "base/strings.h"
-#include "gobuild/constraint.h"
 #include "base/filepath.h"
 #include "base/fs.h"
+#include "base/strings.h"
+#include "gobuild/constraint.h"
 #include "gobuild/fsys.h"
 #include "gobuild/syslist.h"
 

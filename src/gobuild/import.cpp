@@ -1,12 +1,11 @@
 // Locating a package and describing its directory.
 #include <algorithm>
-#include <map>
 
+#include "base/filepath.h"
+#include "base/fs.h"
 #include "base/strings.h"
 #include "gobuild/cgo.h"
 #include "gobuild/context.h"
-#include "base/filepath.h"
-#include "base/fs.h"
 #include "gobuild/fsys.h"
 #include "gobuild/header.h"
 #include "gobuild/synopsis.h"
@@ -87,8 +86,8 @@ base::Result<bool> matchFile(const Context& ctxt, const std::string& dir, const 
   if (base::hasPrefix(name, "_") || base::hasPrefix(name, ".")) return false;
   std::string ext = extOf(name);
   if (!ctxt.goodOSArchFile(name, allTags) && !ctxt.UseAllFiles) return false;
-  Package dummy;
-  if (ext != ".go" && fileListForExt(dummy, ext) == nullptr) return false;
+  Package scratch;
+  if (ext != ".go" && fileListForExt(scratch, ext) == nullptr) return false;  // not a source kind
   info->path = base::filepath::join(dir, name);
   if (ext == ".syso") return true;  // binary, nothing to read
   bool whole = false;
