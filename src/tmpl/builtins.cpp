@@ -18,6 +18,13 @@ Func fn(int minArgs, int maxArgs, std::function<R(Args)> body, std::string typeN
   return f;
 }
 
+// The type name after following a pointer, as len and index see it.
+std::string derefName(const Value& v) {
+  std::string t = v.typeName();
+  if ((v.kind() == Kind::Record || v.kind() == Kind::Error) && t.starts_with("*")) t.erase(0, 1);
+  return t;
+}
+
 enum class Basic { Invalid, Bool, Int, Float, String };
 
 Basic basicKind(const Value& v) {
@@ -53,8 +60,11 @@ base::Result<bool> eq(Args args) {
           bool an = !a.valid() || a.isNil(), bn = !b.valid() || b.isNil();
           if (an || bn) {
             truth = an == bn;
-          } else if (a.kind() == Kind::Record && b.kind() == Kind::Record) {
+          } else if (a.kind() == Kind::Record && b.kind() == Kind::Record && a.typeName() == b.typeName()) {
             truth = &a.asRecord() == &b.asRecord();
+          } else if (a.kind() == Kind::Record && b.kind() == Kind::Record) {
+            return base::Error("non-comparable types " + sprintf("%s", std::span(&a, 1)) + ": " + a.typeName() + ", " +
+                               b.typeName() + ": " + sprint(std::span(&b, 1)));
           } else {
             return base::Error("non-comparable type " + sprint(std::span(&b, 1)) + ": " + b.typeName());
           }
@@ -133,7 +143,7 @@ R index(Args args) {
         item = it == item.asMap().end() ? mapZero(item) : it->second;
         break;
       }
-      default: return base::Error("can't index item of type " + item.typeName());
+      default: return base::Error("can't index item of type " + derefName(item));
     }
   }
   return item;
@@ -181,7 +191,7 @@ R length(Args args) {
     case Kind::String: return Value(int64_t(v.asString().size()));
     case Kind::List: return Value(int64_t(v.asList().size()));
     case Kind::Map: return Value(int64_t(v.asMap().size()));
-    default: return base::Error("len of type " + v.typeName());
+    default: return base::Error("len of type " + derefName(v));
   }
 }
 

@@ -141,8 +141,11 @@ class State {
           ran = !v.asMap().empty();
           break;
         }
-        case Kind::Invalid:
-        case Kind::Nil: break;
+        case Kind::Invalid: break;
+        case Kind::Nil:
+          // Nil slices and maps are empty; a nil pointer cannot be ranged.
+          if (!v.typeName().starts_with("*")) break;
+          [[fallthrough]];
         default: {
           std::string s;
           appendValue(s, v);
@@ -433,7 +436,7 @@ class State {
       return;
     }
     if (v.kind() == Kind::Func) errorf("can't print " + nodeString(n) + " of type " + v.typeName());
-    appendValue(out_, v);
+    appendPrinted(out_, v);
   }
 };
 

@@ -14,6 +14,7 @@ namespace {
 struct Spec {
   bool minus = false, plus = false, sharp = false, space = false, zero = false;
   bool plusV = false;  // %+v: field names, and no sign flag on numbers
+  int depth = 0;       // inside a list, map or record
   std::optional<int> width, prec;
   char verb = 'v';
 };
@@ -59,10 +60,20 @@ void formatScalar(std::string& out, const Value& v, const Spec& sp) {
 
 void formatOne(std::string& out, const Value& v, const Spec& sp);
 
+// A nil of an interface type (untyped, error, interface {}), as opposed to
+// a nil pointer, slice, map or function.
+bool isNilInterface(const Value& v) {
+  if (!v.isNil()) return false;
+  std::string t = v.typeName();
+  return !(t.starts_with("*") || t.starts_with("[]") || t.starts_with("map[") || t.starts_with("func"));
+}
+
 // An element of a list, map or record: a nil interface there prints as
 // <nil> under any verb.
-void formatElem(std::string& out, const Value& e, const Spec& sp) {
-  if (sp.verb != 'T' && (!e.valid() || (e.isNil() && e.typeName() == "<nil>"))) {
+void formatElem(std::string& out, const Value& e, const Spec& outer) {
+  Spec sp = outer;
+  sp.depth++;
+  if (sp.verb != 'T' && (!e.valid() || isNilInterface(e))) {
     Spec s = sp;
     s.verb = 's';
     s.prec.reset();
@@ -72,6 +83,10 @@ void formatElem(std::string& out, const Value& e, const Spec& sp) {
   }
   formatOne(out, e, sp);
 }
+
+// Verbs a Go pointer prints as its address (meaningless here) rather
+// than as a bad verb.
+bool addressVerb(char v) { return v == 'v' || v == 'p' || v == 'b' || v == 'o' || v == 'd' || v == 'x' || v == 'X'; }
 
 void formatOne(std::string& out, const Value& v, const Spec& sp) {
   if (sp.verb == 'T') {
@@ -91,6 +106,9 @@ void formatOne(std::string& out, const Value& v, const Spec& sp) {
         out += "[]";
       } else if (t.starts_with("map[")) {
         out += "map[]";
+      } else if (v.isNil() && !isNilInterface(v) && !addressVerb(sp.verb)) {
+        // A typed nil pointer under a verb it has no form for.
+        out += std::string("%!") + sp.verb + "(" + t + "=<nil>)";
       } else {
         formatScalar(out, Value(), sp);
       }
@@ -126,8 +144,20 @@ void formatOne(std::string& out, const Value& v, const Spec& sp) {
       return;
     }
     case Kind::Record: {
+      bool pointer = v.typeName().starts_with("*");
+      if (pointer && sp.depth > 0 && !addressVerb(sp.verb)) {
+        // Below the top a pointer has only its address; other verbs fail
+        // and show the pointed-to record.
+        out += std::string("%!") + sp.verb + "(" + v.typeName() + "=";
+        Spec s = sp;
+        s.verb = 'v';
+        s.depth = 0;
+        formatOne(out, v, s);
+        out += ')';
+        return;
+      }
       // A pointer to a struct prints with a leading &.
-      if (v.typeName().starts_with("*")) out += '&';
+      if (pointer) out += '&';
       out += '{';
       bool first = true;
       for (const auto& [name, e] : v.asRecord().fields()) {
@@ -151,6 +181,23 @@ bool isStringKind(const Value& v) { return v.kind() == Kind::String; }
 }  // namespace
 
 void appendValue(std::string& out, const Value& v) { formatOne(out, v, Spec{}); }
+
+void appendPrinted(std::string& out, const Value& v) {
+  if (v.kind() == Kind::Record && v.typeName().starts_with("*")) {
+    // The pointed-to record, as the template's printing indirects first.
+    Spec sp;
+    out += '{';
+    bool first = true;
+    for (const auto& [name, e] : v.asRecord().fields()) {
+      if (!first) out += ' ';
+      first = false;
+      formatElem(out, e, sp);
+    }
+    out += '}';
+    return;
+  }
+  appendValue(out, v);
+}
 
 std::string sprint(Args args) {
   std::string out;

@@ -19,5 +19,8 @@ std::string sprintf(std::string_view format, Args args);
 
 // One value printed with %v.
 void appendValue(std::string& out, const Value& v);
+// One value as an action prints it: like %v, but a pointer to a record
+// prints as the record.
+void appendPrinted(std::string& out, const Value& v);
 
 }  // namespace tmpl

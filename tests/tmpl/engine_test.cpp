@@ -40,7 +40,8 @@ TEST(Records, FieldsMethodsAndArguments) {
   EXPECT_EQ(render("{{.Name}} {{.Flags}} {{if .Runnable}}run{{end}} {{.Greet .Name}} {{.Name | .Greet}}", v, {}, &err),
             "build [-a -v] run hi build hi build");
   EXPECT_EQ(err, "");
-  EXPECT_EQ(render("{{.}} {{printf \"%+v\" .}}", v), "&{build [-a -v]} &{Name:build Flags:[-a -v]}");
+  // An action prints the record a pointer points to; printf shows the pointer.
+  EXPECT_EQ(render("{{.}} {{printf \"%+v\" .}}", v), "{build [-a -v]} &{Name:build Flags:[-a -v]}");
   render("{{.Greet}}", v, {}, &err);
   EXPECT_EQ(err, "template: t:1:2: executing \"t\" at <.Greet>: wrong number of args for Greet: want 1 got 0");
   render("{{.Name.X}}", v, {}, &err);

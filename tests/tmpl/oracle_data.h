@@ -98,6 +98,7 @@ inline Value makeT(int a, std::string b, std::string type, bool full) {
   s->addMethod("M", []() -> Value { return "method"; });
   Func join;
   join.minArgs = join.maxArgs = 2;
+  join.params = {Kind::String, Kind::String};
   join.body = [](Args a) -> base::Result<Value> { return Value(a[0].asString() + "+" + a[1].asString()); };
   s->addMethod("Join", join);
   Func fail;
