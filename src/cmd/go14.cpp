@@ -1,6 +1,7 @@
 #include "cmd/go14.h"
 
 #include "base/filepath.h"
+#include "base/fs.h"
 
 namespace korvana {
 
