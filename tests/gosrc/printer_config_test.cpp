@@ -1,5 +1,5 @@
-// The printer's configurations on small sources: without comments, and
-// aligned with blanks at tab widths 2 and 4. The expected files were made
+// The printer's configurations on small sources: without comments, aligned
+// with blanks at tab widths 2 and 4, and raw with extra indentation. The expected files were made
 // with go/printer (tests/oracle/printer) and checked by eye.
 #include <gtest/gtest.h>
 
@@ -25,13 +25,15 @@ struct ConfigCase {
   unsigned mode;
   int tabwidth;
   bool comments;
+  int indent;
 };
 
 TEST(PrinterConfig, MatchesExpectedFiles) {
   const ConfigCase configs[] = {
-      {"nocomments", PrinterConfig::UseSpaces | PrinterConfig::TabIndent, 8, false},
-      {"spaces2", PrinterConfig::UseSpaces, 2, true},
-      {"spaces4", PrinterConfig::UseSpaces, 4, true},
+      {"nocomments", PrinterConfig::UseSpaces | PrinterConfig::TabIndent, 8, false, 0},
+      {"spaces2", PrinterConfig::UseSpaces, 2, true, 0},
+      {"spaces4", PrinterConfig::UseSpaces, 4, true, 0},
+      {"raw1", PrinterConfig::RawFormat, 8, true, 1},
   };
   for (const char* name : {"decls", "stmts", "comments"}) {
     std::string dir = std::string(KORVANA_TESTDATA) + "/printer/";
@@ -43,6 +45,7 @@ TEST(PrinterConfig, MatchesExpectedFiles) {
       cfg.mode = c.mode;
       cfg.tabwidth = c.tabwidth;
       cfg.comments = c.comments;
+      cfg.indent = c.indent;
       // Comments switched off in the printer and comments never parsed
       // must print alike.
       for (unsigned pmode : {unsigned(ParseComments), 0u}) {

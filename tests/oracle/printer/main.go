@@ -1,5 +1,6 @@
 // Prints a file with go/printer under one of the configurations the
-// printer tests check: nocomments, spaces2, spaces4.
+// printer tests check: nocomments, spaces2, spaces4, raw1 (raw format with
+// one level of extra indentation).
 package main
 
 import (
@@ -26,6 +27,8 @@ func main() {
 		cfg = printer.Config{Mode: printer.UseSpaces, Tabwidth: 2}
 	case "spaces4":
 		cfg = printer.Config{Mode: printer.UseSpaces, Tabwidth: 4}
+	case "raw1":
+		cfg = printer.Config{Mode: printer.RawFormat, Tabwidth: 8, Indent: 1}
 	}
 	if err := cfg.Fprint(os.Stdout, fset, f); err != nil {
 		panic(err)
