@@ -293,7 +293,7 @@ bool Checker::builtin(Operand& x, CallExpr* call, BuiltinId id) {
       }
       Type* cs = coreType(S);
       if (!cs || cs->kind != TypeKind::Slice) {
-        error(s.expr->pos(), "invalid argument: " + opString(s) + " (first argument to append must be a slice)");
+        error(s.expr->pos(), "first argument to append must be a slice; have " + opString(s));
         return false;
       }
       Type* elem = static_cast<Slice*>(cs)->elem;
@@ -391,7 +391,7 @@ bool Checker::builtin(Operand& x, CallExpr* call, BuiltinId id) {
         return false;
       }
       if (!identical(de, se)) {
-        error(args[0].expr->pos(), "invalid argument: arguments to copy " + opString(args[0]) + " and " + opString(args[1]) +
+        error(args[0].expr->pos(), "arguments to copy " + opString(args[0]) + " and " + opString(args[1]) +
                                        " have different element types " + typeString(de) + " and " + typeString(se));
         return false;
       }

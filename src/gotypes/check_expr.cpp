@@ -810,7 +810,22 @@ void Checker::conversion(Operand& x, Type* T) {
     ok = convertibleTo(x, T);
   }
   if (!ok) {
-    if (x.mode != Mode::Invalid) error(x.expr->pos(), "cannot convert " + opString(x) + " to " + typeString(T));
+    // For type parameters, name the term that does not convert.
+    std::string cause;
+    if (x.mode != Mode::Invalid && (x.type->kind == TypeKind::TypeParam || T->kind == TypeKind::TypeParam)) {
+      bool xtp = x.type->kind == TypeKind::TypeParam;
+      Type* tp = xtp ? x.type : T;
+      forEachTerm(tp, [&](Type* term, bool) {
+        if (!term) return true;
+        Operand y = x;
+        if (xtp) y.type = term;
+        if (convertibleTo(y, xtp ? T : term)) return true;
+        cause = " (cannot convert " + (xtp ? typeString(term) + " (in " + typeString(tp) + ")" : opString(x)) + " to " +
+                (xtp ? typeString(T) : typeString(term) + " (in " + typeString(tp) + ")") + ")";
+        return false;
+      });
+    }
+    if (x.mode != Mode::Invalid) error(x.expr->pos(), "cannot convert " + opString(x) + " to " + typeString(T) + cause);
     x.mode = Mode::Invalid;
     return;
   }
@@ -1217,55 +1232,69 @@ void Checker::matchTypes(Operand& x, Operand& y) {
 }
 
 void Checker::comparison(Operand& x, Operand& y, Token op) {
+  // What a type offers for comparison, for the error's cause.
+  auto kindString = [](Type* t) -> std::string {
+    Type* u = t->kind == TypeKind::TypeParam ? t : underlying(t);
+    switch (u->kind) {
+      case TypeKind::Array: return "array";
+      case TypeKind::Slice: return "slice";
+      case TypeKind::Struct: return "struct";
+      case TypeKind::Pointer: return "pointer";
+      case TypeKind::Signature: return "func";
+      case TypeKind::Interface: return "interface";
+      case TypeKind::TypeParam: return "type parameter";
+      case TypeKind::Map: return "map";
+      case TypeKind::Chan: return "chan";
+      default: return typeString(t);
+    }
+  };
+  auto incomparableCause = [&](Type* t) -> std::string {
+    Type* u = underlying(t);
+    if (u && (u->kind == TypeKind::Slice || u->kind == TypeKind::Map || u->kind == TypeKind::Signature))
+      return kindString(t) + " can only be compared to nil";
+    return "operator " + std::string(tokenString(op)) + " not defined on " + kindString(t);
+  };
   std::string cause;
   Operand* errOp = &x;
   bool ok = false;
+  bool mismatch = false;
   bool xok = assignableTo(x, y.type, nullptr), yok = assignableTo(y, x.type, nullptr);
   if (xok || yok) {
     if (op == Token::EQL || op == Token::NEQ) {
-      if (x.isNil() || y.isNil()) {
+      if (x.isNil() && y.isNil()) {
+        cause = "operator " + std::string(tokenString(op)) + " not defined on nil";
+      } else if (x.isNil() || y.isNil()) {
         Type* t = x.isNil() ? y.type : x.type;
-        ok = hasNil(t) || (x.isNil() && y.isNil() && false);
-        if (x.isNil() && y.isNil()) cause = "operator " + std::string(tokenString(op)) + " not defined on nil";
-        else if (!ok) cause = "mismatched types";
+        ok = hasNil(t);
+        if (!ok) mismatch = true;
       } else if (!comparable(x.type, true)) {
-        errOp = &x;
-        cause = "incomparable types";
+        cause = incomparableCause(x.type);
       } else if (!comparable(y.type, true)) {
         errOp = &y;
-        cause = "incomparable types";
+        cause = incomparableCause(y.type);
       } else {
         ok = true;
       }
-      if (!ok && cause == "incomparable types") {
-        Type* t = errOp->type;
-        Type* u = underlying(t);
-        const char* what = "";
-        if (u && u->kind == TypeKind::Slice) what = "slice";
-        else if (u && u->kind == TypeKind::Map) what = "map";
-        else if (u && u->kind == TypeKind::Signature) what = "func";
-        if (*what) cause = std::string(what) + " can only be compared to nil";
-        else cause = "operator " + std::string(tokenString(op)) + " not defined on " + opString(*errOp);
-      }
     } else {
       if (!allOrdered(x.type)) {
-        cause = "operator " + std::string(tokenString(op)) + " not defined on " + opString(x);
+        cause = "operator " + std::string(tokenString(op)) + " not defined on " + kindString(x.type);
       } else if (!allOrdered(y.type)) {
         errOp = &y;
-        cause = "operator " + std::string(tokenString(op)) + " not defined on " + opString(y);
+        cause = "operator " + std::string(tokenString(op)) + " not defined on " + kindString(y.type);
       } else {
         ok = true;
       }
     }
   } else {
-    cause = "mismatched types " + typeString(x.type) + " and " + typeString(y.type);
+    mismatch = true;
   }
   if (!ok) {
-    if (cause == "mismatched types") cause = "mismatched types " + typeString(x.type) + " and " + typeString(y.type);
-    bool incomparable = cause.find("can only be compared to nil") != std::string::npos;
-    error(errOp->expr->pos(), std::string("invalid operation: ") + (incomparable ? "cannot compare " : "") +
-                                  exprString(x.expr) + " " + std::string(tokenString(op)) + " " + exprString(y.expr) + " (" +
-                                  cause + ")");
+    std::string what = exprString(x.expr) + " " + std::string(tokenString(op)) + " " + exprString(y.expr);
+    if (mismatch)
+      error(errOp->expr->pos(), "invalid operation: " + what + " (mismatched types " + typeString(x.type) + " and " +
+                                    typeString(y.type) + ")");
+    else
+      error(errOp->expr->pos(), "invalid operation: cannot compare " + what + " (" + cause + ")");
     x.mode = Mode::Invalid;
     return;
   }
@@ -1636,7 +1665,7 @@ void Checker::sliceExpr(Operand& x, SliceExpr* e) {
         valid = true;
         length = static_cast<Array*>(ct)->len;
         if (x.mode != Mode::Variable) {
-          error(x.expr->pos(), "invalid operation: " + exprString(x.expr) + " (slice of unaddressable value)");
+          error(x.expr->pos(), "invalid operation: cannot slice " + opString(x) + " (value not addressable)");
           x.mode = Mode::Invalid;
           return;
         }

@@ -575,7 +575,7 @@ void Checker::collectMethods(TypeName* obj) {
   for (Func* f : list) {
     std::string id = f->id();
     if (seen.count(id)) {
-      error(f->pos, "method " + std::string(obj->name) + "." + std::string(f->name) + " already declared");
+      error(f->pos, "method " + std::string(f->name) + " already declared for " + objectString(obj));
       continue;
     }
     if (u && u->kind == TypeKind::Struct) {

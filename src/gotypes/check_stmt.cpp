@@ -77,7 +77,7 @@ void Checker::suspendedCall(const char* keyword, CallExpr* call) {
     return;
   }
   if (x.mode == Mode::BuiltinMode) {
-    error(call->pos(), std::string(keyword) + " discards result of " + exprString(call));
+    error(call->pos(), std::string(keyword) + " discards result of " + opString(x));
     return;
   }
   // Builtins whose value would be discarded.
@@ -86,7 +86,7 @@ void Checker::suspendedCall(const char* keyword, CallExpr* call) {
     Object* o = env.scope->lookupParent(id->name, id->pos(), nullptr);
     if (o && o->kind == ObjKind::Builtin)
       for (const char* d : discarding)
-        if (id->name == d) error(call->pos(), std::string(keyword) + " discards result of " + exprString(call));
+        if (id->name == d) error(call->pos(), std::string(keyword) + " discards result of " + opString(x));
   }
 }
 
@@ -192,7 +192,7 @@ void Checker::stmt(Stmt* s0, unsigned ctxt) {
         return;
       }
       if (x.mode != Mode::Variable && x.mode != Mode::MapIndex) {
-        error(s->x->pos(), "cannot assign to " + opString(x) + " (neither addressable nor a map index expression)");
+        error(s->x->pos(), "cannot assign to " + opString(x));
       }
       return;
     }
@@ -254,8 +254,14 @@ void Checker::stmt(Stmt* s0, unsigned ctxt) {
         return;
       }
       if (res->vars.empty()) {
-        error(s->results[0]->pos(), "too many return values");
-        useExprs(s->results);
+        std::string have = "(";
+        for (size_t i = 0; i < s->results.size(); i++) {
+          Operand r;
+          expr(r, s->results[i]);
+          if (i > 0) have += ", ";
+          have += isUntyped(r.type) && r.mode == Mode::Constant && isNumeric(r.type) ? "number" : typeString(r.type);
+        }
+        error(s->results[0]->pos(), "too many return values\n\thave " + have + ")\n\twant ()");
         return;
       }
       initVars(res->vars, s->results, s);
@@ -440,6 +446,30 @@ void Checker::initVars(const std::vector<Var*>& lhs, const List<Expr*>& rhs, Nod
     for (Var* v : lhs)
       if (!v->type) v->type = invalidType();
   };
+  if (lhs.size() == rhs.size() && lhs.size() == 1 && !returnStmt) {
+    // x := f() with f returning several values is a count mismatch.
+    Operand x;
+    rawExpr(x, rhs[0], lhs[0]->type, false);
+    if (x.mode == Mode::Value && x.type && x.type->kind == TypeKind::Tuple) {
+      error(rhs[0]->pos(), "cannot initialize 1 variables with " +
+                               std::to_string(static_cast<Tuple*>(x.type)->vars.size()) + " values");
+      invalidate();
+      lhs[0]->used = true;
+      return;
+    }
+    if (x.mode == Mode::NoValue) {
+      error(rhs[0]->pos(), exprString(rhs[0]) + " (no value) used as value");
+      x.mode = Mode::Invalid;
+    } else if (x.mode == Mode::TypeExpr) {
+      error(rhs[0]->pos(), exprString(rhs[0]) + " (type) is not an expression");
+      x.mode = Mode::Invalid;
+    } else if (x.mode == Mode::BuiltinMode) {
+      error(rhs[0]->pos(), exprString(rhs[0]) + " (built-in) must be called");
+      x.mode = Mode::Invalid;
+    }
+    initVar(lhs[0], x, context);
+    return;
+  }
   if (lhs.size() == rhs.size()) {
     for (size_t i = 0; i < lhs.size(); i++) {
       Operand x;
@@ -585,7 +615,7 @@ Type* Checker::assignVar(Expr* lhs, Operand& x) {
           }
         }
       }
-      error(z.expr->pos(), "cannot assign to " + opString(z) + " (neither addressable nor a map index expression)");
+      error(z.expr->pos(), "cannot assign to " + opString(z));
       return nullptr;
     }
   }
@@ -992,7 +1022,7 @@ void Checker::selectStmt(SelectStmt* s, unsigned ctxt) {
       if (auto* u = as<UnaryExpr>(rhs ? unparen(rhs) : nullptr); u && u->op == Token::ARROW) valid = true;
     }
     if (!valid) {
-      error(comm->pos(), "select case must be receive, send or assign recv");
+      error(comm->pos(), "select case must be send or receive (possibly with assignment)");
       continue;
     }
     openScope(c, "case");

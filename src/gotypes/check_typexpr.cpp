@@ -283,7 +283,7 @@ int64_t Checker::arrayLength(Expr* e) {
     }
   }
   if (isInteger(x.type) || (isUntyped(x.type) && constant::toInt(x.val).kind() == constant::Kind::Int))
-    error(e->pos(), "invalid array length " + exprString(e));
+    error(e->pos(), "invalid array length " + opString(x));
   else
     error(e->pos(), "array length " + exprString(e) + " (" + opString(x).substr(exprString(e).size() + 2) + " must be integer");
   return -1;
@@ -348,7 +348,7 @@ Signature* Checker::funcType(FieldList* recv, FuncType* ftyp, Scope** scopeOut) 
   std::vector<std::pair<Ident*, Var*>> toDeclare;
   if (recv && !recv->list.empty()) {
     Field* rf = recv->list[0];
-    if (recv->list.size() > 1 || rf->names.size() > 1) error(recv->list.size() > 1 ? recv->list[1]->pos() : rf->names[1]->pos(), "method has multiple receivers");
+    if (recv->list.size() > 1 || rf->names.size() > 1) error(recv->list.size() > 1 ? recv->list[1]->pos() : rf->names[1]->pos(), "method must have exactly one receiver");
     // Type parameters of a generic receiver type: T in (r *G[T]).
     Expr* rt = rf->type;
     Expr* base = rt;

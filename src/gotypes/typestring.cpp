@@ -189,6 +189,12 @@ void writeType(std::string& out, const Type* t) {
     }
     case TypeKind::Interface: {
       auto* it = static_cast<const Interface*>(t);
+      // Error messages say any, as the toolchain does; the text forms of
+      // the type query never do.
+      if (relative && t == universeAnyType()) {
+        out += "any";
+        return;
+      }
       if (it->implicit && it->methods.empty() && it->embeddeds.size() == 1) {
         writeType(out, it->embeddeds[0]);
         return;
