@@ -21,10 +21,10 @@ namespace tmpl {
 class Value;
 using Args = std::span<const Value>;
 
+enum class Kind { Invalid, Nil, Bool, Int, Float, String, List, Map, Record, Func, Error };
+
 // A callable: template functions, methods and function-valued fields.
 // minArgs/maxArgs bound the argument count (maxArgs < 0: any number).
-enum class Kind;
-
 struct Func {
   std::function<base::Result<Value>(Args)> body;
   int minArgs = 0;
@@ -51,8 +51,6 @@ class Record {
   virtual std::vector<std::pair<std::string, Value>> fields() const = 0;
 };
 
-enum class Kind { Invalid, Nil, Bool, Int, Float, String, List, Map, Record, Func, Error };
-
 // Strings marked as already safe for a context of HTML output.
 enum class Safe { None, HTML, HTMLAttr, URL, JS, JSStr, CSS, Srcset };
 
@@ -76,7 +74,14 @@ class Value {
   Value(std::string s) : kind_(Kind::String), data_(std::move(s)) {}
   Value(const char* s) : kind_(Kind::String), data_(std::string(s)) {}
   Value(std::string_view s) : kind_(Kind::String), data_(std::string(s)) {}
-  Value(std::shared_ptr<const Record> r) : kind_(r ? Kind::Record : Kind::Nil), data_(std::move(r)) {}
+  // A record; a null pointer gives a nil.
+  Value(std::shared_ptr<const Record> r) : kind_(r ? Kind::Record : Kind::Nil) {
+    if (r) {
+      data_ = std::move(r);
+    } else {
+      data_ = std::string();
+    }
+  }
 
   // A nil: with a type name a typed nil ("*main.DirEntry", "[]int"),
   // without one a nil interface, as a nil element of a list or map is.
