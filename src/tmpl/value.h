@@ -74,7 +74,8 @@ class Value {
   Value(std::string s) : kind_(Kind::String), data_(std::move(s)) {}
   Value(const char* s) : kind_(Kind::String), data_(std::string(s)) {}
   Value(std::string_view s) : kind_(Kind::String), data_(std::string(s)) {}
-  // A record; a null pointer gives a nil.
+  // A record; a null pointer gives an untyped nil (use nil(typeName) for
+  // a typed one).
   Value(std::shared_ptr<const Record> r) : kind_(r ? Kind::Record : Kind::Nil) {
     if (r) {
       data_ = std::move(r);

@@ -43,7 +43,8 @@ TEST(Records, FieldsMethodsAndArguments) {
   // An action prints the record a pointer points to; printf shows the pointer.
   EXPECT_EQ(render("{{.}} {{printf \"%+v\" .}}", v), "{build [-a -v]} &{Name:build Flags:[-a -v]}");
   Value none{std::shared_ptr<const Record>()};
-  EXPECT_EQ(render("{{.}}|{{if .}}x{{else}}nil{{end}}", none), "<nil>|nil");
+  // Without a type a null record is a nil interface: no value at all.
+  EXPECT_EQ(render("{{.}}|{{if .}}x{{else}}nil{{end}}", none), "<no value>|nil");
   render("{{.Greet}}", v, {}, &err);
   EXPECT_EQ(err, "template: t:1:2: executing \"t\" at <.Greet>: wrong number of args for Greet: want 1 got 0");
   render("{{.Name.X}}", v, {}, &err);
