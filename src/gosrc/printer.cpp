@@ -529,11 +529,10 @@ void Printer::intersperseComments(Loc next, Token t, bool* wroteNewline, bool* d
     const Comment* lastOrig = comment_->list.back();
     // An unindented comment right before the next token is a top-level
     // doc comment: gofmt prints it in canonical form.
+    Loc after = locFor(lastOrig->slash + static_cast<Pos>(lastOrig->text.size()) + 1);
     if (formatDocComments_ && lastTok_ != Token::IMPORT &&
-        locFor(comment_->list[0]->slash).column == 1 &&
-        locFor(lastOrig->slash + static_cast<Pos>(lastOrig->text.size()) + 1).offset ==
-            next.offset &&
-        locFor(lastOrig->slash + static_cast<Pos>(lastOrig->text.size()) + 1).valid()) {
+        locFor(comment_->list[0]->slash).column == 1 && after.valid() &&
+        after.offset == next.offset && after.line == next.line && after.column == next.column) {
       std::vector<std::string> texts;
       if (formatDocComment(comment_->list, &texts)) {
         changed = true;
