@@ -5,8 +5,10 @@
 namespace gosrc {
 
 namespace {
-constexpr size_t kBlockSize = 64 * 1024;
-}
+// Blocks start small, since many parses (package clauses, imports only)
+// need a few hundred bytes, and double up to a limit.
+constexpr size_t kMaxBlock = 64 * 1024;
+}  // namespace
 
 Arena::~Arena() {
   for (auto it = dtors_.rbegin(); it != dtors_.rend(); ++it) it->fn(it->obj);
@@ -17,17 +19,19 @@ void* Arena::allocate(size_t size, size_t align) {
   uintptr_t p = (reinterpret_cast<uintptr_t>(cur_) + align - 1) & ~(uintptr_t)(align - 1);
   if (cur_ == nullptr || p + size > reinterpret_cast<uintptr_t>(end_)) {
     // Large requests get a block of their own so the current one keeps filling.
-    size_t bsize = size + align > kBlockSize / 4 ? size + align : kBlockSize;
+    bool own = size + align > nextBlock_ / 4;
+    size_t bsize = own ? size + align : nextBlock_;
     char* b = static_cast<char*>(std::malloc(bsize));
     if (b == nullptr) throw std::bad_alloc();
     blocks_.push_back(b);
-    if (bsize != kBlockSize) {
+    if (own) {
       used_ += size;
       uintptr_t q = (reinterpret_cast<uintptr_t>(b) + align - 1) & ~(uintptr_t)(align - 1);
       return reinterpret_cast<void*>(q);
     }
     cur_ = b;
     end_ = b + bsize;
+    if (nextBlock_ < kMaxBlock) nextBlock_ *= 2;
     p = (reinterpret_cast<uintptr_t>(cur_) + align - 1) & ~(uintptr_t)(align - 1);
   }
   cur_ = reinterpret_cast<char*>(p + size);

@@ -55,6 +55,7 @@ class Arena {
   char* cur_ = nullptr;
   char* end_ = nullptr;
   size_t used_ = 0;
+  size_t nextBlock_ = 1024;  // size of the next block; doubles up to 64 KB
   std::vector<Dtor> dtors_;
 };
 

@@ -629,6 +629,9 @@ struct Scope {
 
 // ---- Helpers
 
+// "%T" of a node that may be missing: its kind name, or "<nil>".
+inline std::string_view typeName(const Node* n) { return n ? nodeKindName(n->kind) : "<nil>"; }
+
 bool isExported(const Ident* id);
 // Strips any number of parentheses.
 Expr* unparen(Expr* e);

@@ -97,6 +97,8 @@ TEST(Ast, KindNamesAndDump) {
   EXPECT_EQ(nodeKindName(f->kind), "*ast.File");
   EXPECT_EQ(nodeKindName(NodeKind::IndexListExpr), "*ast.IndexListExpr");
   EXPECT_EQ(nodeKindName(NodeKind::Package), "*ast.Package");
+  EXPECT_EQ(typeName(f->decls[0]), "*ast.FuncDecl");
+  EXPECT_EQ(typeName(nullptr), "<nil>");
   Ident* name = f->name;
   EXPECT_EQ(dumpNode(name), "&ast.Ident{NamePos:9, Name:\"p\", Obj:(*ast.Object)(nil)}");
   auto* spec = as<ValueSpec>(as<GenDecl>(f->decls[1])->specs[0]);
