@@ -11,7 +11,7 @@
 namespace tmpl {
 namespace {
 
-struct Spec {
+struct Directive {
   bool minus = false, plus = false, sharp = false, space = false, zero = false;
   bool plusV = false;  // %+v: field names, and no sign flag on numbers
   int depth = 0;       // inside a list, map or record
@@ -19,8 +19,8 @@ struct Spec {
   char verb = 'v';
 };
 
-// The directive text of a spec, for base's formatter.
-std::string directive(const Spec& sp) {
+// The text of a directive, for base's formatter.
+std::string directiveText(const Directive& sp) {
   std::string d = "%";
   if (sp.minus) d += '-';
   if (sp.plus || sp.plusV) d += '+';
@@ -36,7 +36,7 @@ std::string directive(const Spec& sp) {
 // Bools, numbers, strings, errors and untyped nils print through base's
 // Go-exact formatter; only the type names in its error forms differ
 // (Go's int is base's int64, marked strings have their own types).
-void formatScalar(std::string& out, const Value& v, const Spec& sp) {
+void formatScalar(std::string& out, const Value& v, const Directive& sp) {
   base::Arg arg = [&]() -> base::Arg {
     switch (v.kind()) {
       case Kind::Bool: return base::Arg(v.asBool());
@@ -48,7 +48,7 @@ void formatScalar(std::string& out, const Value& v, const Spec& sp) {
     }
   }();
   std::string text;
-  base::vappendf(text, directive(sp), std::span<const base::Arg>(&arg, 1));
+  base::vappendf(text, directiveText(sp), std::span<const base::Arg>(&arg, 1));
   std::string want = v.kind() == Kind::Nil || v.kind() == Kind::Invalid ? "" : v.typeName();
   std::string have = arg.typeName();
   std::string prefix = std::string("%!") + sp.verb + "(" + have + "=";
@@ -58,7 +58,7 @@ void formatScalar(std::string& out, const Value& v, const Spec& sp) {
   out += text;
 }
 
-void formatOne(std::string& out, const Value& v, const Spec& sp);
+void formatOne(std::string& out, const Value& v, const Directive& sp);
 
 // A nil of an interface type (untyped, error, interface {}), as opposed to
 // a nil pointer, slice, map or function.
@@ -70,11 +70,11 @@ bool isNilInterface(const Value& v) {
 
 // An element of a list, map or record: a nil interface there prints as
 // <nil> under any verb.
-void formatElem(std::string& out, const Value& e, const Spec& outer) {
-  Spec sp = outer;
+void formatElem(std::string& out, const Value& e, const Directive& outer) {
+  Directive sp = outer;
   sp.depth++;
   if (sp.verb != 'T' && (!e.valid() || isNilInterface(e))) {
-    Spec s = sp;
+    Directive s = sp;
     s.verb = 's';
     s.prec.reset();
     s.plus = s.plusV = s.sharp = s.space = false;
@@ -88,10 +88,10 @@ void formatElem(std::string& out, const Value& e, const Spec& outer) {
 // than as a bad verb.
 bool addressVerb(char v) { return v == 'v' || v == 'p' || v == 'b' || v == 'o' || v == 'd' || v == 'x' || v == 'X'; }
 
-void formatOne(std::string& out, const Value& v, const Spec& sp) {
+void formatOne(std::string& out, const Value& v, const Directive& sp) {
   if (sp.verb == 'T') {
     // The type name is printed as a string under the width and precision.
-    Spec s = sp;
+    Directive s = sp;
     s.verb = 's';
     s.plus = s.plusV = s.sharp = s.space = false;
     formatScalar(out, Value(v.typeName()), s);
@@ -149,7 +149,7 @@ void formatOne(std::string& out, const Value& v, const Spec& sp) {
         // Below the top a pointer has only its address; other verbs fail
         // and show the pointed-to record.
         out += std::string("%!") + sp.verb + "(" + v.typeName() + "=";
-        Spec s = sp;
+        Directive s = sp;
         s.verb = 'v';
         s.depth = 0;
         formatOne(out, v, s);
@@ -180,12 +180,12 @@ bool isStringKind(const Value& v) { return v.kind() == Kind::String; }
 
 }  // namespace
 
-void appendValue(std::string& out, const Value& v) { formatOne(out, v, Spec{}); }
+void appendValue(std::string& out, const Value& v) { formatOne(out, v, Directive{}); }
 
 void appendPrinted(std::string& out, const Value& v) {
   if (v.kind() == Kind::Record && v.typeName().starts_with("*")) {
     // The pointed-to record, as the template's printing indirects first.
-    Spec sp;
+    Directive sp;
     out += '{';
     bool first = true;
     for (const auto& [name, e] : v.asRecord().fields()) {
@@ -262,7 +262,7 @@ std::string sprintf(std::string_view format, Args args) {
       continue;
     }
     i++;
-    Spec sp;
+    Directive sp;
     for (; i < format.size(); i++) {
       char f = format[i];
       if (f == '-') sp.minus = true, sp.zero = false;
