@@ -28,37 +28,39 @@ std::string envOr(const std::function<const char*(const char*)>& getenv, const c
 }
 
 // The goexperiment tags: the toolchain's baseline for the architecture,
-// adjusted by GOEXPERIMENT ("name" on, "noname" off).
+// adjusted by GOEXPERIMENT ("name" on, "noname" off, "none" all off). The
+// register ABI is always on where it is the only ABI and never on where
+// there is none.
 std::vector<std::string> toolTags(std::string_view goarch, const char* goexperiment) {
-  bool regabi = goarch == "amd64" || goarch == "arm64" || goarch == "ppc64" || goarch == "ppc64le" ||
-                goarch == "riscv64";
+  bool regabiAlways = goarch == "amd64" || goarch == "arm64" || goarch == "ppc64" || goarch == "ppc64le";
+  bool regabiSupported = regabiAlways || goarch == "riscv64";
   std::vector<std::string> on;
-  if (regabi) {
-    on.push_back("regabiwrappers");
-    on.push_back("regabiargs");
-  }
+  if (regabiSupported) on = {"regabiwrappers", "regabiargs"};
   if (goexperiment != nullptr) {
     for (std::string_view f : base::split(goexperiment, ",")) {
       f = base::trimSpace(f);
-      if (f.empty() || f == "none") {
-        if (f == "none") on.clear();
+      if (f.empty()) continue;
+      if (f == "none") {
+        on.clear();
         continue;
       }
-      bool enable = true;
-      if (base::hasPrefix(f, "no")) {
-        enable = false;
-        f.remove_prefix(2);
-      }
-      std::string name = base::toLower(f);
-      // The register ABI cannot be turned off where it is the only ABI.
-      if (!enable && goarch == "amd64" && (name == "regabiwrappers" || name == "regabiargs")) continue;
+      bool enable = !base::hasPrefix(f, "no");
+      std::string name(enable ? f : f.substr(2));
       auto it = std::find(on.begin(), on.end(), name);
       if (enable && it == on.end()) on.push_back(name);
       if (!enable && it != on.end()) on.erase(it);
     }
   }
   std::vector<std::string> tags;
-  for (const std::string& name : on) tags.push_back("goexperiment." + name);
+  for (const std::string& name : on) {
+    bool regabi = name == "regabiwrappers" || name == "regabiargs";
+    if (regabi && (!regabiSupported || regabiAlways)) continue;
+    tags.push_back("goexperiment." + name);
+  }
+  if (regabiAlways) {
+    tags.push_back("goexperiment.regabiwrappers");
+    tags.push_back("goexperiment.regabiargs");
+  }
   return tags;
 }
 

@@ -169,8 +169,27 @@ TEST(Context, FromEnvironment) {
   c = gobuild::contextFromEnv(envOf({{"CGO_ENABLED", "0"}}));
   EXPECT_FALSE(c.CgoEnabled);
 
-  c = gobuild::contextFromEnv(envOf({{"GOARCH", "arm64"}, {"GOEXPERIMENT", "fieldtrack,noregabiargs"}}));
-  EXPECT_EQ(c.ToolTags, (std::vector<std::string>{"goexperiment.regabiwrappers", "goexperiment.fieldtrack"}));
+  // As `go list -f '{{context.ToolTags}}'` answers: the register ABI cannot
+  // be turned off on arm64, can on riscv64, and cannot be had on 386.
+  struct Exp {
+    const char* goarch;
+    const char* experiment;
+    std::vector<std::string> want;
+  };
+  const Exp exps[] = {
+      {"arm64", "fieldtrack,noregabiargs",
+       {"goexperiment.fieldtrack", "goexperiment.regabiwrappers", "goexperiment.regabiargs"}},
+      {"amd64", "none", {"goexperiment.regabiwrappers", "goexperiment.regabiargs"}},
+      {"riscv64", "", {"goexperiment.regabiwrappers", "goexperiment.regabiargs"}},
+      {"riscv64", "none", {}},
+      {"riscv64", "noregabiargs", {"goexperiment.regabiwrappers"}},
+      {"386", "regabiargs,regabiwrappers", {}},
+      {"386", "unified", {"goexperiment.unified"}},
+  };
+  for (const Exp& e : exps) {
+    c = gobuild::contextFromEnv(envOf({{"GOARCH", e.goarch}, {"GOEXPERIMENT", e.experiment}}));
+    EXPECT_EQ(c.ToolTags, e.want) << e.goarch << " " << e.experiment;
+  }
 }
 
 TEST(Context, ReleaseTagsFromVersionFile) {
