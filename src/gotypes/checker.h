@@ -66,9 +66,6 @@ struct Config {
   Importer importer;
   std::function<void(const TypeError&)> error;  // every error, in order found
   std::string dir;  // directory of the package's files, for relative imports
-  // Packages by path shared between checks (imports of the same path are
-  // the same package).
-  std::unordered_map<std::string, Package*>* packages = nullptr;
 };
 
 // Checks files as package path. The package always comes back, typed as

@@ -58,13 +58,18 @@ TEST_F(TypesCorpus, EveryPackageChecksWithoutErrors) {
                                              "/src 2>/dev/null && go list -e -f '{{if not .Error}}{{if not "
                                              ".DepsErrors}}{{.ImportPath}}{{end}}{{end}}' ./... 2>/dev/null")))
     pkgs.push_back(l);
+  // The standard packages once more with their in-package test files.
+  size_t plain = pkgs.size();
+  for (const std::string& l : splitLines(run("go list std 2>/dev/null"))) pkgs.push_back(l);
   gosrc::FileSet fset;
   gotypes::SourceImporter imp(gobuild::Default(), fset);
   size_t failed = 0;
   std::string report;
-  for (const std::string& path : pkgs) {
+  for (size_t i = 0; i < pkgs.size(); i++) {
+    const std::string& path = pkgs[i];
     std::vector<gotypes::TypeError> errors;
-    base::Result<gotypes::Package*> r = imp.checkPackage(path, nullptr, &errors);
+    auto which = i < plain ? gotypes::SourceImporter::Files::Package : gotypes::SourceImporter::Files::WithTests;
+    base::Result<gotypes::Package*> r = imp.checkPackage(path, nullptr, &errors, which);
     size_t n = 0;
     if (!r.ok()) {
       report += path + ": " + r.error().message() + "\n";
@@ -76,7 +81,8 @@ TEST_F(TypesCorpus, EveryPackageChecksWithoutErrors) {
     }
     if (n) failed++;
   }
-  std::printf("type-checked %zu packages, %zu with errors\n", pkgs.size(), failed);
+  std::printf("type-checked %zu packages (%zu standard ones again with their tests), %zu with errors\n", plain,
+              pkgs.size() - plain, failed);
   EXPECT_EQ(failed, 0u) << report;
 }
 
