@@ -221,7 +221,12 @@ TEST(PrintCorpus, EqualsGofmt) {
   // cannot parse); everything else is its own expected output.
   std::string dir = cacheDir("plain");
   std::string listPath = dir + "/gofmt-l.txt", errPath = dir + "/gofmt-l.err";
-  if (!fs::exists(listPath)) {
+  // The cached answer holds for the set of files it was made for.
+  std::string listing;
+  for (const std::string& f : files) listing += f + "\n";
+  std::string filesPath = dir + "/files.txt";
+  if (!fs::exists(listPath) || readFile(filesPath) != listing) {
+    writeFile(filesPath, listing);
     std::string cmd = "gofmt -l";
     // The trailing slash makes gofmt enter a root that is a symbolic link.
     for (const std::string& r : roots()) cmd += " " + shellQuote(r + "/");
