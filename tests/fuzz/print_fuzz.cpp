@@ -3,7 +3,9 @@
 // same text. gofmt itself needs a second round on a few odd inputs (a
 // control character ending a "// +build" line makes it doc text, whose
 // blank comment line then goes away), and the printer gives gofmt's bytes,
-// so a third round must then agree with the second.
+// so a third round must then agree with the second. A form feed in a
+// comment becomes a line break in gofmt's output (which need not parse),
+// so such inputs are only printed.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -27,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   auto once = gosrc::formatFile(fset, r.file);
-  if (!once.ok()) return 0;
+  if (!once.ok() || src.find('\f') != std::string_view::npos) return 0;
   auto twice = gosrc::formatSource(*once, "fuzz.go");
   if (!twice.ok()) {
     std::fprintf(stderr, "formatted text does not parse: %s\n---\n%s", twice.error().message().c_str(),
