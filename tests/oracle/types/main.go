@@ -31,6 +31,20 @@ import (
 
 var anyWord = regexp.MustCompile(`\bany\b`)
 
+// inQuotes reports whether the end of s lies inside a double-quoted string.
+func inQuotes(s string) bool {
+	in := false
+	for i := 0; i < len(s); i++ {
+		switch {
+		case s[i] == '\\' && in:
+			i++
+		case s[i] == '"':
+			in = !in
+		}
+	}
+	return in
+}
+
 // noAny writes the empty interface as interface{} where go/types 1.19
 // writes any: only where a type can end (not a name such as "any bool",
 // not inside a quoted tag).
@@ -39,6 +53,9 @@ func noAny(s string) string {
 	last := 0
 	for _, m := range anyWord.FindAllStringIndex(s, -1) {
 		end := m[1]
+		if inQuotes(s[:m[0]]) {
+			continue
+		}
 		if end < len(s) && !strings.ContainsRune(",)]};|\n", rune(s[end])) && !strings.HasPrefix(s[end:], " =") && !strings.HasPrefix(s[end:], " \"") {
 			continue
 		}
