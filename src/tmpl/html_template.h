@@ -1,5 +1,8 @@
 // HTML templates: text templates whose actions are escaped for the HTML
-// context they appear in, as Go's html/template does.
+// context they appear in, as Go's html/template does. The interface is
+// that of Template; values marked Safe::HTML (URL, JS, CSS, ...) pass
+// unescaped in their own context. Escaping happens on the first
+// execution of each template, after which the set takes no more Parse.
 #pragma once
 
 #include <deque>

@@ -1,5 +1,14 @@
 // Text templates in Go's template notation: a set of named templates that
 // share functions, parsed from texts and executed over values.
+//
+//   tmpl::Template t("top");
+//   t.Funcs(funcs);                       // before Parse: names are checked
+//   if (auto err = t.Parse(text)) ...;    // "template: top:1: ..."
+//   std::string out;
+//   if (auto err = t.Execute(out, data)) ...;
+//
+// Parse errors and execution errors read as Go's text/template words them.
+// Templates may be executed again and from inside template functions.
 #pragma once
 
 #include <deque>
