@@ -2,11 +2,14 @@
 # goimports on a large file whose imports are complete, against gofmt on the
 # same file, whole processes in one hyperfine run; then a file that needs an
 # index search over the Go root and /usr/share/gocode.
+# Usage: bench/goimports.sh [path/to/korvana_stub] [large file]
+# Target: ratio <= 0.5.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bin=${KORVANA_BIN:-build/bin/korvana_stub}
+bin=${1:-build/bin/korvana_stub}
+[ -x "$bin" ] || { echo "no korvana_stub at $bin (build it first)" >&2; exit 1; }
 goroot=$(go env GOROOT)
-big=${1:-$goroot/src/net/http/server.go}
+big=${2:-$goroot/src/net/http/server.go}
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 printf 'package main\n\nfunc main() { _ = publicsuffix.List }\n' > "$tmp/search.go"
