@@ -1,5 +1,6 @@
 // The syntax errors (line, column and text) for broken inputs must be the
-// ones gofmt -e reports: the first one above all, and the whole list. Inputs: real files of the Go root cut at many
+// ones gofmt reports, with -e and without: the first one above all, and the
+// whole list. The partial trees must equal go/parser's, node for node. Inputs: real files of the Go root cut at many
 // points, with single tokens deleted or duplicated, and a table of small
 // hand-written cases.
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../gosrc/oracle_dump.h"
 #include "base/fs.h"
 #include "base/process.h"
 #include "gosrc/parser.h"
@@ -218,7 +220,7 @@ std::vector<Case> handWritten() {
 // Deliberate differences from gofmt, with the reason: none so far.
 const std::map<std::string, std::string> kExceptions = {};
 
-TEST(ParseErrors, FirstErrorEqualsGofmt) {
+TEST(ParseErrors, ErrorsAndPartialTreesEqualTheToolchains) {
   std::vector<Case> cases = handWritten();
   for (Case& c : generated()) cases.push_back(std::move(c));
   ASSERT_GT(cases.size(), 500u);
@@ -313,6 +315,36 @@ TEST(ParseErrors, FirstErrorEqualsGofmt) {
     mismatches++;
     ADD_FAILURE() << cases[i].name << "\n  gofmt: " << exp << "\n  ours:  " << got;
   }
+  // The partial trees of the broken inputs: every node's kind, Pos and End,
+  // objects and comments as go/ast has them.
+  std::string why;
+  std::string bin = oracle::buildOracle(&why);
+  ASSERT_FALSE(bin.empty()) << why;
+  std::map<std::string, std::string> treeHash;
+  for (size_t i = 0; i < names.size(); i += 500) {
+    std::vector<std::string> args = {"-partial", "-hash"};
+    for (size_t j = i; j < std::min(names.size(), i + 500); j++) args.push_back(names[j]);
+    std::string out = oracle::runOracle(bin, args);
+    size_t at = 0;
+    while (at < out.size()) {
+      size_t nl = out.find('\n', at);
+      if (nl == std::string::npos) nl = out.size();
+      std::string line = out.substr(at, nl - at);
+      size_t sp = line.rfind(' ');
+      if (sp != std::string::npos) treeHash[line.substr(0, sp)] = line.substr(sp + 1);
+      at = nl + 1;
+    }
+  }
+  int treeMismatches = 0;
+  for (size_t i = 0; i < cases.size(); i++) {
+    if (oracle::hex16(oracle::fnv64a(oracle::listing(names[i], true))) == treeHash[names[i]]) continue;
+    if (kExceptions.count(cases[i].name)) continue;
+    treeMismatches++;
+    ADD_FAILURE() << cases[i].name << ": partial tree differs from go/ast (" << names[i] << ")";
+  }
+  std::printf("partial trees equal: %d of %d\n", compared - treeMismatches, compared);
+  EXPECT_EQ(treeMismatches, 0);
+
   base::removeAll(dir.value());
   // The whole lists agree too: recovery after the first error follows the
   // toolchain's.

@@ -16,13 +16,15 @@
 
 namespace oracle {
 
-inline std::string listing(const std::string& name) {
+// With partial, files with syntax errors are listed too (the oracle's
+// -partial).
+inline std::string listing(const std::string& name, bool partial = false) {
   std::string w = "file " + name + "\n";
   gosrc::FileSet fset;
   gosrc::ParseResult r = gosrc::parseFile(fset, name, gosrc::ParseComments);
   if (!r.ok()) {
     w += "error " + r.err().message() + "\n";
-    return w;
+    if (!partial || r.file == nullptr) return w;
   }
   gosrc::File* f = r.file;
   int base = fset.files().front()->base();

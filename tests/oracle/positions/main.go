@@ -22,6 +22,10 @@ import (
 // the 64-bit FNV-1a hash of the listing, for sweeps over large trees.
 var hashOnly = flag.Bool("hash", false, "print one FNV-1a hash per file")
 
+// With -partial, files with syntax errors are listed too: the error text,
+// then the partial tree.
+var partial = flag.Bool("partial", false, "list the partial trees of files with errors")
+
 func main() {
 	flag.Parse()
 	out := bufio.NewWriter(os.Stdout)
@@ -46,9 +50,15 @@ func list(w io.Writer, name string) {
 		fmt.Fprintf(w, "file %s\n", name)
 		if err != nil {
 			fmt.Fprintf(w, "error %s\n", err)
-			return
+			if !*partial {
+				return
+			}
 		}
-		base := fset.File(f.Package).Base()
+		base := 0
+		fset.Iterate(func(tf *token.File) bool {
+			base = tf.Base()
+			return false
+		})
 		off := func(p token.Pos) int {
 			if !p.IsValid() {
 				return -1
