@@ -77,4 +77,46 @@ TEST(Positions, NodesObjectsAndCommentsMatchGoAst) {
   EXPECT_EQ(bad, 0) << "of " << files.size() << " files";
 }
 
+// Redeclarations, unused := and undefined labels, reported with
+// DeclarationErrors as go/parser reports them.
+TEST(Positions, DeclarationErrorsMatchGoParser) {
+  std::string why;
+  std::string bin = oracle::buildOracle(&why);
+  ASSERT_FALSE(bin.empty()) << why;
+  const char* srcs[] = {
+      "package p\nvar a int\nvar a int\nfunc a() {}\n",
+      "package p\nfunc f() { a := 1; a := 2; _ = a }\n",
+      "package p\nfunc f() { goto L; break M; L: }\n",
+      "package p\nfunc f(a, a int) (a int) { return }\n",
+      "package p\ntype T struct{ a, a int }\nfunc (T) m(x, x int) {}\n",
+      "package p\nfunc f() { L: ; L: ; for { continue L } }\n",
+      "package p\nfunc f() { for i, i := range x {} }\n",
+      "package p\nfunc f[T, T any]() {}\ntype G[P, P any] int\n",
+      "package p\nfunc f() { switch x := 1; x := y.(type) {} }\n",
+      "package p\nconst (a = iota; b; a)\nfunc init() {}\nfunc init() {}\n",
+      "package p\nimport \"fmt\"\nvar fmt = 1\n",
+      "package _\n",
+      "package p\nfunc f() { var x, x int; x, y := 1, 2; _, _ = 1, 2 }\n",
+  };
+  auto dir = base::mkdirTemp(base::tempDir(), "declerrors-");
+  ASSERT_TRUE(dir.ok());
+  std::vector<std::string> names;
+  for (size_t i = 0; i < std::size(srcs); i++) {
+    names.push_back(dir.value() + "/d" + std::to_string(i) + ".go");
+    ASSERT_FALSE(base::writeFile(names.back(), srcs[i]));
+  }
+  int withErrors = 0;
+  for (size_t i = 0; i < names.size(); i++) {
+    std::string want = oracle::runOracle(bin, {"-declerrors", names[i]});
+    gosrc::FileSet fset;
+    gosrc::ParseResult r = gosrc::parseFile(fset, names[i], gosrc::DeclarationErrors | gosrc::AllErrors);
+    std::string got;
+    for (const auto& e : r.errors) got += e.String() + "\n";
+    if (!want.empty()) withErrors++;
+    EXPECT_EQ(got, want) << srcs[i];
+  }
+  EXPECT_GE(withErrors, 9);  // the others are accepted by go/parser too
+  base::removeAll(dir.value());
+}
+
 }  // namespace

@@ -12,6 +12,7 @@ import (
 	"fmt"
 	"go/ast"
 	"go/parser"
+	"go/scanner"
 	"go/token"
 	"hash/fnv"
 	"io"
@@ -25,6 +26,10 @@ var hashOnly = flag.Bool("hash", false, "print one FNV-1a hash per file")
 // With -partial, files with syntax errors are listed too: the error text,
 // then the partial tree.
 var partial = flag.Bool("partial", false, "list the partial trees of files with errors")
+
+// With -declerrors, files are parsed with DeclarationErrors and AllErrors,
+// and only their errors are printed, one per line.
+var declErrors = flag.Bool("declerrors", false, "print every error with declaration errors on")
 
 func main() {
 	flag.Parse()
@@ -46,6 +51,15 @@ func main() {
 func list(w io.Writer, name string) {
 	{
 		fset := token.NewFileSet()
+		if *declErrors {
+			_, err := parser.ParseFile(fset, name, nil, parser.DeclarationErrors|parser.AllErrors)
+			if list, ok := err.(scanner.ErrorList); ok {
+				for _, e := range list {
+					fmt.Fprintf(w, "%s\n", e)
+				}
+			}
+			return
+		}
 		f, err := parser.ParseFile(fset, name, nil, parser.ParseComments)
 		fmt.Fprintf(w, "file %s\n", name)
 		if err != nil {
