@@ -138,7 +138,6 @@ base::Result<gotypes::Package*> PkgWalker::Import(const std::string& parentDir, 
   cfg.ignoreFuncBodies = conf.IgnoreFuncBodies;
   cfg.fakeImportC = true;
   cfg.dir = dir;
-  cfg.packages = &gcimporter;
   cfg.error = [](const gotypes::TypeError& e) {
     if (typeVerbose) base::logLine(e.msg);
   };
