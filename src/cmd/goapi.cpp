@@ -1,11 +1,97 @@
+// The api command: feature lines of packages, in the default build context
+// or merged over a list of contexts.
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <set>
+
+#include "base/fmt.h"
+#include "base/fs.h"
+#include "base/log.h"
+#include "base/output.h"
+#include "base/process.h"
+#include "base/strings.h"
 #include "cmd/commands.h"
+#include "cmd/goapi.h"
 
 namespace korvana {
 
 namespace {
 bool apiVerbose, apiAllmethods, apiAlldecls, apiShowpos, apiImportParser, apiDefaultCtx, apiLookupStdin;
 std::string apiSeparate, apiCustomCtx, apiLookupInfo, apiOutput;
+
+// Go's text for a duration: "1.52s", "350.2ms", "12µs".
+std::string goDuration(std::chrono::nanoseconds d) {
+  int64_t ns = d.count();
+  auto frac = [](int64_t v, int64_t unit, const char* suffix) {
+    std::string s = std::to_string(v / unit);
+    std::string f = std::to_string(v % unit + unit).substr(1);
+    while (!f.empty() && f.back() == '0') f.pop_back();
+    if (!f.empty()) s += "." + f;
+    return s + suffix;
+  };
+  if (ns < 1000) return std::to_string(ns) + "ns";
+  if (ns < 1000000) return frac(ns, 1000, "µs");
+  if (ns < 1000000000) return frac(ns, 1000000, "ms");
+  return frac(ns, 1000000000, "s");
+}
+
+std::vector<std::string> goList(const std::string& what) {
+  auto goPath = base::lookPath("go");
+  if (!goPath.ok()) base::fatal(goPath.error().message());
+  base::ProcessSpec spec;
+  spec.path = *goPath;
+  spec.args = {"list", "-e", what};
+  spec.captureStdout = true;
+  spec.stdinText = std::string();
+  base::ProcessResult r = base::runProcess(spec);
+  if (!r.success) base::fatal(r.failure);
+  std::vector<std::string> out;
+  for (std::string_view f : base::fields(r.stdoutText)) out.emplace_back(f);
+  return out;
+}
+
 }  // namespace
+
+std::string ApiContext::name() const {
+  std::string s = ctx.GOOS + "-" + ctx.GOARCH;
+  if (ctx.CgoEnabled) s += "-cgo";
+  return s;
+}
+
+static ApiContext makeContext(const char* goos, const char* goarch, bool cgo) {
+  ApiContext c;
+  c.ctx.GOOS = goos;
+  c.ctx.GOARCH = goarch;
+  c.ctx.CgoEnabled = cgo;
+  c.ctx.Compiler = "";
+  return c;
+}
+
+std::vector<ApiContext> builtinContexts() {
+  return {
+      makeContext("linux", "386", true),      makeContext("linux", "386", false),
+      makeContext("linux", "amd64", true),    makeContext("linux", "amd64", false),
+      makeContext("linux", "arm", false),     makeContext("darwin", "386", true),
+      makeContext("darwin", "386", false),    makeContext("darwin", "amd64", true),
+      makeContext("darwin", "amd64", false),  makeContext("windows", "amd64", false),
+      makeContext("windows", "386", false),   makeContext("freebsd", "amd64", false),
+      makeContext("freebsd", "386", false),
+  };
+}
+
+ApiContext parseContext(const std::string& text) {
+  std::vector<std::string_view> parts = base::split(text, "-");
+  if (parts.size() < 2) base::fatal(base::sprintf("bad context: %q", text));
+  ApiContext c;
+  c.ctx.GOOS = std::string(parts[0]);
+  c.ctx.GOARCH = std::string(parts[1]);
+  if (parts.size() == 3) {
+    if (parts[2] != "cgo") base::fatal(base::sprintf("bad context: %q", text));
+    c.ctx.CgoEnabled = true;
+  }
+  return c;
+}
 
 void registerApiFlags(base::FlagSet& flags) {
   flags.boolVar(&apiVerbose, "v", false, "verbose debugging");
@@ -21,6 +107,101 @@ void registerApiFlags(base::FlagSet& flags) {
   flags.stringVar(&apiOutput, "o", "", "output file");
 }
 
-void runApi(Command& cmd, const std::vector<std::string>&) { notBuiltYet(cmd); }
+// The merged lines of several contexts: a line that holds everywhere once,
+// any other once per context with the context named after the package part.
+std::vector<std::string> mergeContextFeatures(const std::map<std::string, std::set<std::string>>& featureCtx,
+                                              size_t contextCount) {
+  std::vector<std::string> out;
+  for (const auto& [line, ctxs] : featureCtx) {
+    if (ctxs.size() == contextCount) {
+      out.push_back(line);
+      continue;
+    }
+    size_t comma = line.find(',');
+    for (const std::string& c : ctxs) {
+      // A line without a comma (a separator without one) takes the tag at its end.
+      if (comma == std::string::npos) out.push_back(base::sprintf("%s (%s)", line, c));
+      else out.push_back(base::sprintf("%s (%s)%s", line.substr(0, comma), c, line.substr(comma)));
+    }
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+void runApi(Command& cmd, const std::vector<std::string>& args) {
+  if (args.empty() && apiLookupInfo.empty()) cmd.Usage();
+  auto start = std::chrono::steady_clock::now();
+
+  std::vector<std::string> pkgs = args;
+  if (!args.empty() && (args[0] == "std" || args[0] == "all")) pkgs = goList(args[0]);
+
+  CursorInfo cursor;
+  if (!apiLookupInfo.empty()) {
+    size_t colon = apiLookupInfo.find(':');
+    if (colon != std::string::npos) {
+      cursor.file = apiLookupInfo.substr(0, colon);
+      std::string num = apiLookupInfo.substr(colon + 1);
+      size_t i = (!num.empty() && (num[0] == '+' || num[0] == '-')) ? 1 : 0;
+      bool digits = i < num.size() && num.find_first_not_of("0123456789", i) == std::string::npos && num.size() < 12;
+      if (digits) cursor.pos = static_cast<int>(std::stoll(num));
+    }
+  }
+  if (pkgs.size() == 1 && cursor.pos != 0) cursor.pkg = pkgs[0];
+  // The lookup at a cursor is not part of this build.
+  if (!cursor.pkg.empty()) notBuiltYet(cmd);
+
+  std::vector<ApiContext> contexts = builtinContexts();
+  if (!apiCustomCtx.empty()) {
+    apiDefaultCtx = false;
+    contexts.clear();
+    for (std::string_view part : base::split(apiCustomCtx, ",")) contexts.push_back(parseContext(std::string(part)));
+  }
+
+  Walker w;
+  w.opt.verbose = apiVerbose;
+  w.opt.allMethods = apiAllmethods;
+  w.opt.allDecls = apiAlldecls;
+  w.opt.showPos = apiShowpos;
+  w.opt.importParser = apiImportParser;
+  w.sep = apiSeparate;
+
+  if (apiDefaultCtx) {
+    w.context = &gobuild::Default();
+    for (const std::string& p : pkgs) w.wantedPkg[p] = true;
+    for (const std::string& p : pkgs) w.WalkPackage(p);
+    std::string text;
+    for (const auto& [key, pkg] : w.packageMap) {
+      auto it = w.wantedPkg.find(pkg->name);
+      if (it == w.wantedPkg.end() || !it->second || key != pkg->name) continue;
+      for (const std::string& line : pkg->Features(apiShowpos)) text += line + "\n";
+    }
+    if (!apiOutput.empty()) {
+      if (base::Error err = base::writeFile(apiOutput, text)) base::fatal(err.message());
+    } else {
+      base::out().write(text);
+    }
+  } else {
+    for (ApiContext& c : contexts) c.ctx.Compiler = gobuild::Default().Compiler;
+    for (const std::string& p : pkgs) w.wantedPkg[p] = true;
+    for (ApiContext& c : contexts) {
+      w.context = &c.ctx;
+      w.ctxName = c.name() + ":";
+      for (const std::string& p : pkgs) w.WalkPackage(p);
+    }
+    std::map<std::string, std::set<std::string>> featureCtx;
+    for (const auto& [key, pkg] : w.packageMap) {
+      auto it = w.wantedPkg.find(pkg->name);
+      if (it == w.wantedPkg.end() || !it->second) continue;
+      size_t colon = key.find(':');
+      if (colon == std::string::npos) continue;
+      std::string ctx = key.substr(0, colon);
+      for (const std::string& line : pkg->Features(apiShowpos)) featureCtx[line].insert(ctx);
+    }
+    std::string text;
+    for (const std::string& line : mergeContextFeatures(featureCtx, contexts.size())) text += line + "\n";
+    base::out().write(text);
+  }
+  if (apiVerbose) base::logLine("time " + goDuration(std::chrono::steady_clock::now() - start));
+}
 
 }  // namespace korvana

@@ -1,0 +1,244 @@
+// The API walker: reads Go packages from syntax alone, per build context,
+// and turns their declarations into feature lines. One Walker per run.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "base/error.h"
+#include "gobuild/context.h"
+#include "gosrc/ast.h"
+#include "gosrc/position.h"
+
+namespace korvana {
+
+// ---- Cursor records (the lookup itself comes with the cursor work)
+
+enum class Kind : int {
+  Builtin,
+  Package,
+  Import,
+  Var,
+  Const,
+  Interface,
+  Param,
+  Struct,
+  Method,
+  Field,
+  Type,
+  Func,
+  Chan,
+  Array,
+  Map,
+  Slice,
+  Label,
+  Branch,
+};
+// "builtin" ... "branch"; "unknown-kind" for any other value.
+std::string kindString(Kind k);
+
+struct TypeInfo {
+  Kind kind = Kind::Builtin;
+  std::string name;
+  std::string type;
+  gosrc::Expr* x = nullptr;
+  gosrc::Node* t = nullptr;  // whose position is reported; nullptr for none
+};
+
+struct CursorInfo {
+  std::string pkg;  // empty: no lookup
+  std::string file;
+  int pos = 0;  // byte offset from 1; 0 = none
+  std::string src;
+  bool std = false;
+  std::unique_ptr<TypeInfo> info;
+};
+
+// ---- Walker records
+
+struct ExprType {
+  gosrc::Node* X = nullptr;
+  std::string T;
+};
+
+struct TypeMethod {
+  std::string name;
+  std::string sig;
+  gosrc::FuncType* ft = nullptr;
+  gosrc::Pos pos = gosrc::NoPos;
+  gosrc::Expr* recv = nullptr;
+};
+
+struct PkgSymbol {
+  std::string pkg;
+  std::string symbol;
+  bool operator<(const PkgSymbol& o) const { return pkg != o.pkg ? pkg < o.pkg : symbol < o.symbol; }
+};
+
+enum LoadState : int { NotLoaded = 0, Loading = 1, Loaded = 2 };
+
+// What the documentation step keeps of a package: its functions and, per
+// type, the functions filed under it and its methods (promoted ones with a
+// receiver rewritten to the embedding type).
+struct DocType {
+  std::string name;
+  gosrc::TypeSpec* spec = nullptr;
+  std::vector<gosrc::FuncDecl*> funcs;
+  std::vector<gosrc::FuncDecl*> methods;
+};
+struct DocPackage {
+  std::vector<gosrc::FuncDecl*> funcs;
+  std::vector<DocType> types;
+  const DocType* findType(const std::string& name) const;
+};
+
+struct Walker;
+
+struct Package {
+  std::unique_ptr<DocPackage> dpkg;
+  std::string apkgName;
+  std::map<std::string, gosrc::File*> files;  // by base name
+  std::map<std::string, std::vector<TypeMethod>> interfaceMethods;
+  std::map<std::string, gosrc::InterfaceType*> interfaces;
+  std::map<std::string, gosrc::StructType*> structs;
+  std::map<std::string, gosrc::Expr*> types;
+  std::map<std::string, TypeMethod> functions;
+  std::map<std::string, ExprType> consts;
+  std::map<std::string, ExprType> vars;
+  std::string name;
+  std::string dir;
+  std::string sep;
+  std::vector<std::string> deps;
+  std::vector<std::string> builtFiles;  // the Go and cgo files the context selected
+  std::map<std::string, gosrc::Pos> features;
+
+  // The feature lines, sorted; with showPos each ends with sep and position.
+  std::vector<std::string> Features(bool showPos) const;
+
+  gosrc::Expr* findType(const std::string& name) const;
+  gosrc::Node* findSelectorType(Walker& w, const std::string& name) const;
+  gosrc::Node* findCallFunc(Walker& w, const std::string& name) const;
+  gosrc::Node* findCallType(Walker& w, const std::string& name, int index) const;
+  // (identifier, function type), both nullptr when not found.
+  std::pair<gosrc::Ident*, gosrc::FuncType*> findMethod(Walker& w, const std::string& typeName,
+                                                         const std::string& methodName) const;
+};
+
+struct WalkerOptions {
+  bool verbose = false;
+  bool allMethods = true;  // -e
+  bool allDecls = false;   // -a
+  bool showPos = false;    // -pos
+  bool importParser = true;  // -dep
+};
+
+struct Walker {
+  const gobuild::Context* context = nullptr;
+  gosrc::FileSet fset;
+  std::vector<std::string> scope;
+  std::string lastConstType;
+  std::string curPackageName;
+  std::string sep = ", ";
+  std::string ctxName;
+  Package* curPackage = nullptr;
+  std::map<std::string, ExprType> constDep;
+  std::unordered_map<std::string, LoadState> packageState;
+  std::unordered_map<std::string, Package*> packageMap;
+  std::map<PkgSymbol, gosrc::InterfaceType*> interfaces;
+  std::unordered_map<std::string, std::string> selectorFullPkg;
+  std::unordered_map<std::string, bool> wantedPkg;
+  CursorInfo* cursorInfo = nullptr;
+  std::map<std::string, ExprType> localvar;
+
+  WalkerOptions opt;
+  // Where "pos" lines go; standard output unless a test replaces it.
+  std::function<void(const std::string&)> writePosLine;
+
+  std::vector<std::unique_ptr<Package>> owned;
+  int depth = 0;  // recursion guard of the inference
+  std::set<std::string> resolving;  // variables whose value is being typed
+
+  // ---- records and type text (goapi_walker.cpp)
+  Package* findPackage(const std::string& name);
+  Package* findPackageOSArch(const std::string& name);
+  // Returns the pop operation.
+  std::function<void()> pushScope(const std::string& name);
+  std::string nodeString(const gosrc::Node* n);
+  gosrc::Expr* namelessType(gosrc::Expr* t);
+  gosrc::FieldList* namelessFieldList(gosrc::FieldList* fl);
+  gosrc::Ident* syntheticIdent(const std::string& name, gosrc::Pos pos);
+  gosrc::Arena& arena() { return fset.arena(); }
+  void logv(const std::string& msg) const;
+
+  // ---- features (goapi_features.cpp)
+  bool isExtractName(const std::string& name) const;  // isExtract(name)
+  bool isExtract(const std::string& name);            // isExtract of Walker
+  void walkFile(gosrc::File* f);
+  void walkConst(gosrc::ValueSpec* spec);
+  void walkVar(gosrc::ValueSpec* spec);
+  void walkTypeSpec(gosrc::TypeSpec* spec);
+  void walkStructType(const std::string& name, gosrc::StructType* st);
+  void walkInterfaceType(const std::string& name, gosrc::InterfaceType* it);
+  void walkFuncDecl(gosrc::FuncDecl* fd);
+  std::pair<std::vector<TypeMethod>, bool> interfaceMethods(const std::string& pkg, const std::string& name,
+                                                           int level = 0);
+  void resolveConstantDeps();
+  void emitFeature(std::string feature, gosrc::Pos pos);
+  std::string funcSigString(gosrc::FuncType* ft);
+  std::string typeParamsString(gosrc::FieldList* tparams);
+
+  // ---- inference (goapi_inference.cpp)
+  base::Result<std::string> constValueType(gosrc::Expr* e);
+  std::string constRealType(const std::string& t);
+  base::Result<std::string> varValueType(gosrc::Expr* e, int index);
+  base::Result<std::string> varSelectorType(std::string name, const std::string& sel);
+  base::Result<std::string> varFunctionType(std::string name, const std::string& sel, int index);
+  std::pair<gosrc::Ident*, gosrc::Expr*> findStructField(gosrc::Expr* t, const std::string& sel, int level = 0);
+  gosrc::Expr* findStructFieldType(gosrc::Expr* t, const std::string& sel);
+  std::string pkgRetType(const std::string& pkgPath, const std::string& t);
+  struct Resolved {
+    gosrc::Expr* value = nullptr;
+    gosrc::Expr* type = nullptr;
+    int index = -1;
+  };
+  Resolved resolveName(const std::string& name);
+
+  // ---- loading (goapi_loading.cpp)
+  void WalkPackage(const std::string& name);
+  void WalkPackageDir(const std::string& name, const std::string& dir, const gobuild::Package* info);
+  void recordTypes(gosrc::File* f);
+  void peekFuncDecl(gosrc::FuncDecl* fd);
+  std::vector<std::string> fileDeps(gosrc::File* f);
+};
+
+int constTypePriority(const std::string& t);
+bool isBuiltinType(const std::string& name);
+// (name, qualified): T, *T, p.T, T[A], *T[A, B].
+std::pair<std::string, bool> baseTypeName(const gosrc::Expr* x);
+bool isOSArchFile(const gobuild::Context& ctx, const std::string& fileName);
+// The result type number index of ft (names count one each), or nullptr.
+gosrc::Expr* funcRetType(gosrc::FuncType* ft, int index);
+// The part after the last ".", "-", "/" or backslash.
+std::string lastPathElement(const std::string& path);
+
+// The documentation step over the recorded files of pkg.
+std::unique_ptr<DocPackage> readDocPackage(Walker& w, Package& pkg, bool allDecls, bool allMethods);
+
+// Build contexts of the multi-context mode.
+struct ApiContext {
+  gobuild::Context ctx;
+  std::string name() const;  // linux-386-cgo
+};
+std::vector<ApiContext> builtinContexts();
+// Fatal "bad context: %q" when text does not read as <goos>-<goarch>[-cgo].
+ApiContext parseContext(const std::string& text);
+// featureCtx: each line with the names of the contexts it holds in.
+std::vector<std::string> mergeContextFeatures(const std::map<std::string, std::set<std::string>>& featureCtx,
+                                              size_t contextCount);
+
+}  // namespace korvana
