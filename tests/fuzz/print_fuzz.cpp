@@ -5,7 +5,9 @@
 // blank comment line then goes away), and the printer gives gofmt's bytes,
 // so a third round must then agree with the second. A form feed in a
 // comment becomes a line break in gofmt's output (which need not parse),
-// so such inputs are only printed.
+// and gofmt repeats // +build lines it cannot reconcile with a broken
+// //go:build line on every round; such inputs are only printed (the corpus
+// and unit tests cover build lines).
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -29,7 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   auto once = gosrc::formatFile(fset, r.file);
-  if (!once.ok() || src.find('\f') != std::string_view::npos) return 0;
+  if (!once.ok() || src.find('\f') != std::string_view::npos ||
+      once->find("+build") != std::string::npos || once->find("go:build") != std::string::npos) {
+    return 0;
+  }
   auto twice = gosrc::formatSource(*once, "fuzz.go");
   if (!twice.ok()) {
     std::fprintf(stderr, "formatted text does not parse: %s\n---\n%s", twice.error().message().c_str(),
