@@ -122,7 +122,11 @@ base::Result<gotypes::Package*> PkgWalker::Import(const std::string& parentDir, 
   };
   std::vector<gosrc::File*> files, xtestFiles;
   parseAll(names, files);
-  if (!broken) parseAll(bp.XTestGoFiles, xtestFiles);
+  // External tests belong to the packages asked for. A dependency's would
+  // import packages that are still being checked further up (errors_test
+  // imports fmt, which imports io, while io waits for errors), and those
+  // would then keep a failed import for the rest of the run.
+  if (!broken && parentDir.empty()) parseAll(bp.XTestGoFiles, xtestFiles);
   if (broken) {
     if (typeVerbose) base::logLine("import " + name + ": a file could not be read");
     imported.erase(name);

@@ -1,0 +1,116 @@
+// The type command against the standard library's checker: for identifiers
+// sampled across packages (tests/oracle/typequery picks them and says what
+// go/types records), -def and -use give the same positions, and -info the
+// same text wherever the shortening of package paths leaves it as it is.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+#include "base/fs.h"
+#include "base/process.h"
+#include "base/strings.h"
+
+namespace {
+
+const char* const gocode = "/usr/share/gocode";
+
+struct Sample {
+  std::string file, def, uses, text;
+  int offset = 0;
+};
+
+std::vector<std::string> env() { return {std::string("GOPATH=") + gocode, "GO111MODULE=off", "GOFLAGS="}; }
+
+base::ProcessResult run(const std::string& path, const std::vector<std::string>& args) {
+  base::ProcessSpec spec;
+  spec.path = path;
+  spec.args = args;
+  spec.env = env();
+  spec.captureStdout = spec.captureStderr = true;
+  return base::runProcess(spec);
+}
+
+// Whether the text-form rules leave text as go/types writes it: no path to
+// shorten, no run with two dots, no empty interface spelled two ways.
+bool shorteningKeeps(std::string_view text) {
+  if (base::contains(text, "/") || base::contains(text, "interface") || base::contains(text, "any")) return false;
+  int dots = 0;
+  for (char c : text) {
+    bool inRun = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '.';
+    if (!inRun) dots = 0;
+    else if (c == '.' && ++dots >= 2) return false;
+  }
+  return true;
+}
+
+class TypeQueryOracle : public ::testing::TestWithParam<std::pair<std::string, int>> {};
+
+TEST_P(TypeQueryOracle, AgreesWithGoTypes) {
+  const auto& [pkg, every] = GetParam();
+  base::Result<std::string> go = base::lookPath("go");
+  if (!go.ok()) GTEST_SKIP() << "no go tool";
+  base::ProcessResult oracle =
+      run(*go, {"run", std::string(KORVANA_SOURCE_DIR) + "/tests/oracle/typequery/main.go", pkg, std::to_string(every)});
+  ASSERT_TRUE(oracle.success) << oracle.failure << oracle.stderrText;
+
+  std::vector<Sample> samples;
+  std::istringstream in(oracle.stdoutText);
+  for (std::string line; std::getline(in, line);) {
+    std::vector<std::string_view> f = base::split(line, "\t");
+    ASSERT_EQ(f.size(), 5u) << line;
+    Sample s{std::string(f[0]), std::string(f[2]), std::string(f[3]), std::string(f[4])};
+    s.offset = std::stoi(std::string(f[1]));
+    samples.push_back(std::move(s));
+  }
+  ASSERT_GT(samples.size(), 20u);
+
+  std::mutex mu;
+  std::vector<std::string> mismatches;
+  std::atomic<size_t> next{0};
+  int textsCompared = 0;
+  auto worker = [&] {
+    for (size_t i; (i = next++) < samples.size();) {
+      const Sample& s = samples[i];
+      std::string cursor = s.file + ":" + std::to_string(s.offset);
+      base::ProcessResult r = run(KORVANA_BIN, {"type", "-cursor", cursor, "-def", "-info", "-use", pkg});
+      std::vector<std::string_view> out = base::split(base::trimSuffix(r.stdoutText, "\n"), "\n");
+      std::string expectUses = base::replaceAll(s.uses, ",", "\n");
+      std::string got = r.stdoutText;
+      std::lock_guard<std::mutex> lock(mu);
+      if (!r.success || out.size() < 2) {
+        mismatches.push_back(cursor + ": no answer: " + r.stderrText + got);
+        continue;
+      }
+      std::string def(out[0]), uses;
+      for (size_t k = 2; k < out.size(); k++) uses += (k > 2 ? "\n" : "") + std::string(out[k]);
+      if (def != s.def) mismatches.push_back(cursor + ": -def " + def + ", go/types " + s.def);
+      if (uses != expectUses) mismatches.push_back(cursor + ": -use differs for " + s.text);
+      // Predeclared types read "type int int" here; go/types now writes "type int".
+      bool predeclaredType = s.def == "-" && base::hasPrefix(s.text, "type ");
+      bool plain = !base::hasPrefix(s.text, "field ") && !base::hasPrefix(s.text, "builtin ") && !predeclaredType &&
+                   shorteningKeeps(s.text);
+      if (plain) {
+        textsCompared++;
+        if (out[1] != s.text) mismatches.push_back(cursor + ": -info " + std::string(out[1]) + ", go/types " + s.text);
+      }
+    }
+  };
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; t++) threads.emplace_back(worker);
+  for (std::thread& t : threads) t.join();
+  for (const std::string& m : mismatches) ADD_FAILURE() << m;
+  std::printf("%s: %zu identifiers, %zu disagree (texts compared: %d)\n", pkg.c_str(), samples.size(),
+              mismatches.size(), textsCompared);
+}
+
+INSTANTIATE_TEST_SUITE_P(Packages, TypeQueryOracle,
+                         ::testing::Values(std::make_pair(std::string("strings"), 25),
+                                           std::make_pair(std::string("net/url"), 25),
+                                           std::make_pair(std::string("encoding/json"), 60),
+                                           std::make_pair(std::string("sort"), 20),
+                                           std::make_pair(std::string("github.com/google/go-cmp/cmp"), 60)));
+
+}  // namespace

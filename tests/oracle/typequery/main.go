@@ -1,0 +1,139 @@
+// Command typequery prints, for a sample of the identifiers of a package,
+// what the standard library's type checker says of them: the declaration
+// position of the object, the positions where the package (with its test
+// files) defines or uses that very object, and the object's text form.
+//
+//	typequery <import path> <every Nth identifier>
+//
+// One line per identifier: file<TAB>offset<TAB>def<TAB>uses (comma
+// separated)<TAB>text. Package names, embedded fields and methods reached
+// through interfaces are left out of the sample.
+package main
+
+import (
+	"fmt"
+	"go/ast"
+	"go/build"
+	"go/importer"
+	"go/parser"
+	"go/token"
+	"go/types"
+	"os"
+	"path/filepath"
+	"sort"
+	"strconv"
+	"strings"
+)
+
+func main() {
+	path := os.Args[1]
+	every, _ := strconv.Atoi(os.Args[2])
+	ctxt := build.Default
+	bp, err := ctxt.Import(path, "", 0)
+	if err != nil {
+		fmt.Fprintln(os.Stderr, err)
+		os.Exit(1)
+	}
+	fset := token.NewFileSet()
+	parse := func(names []string) []*ast.File {
+		var files []*ast.File
+		for _, n := range names {
+			f, err := parser.ParseFile(fset, filepath.Join(bp.Dir, n), nil, parser.AllErrors)
+			if err != nil {
+				fmt.Fprintln(os.Stderr, err)
+				os.Exit(1)
+			}
+			files = append(files, f)
+		}
+		return files
+	}
+	pkgFiles := parse(append(append([]string{}, bp.GoFiles...), bp.CgoFiles...))
+	testFiles := parse(bp.TestGoFiles)
+	xtestFiles := parse(bp.XTestGoFiles)
+
+	info := &types.Info{
+		Defs:       map[*ast.Ident]types.Object{},
+		Uses:       map[*ast.Ident]types.Object{},
+		Selections: map[*ast.SelectorExpr]*types.Selection{},
+	}
+	src := importer.ForCompiler(fset, "source", nil)
+	conf := types.Config{Importer: src, Error: func(error) {}, FakeImportC: true}
+	pkg, _ := conf.Check(path, fset, append(append([]*ast.File{}, pkgFiles...), testFiles...), info)
+	if len(xtestFiles) > 0 {
+		xconf := types.Config{Importer: importerFunc(func(p string) (*types.Package, error) {
+			if p == path {
+				return pkg, nil
+			}
+			return src.Import(p)
+		}), Error: func(error) {}, FakeImportC: true}
+		xconf.Check(path+"_test", fset, xtestFiles, info)
+	}
+
+	viaInterface := map[*ast.Ident]bool{}
+	for sel, s := range info.Selections {
+		if f, ok := s.Obj().(*types.Func); ok {
+			if recv := f.Type().(*types.Signature).Recv(); recv != nil && types.IsInterface(recv.Type()) {
+				viaInterface[sel.Sel] = true
+			}
+		}
+	}
+	positions := func(obj types.Object) string {
+		var ps []int
+		for id, o := range info.Defs {
+			if o == obj {
+				ps = append(ps, int(id.Pos()))
+			}
+		}
+		for id, o := range info.Uses {
+			if o == obj {
+				ps = append(ps, int(id.Pos()))
+			}
+		}
+		sort.Ints(ps)
+		var out []string
+		for _, p := range ps {
+			out = append(out, fset.Position(token.Pos(p)).String())
+		}
+		return strings.Join(out, ",")
+	}
+	qualifier := func(p *types.Package) string { return p.Path() }
+
+	n := 0
+	for _, f := range pkgFiles {
+		ast.Inspect(f, func(node ast.Node) bool {
+			id, ok := node.(*ast.Ident)
+			if !ok {
+				return true
+			}
+			obj := info.Defs[id]
+			if obj == nil {
+				obj = info.Uses[id]
+			}
+			if obj == nil || viaInterface[id] {
+				return true
+			}
+			if _, ok := obj.(*types.PkgName); ok {
+				return true
+			}
+			if v, ok := obj.(*types.Var); ok && v.Embedded() {
+				return true
+			}
+			n++
+			if n%every != 0 {
+				return true
+			}
+			pos := fset.Position(id.Pos())
+			def := "-"
+			if obj.Pos().IsValid() {
+				def = fset.Position(obj.Pos()).String()
+			}
+			fmt.Printf("%s\t%d\t%s\t%s\t%s\n", filepath.Base(pos.Filename), pos.Offset, def, positions(obj),
+				types.ObjectString(obj, qualifier))
+			return true
+		})
+	}
+}
+
+type importerFunc func(path string) (*types.Package, error)
+
+func (f importerFunc) Import(path string) (*types.Package, error) { return f(path) }
