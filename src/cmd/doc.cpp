@@ -1,3 +1,4 @@
+#include <exception>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -17,6 +18,7 @@
 #include "cmd/doc_regexp.h"
 #include "gobuild/context.h"
 #include "gosrc/parser.h"
+#include "gotypes/lookup.h"
 
 namespace korvana {
 
@@ -174,7 +176,15 @@ void doPackage(gosrc::Package* pkg, gosrc::FileSet* fset, const std::string& nam
     conf.dir = base::filepath::dir(files.front()->name);
     conf.importer = importForDoc;
     conf.error = [](const gotypes::TypeError&) {};
-    checked = gotypes::check(files.front()->name, fset, trees, conf, &info);
+    // A checker failure costs the methods of this package, not the run.
+    auto savedHook = gotypes::lazyResolveHook;
+    try {
+      checked = gotypes::check(files.front()->name, fset, trees, conf, &info);
+    } catch (const std::exception&) {
+      gotypes::lazyResolveHook = savedHook;
+      info.defs.clear();
+      checked = nullptr;
+    }
   }
 
   for (File* f : files) {
