@@ -53,7 +53,6 @@ class Printer {
   void printNode(const Node* node, const std::vector<const CommentGroup*>* comments);
   // The final text: aligned and trimmed (or only trimmed in raw format).
   std::string finish();
-  const std::string& rawOutput() const { return output_; }
 
  private:
   // ---- positions
@@ -159,7 +158,7 @@ class Printer {
   int commentOffset_ = kInfinity;
   bool commentNewline_ = false;
   bool useNodeComments_ = false;
-  bool formatDocComments_ = true;
+  bool formatDocComments_ = true;  // off while measuring node sizes
 
   std::vector<size_t> goBuild_, plusBuild_;  // output offsets of build lines
   Arena arena_;                              // rewritten doc comments
