@@ -118,6 +118,27 @@ TEST(Type, BufferFromStandardInput) {
   EXPECT_EQ(r.out, kFile + ":" + std::to_string(line) + ":2\n");
 }
 
+// Type errors and syntax errors still leave answers for what could be typed.
+TEST(Type, BrokenCodeStillAnswers) {
+  const std::string dir = std::string(KORVANA_TESTDATA) + "/type/broken";
+  const std::string src = *base::readFile(dir + "/broken.go");
+  cmdtest::Options opt;
+  opt.dir = dir;
+  opt.env = {"GOPATH=/nonexistent"};
+  int total = static_cast<int>(src.find("total :="));
+  cmdtest::Run r = runTool({"type", "-cursor", "broken.go:" + std::to_string(total), "-info", "-use", "."}, opt);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "var total int\n" + dir + "/broken.go:6:2\n" + dir + "/broken.go:8:9\n");
+
+  // The unsaved buffer has a syntax error after the cursor.
+  std::string buffer = src + "\nfunc (\n";
+  opt.stdinText = buffer;
+  int count = static_cast<int>(buffer.find("count *"));
+  r = runTool({"type", "-cursor", "broken.go:" + std::to_string(count), "-cursor_stdin", "-info", "-def", "."}, opt);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, dir + "/broken.go:3:5\nvar broken.count int\n");
+}
+
 TEST(Type, Failures) {
   cmdtest::Run r = runTool({"type"});
   EXPECT_EQ(r.status, 2);
