@@ -17,6 +17,7 @@
 #include "base/quote.h"
 #include "base/strings.h"
 #include "cmd/commands.h"
+#include "cmd/doc_paths.h"
 #include "cmd/go14.h"
 #include "cmd/pkglist.h"
 #include "gosrc/parser.h"
@@ -521,24 +522,6 @@ PkgConfig commandLineConfig() {
   return c;
 }
 
-// Every directory below the source trees of the Go root and the workspaces,
-// leaving out those under a dot directory.
-std::vector<std::string> allSourceDirs(const gobuild::Context& ctx) {
-  std::vector<std::string> roots = {base::filepath::join(ctx.GOROOT, "src")};
-  for (std::string_view gp : base::split(ctx.GOPATH, ":"))
-    if (!gp.empty()) roots.push_back(base::filepath::join(std::string(gp), "src"));
-  std::vector<std::string> dirs;
-  for (const std::string& root : roots) {
-    base::walk(root, [&](const std::string& path, const base::DirEntry& e, const base::Error& err) {
-      if (err || !e.isDir()) return base::WalkAction::Continue;
-      if (base::contains(path, "/.")) return base::WalkAction::SkipDir;
-      dirs.push_back(path);
-      return base::WalkAction::Continue;
-    });
-  }
-  return dirs;
-}
-
 }  // namespace
 
 void registerTypeFlags(base::FlagSet& flags) {
@@ -586,7 +569,7 @@ void runType(Command& cmd, const std::vector<std::string>& args) {
 
   if (args[0] == "...") {
     PkgConfig conf = commandLineConfig();
-    for (const std::string& dir : allSourceDirs(w.context)) w.Import("", dir, conf);
+    for (const std::string& dir : paths("")) w.Import("", dir, conf);
   } else if (args[0] == "std") {
     PkgConfig conf = commandLineConfig();
     for (const std::string& path : stdPkg()) w.Import("", path, conf);
