@@ -188,6 +188,8 @@ void runApi(Command& cmd, const std::vector<std::string>& args) {
       w.ctxName = c.name() + ":";
       for (const std::string& p : pkgs) w.WalkPackage(p);
     }
+    std::set<std::string> names;
+    for (const ApiContext& c : contexts) names.insert(c.name());
     std::map<std::string, std::set<std::string>> featureCtx;
     for (const auto& [key, pkg] : w.packageMap) {
       auto it = w.wantedPkg.find(pkg->name);
@@ -195,6 +197,9 @@ void runApi(Command& cmd, const std::vector<std::string>& args) {
       size_t colon = key.find(':');
       if (colon == std::string::npos) continue;
       std::string ctx = key.substr(0, colon);
+      // Platform share keys ("windows-386:p") are no context of their own;
+      // the contexts that use such a package hold it under their own keys.
+      if (!names.count(ctx)) continue;
       for (const std::string& line : pkg->Features(apiShowpos)) featureCtx[line].insert(ctx);
     }
     std::string text;

@@ -21,7 +21,9 @@ static std::string kindName(const Node* n) {
 bool Walker::isExtractName(const std::string& name) const { return opt.allDecls || gosrc::isExported(name); }
 
 bool Walker::isExtract(const std::string& name) {
-  auto it = wantedPkg.find(curPackageName);
+  // A wanted package records all its names also when its share key names a
+  // platform, so that its unexported helpers still type its exported values.
+  auto it = wantedPkg.find(curPackage ? curPackage->name : curPackageName);
   if (it != wantedPkg.end() && it->second) return true;
   return isExtractName(name);
 }

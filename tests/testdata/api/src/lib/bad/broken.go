@@ -1,0 +1,8 @@
+package bad
+
+func Broken( {
+}
+
+type Fine int
+
+var

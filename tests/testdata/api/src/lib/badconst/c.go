@@ -1,0 +1,3 @@
+package badconst
+
+const A, B = 1

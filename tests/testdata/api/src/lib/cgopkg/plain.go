@@ -1,0 +1,3 @@
+package cgopkg
+
+func Plain() {}

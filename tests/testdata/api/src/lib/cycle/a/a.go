@@ -1,0 +1,5 @@
+package a
+
+import "lib/cycle/b"
+
+var X = b.Y

@@ -1,0 +1,3 @@
+package osfiles
+
+func OnWindows() {}

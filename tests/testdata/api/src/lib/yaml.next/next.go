@@ -1,0 +1,3 @@
+package next
+
+func Kept() {}
