@@ -5,6 +5,7 @@
 
 #include "base/filepath.h"
 #include "base/fs.h"
+#include "headless_chromium.h"
 #include "run_tool.h"
 
 namespace {
@@ -148,4 +149,66 @@ TEST_F(DocView, Failures) {
   EXPECT_EQ(r.out, "$find,cmd/tool,cmd/tool/sub");
 }
 
+// The HTML listing in a real browser: the table has a header row and one
+// row per entry, nested entries indented by spacer cells.
+TEST_F(DocView, HtmlRendersAsTable) {
+  std::string chromium = cmdtest::findChromium();
+  if (chromium.empty()) GTEST_SKIP() << "chromium is not installed";
+  cmdtest::Run r = docview({"-list", "pkg", "-mode", "html"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const char* probe =
+      "<script>window.addEventListener('load', function () {"
+      "  var rows = document.querySelectorAll('table.layout tr'), out = [];"
+      "  for (var i = 0; i < rows.length; i++) {"
+      "    var a = rows[i].querySelector('a'), spacers = 0, cells = rows[i].children;"
+      "    for (var k = 0; k < cells.length && cells[k].getAttribute('width') === '25' && !cells[k].textContent.trim(); k++) spacers++;"
+      "    out.push((a ? a.textContent : rows[i].children[0].textContent) + ':' + spacers);"
+      "  }"
+      "  var p = document.createElement('pre'); p.id = 'rows'; p.textContent = out.join(' ');"
+      "  document.body.appendChild(p);"
+      "});</script>\n";
+  std::string page = top_ + "/list.html";
+  ASSERT_FALSE(base::writeFile(page, "<html><body>" + r.out + probe + "</body></html>\n"));
+  base::ProcessResult dom = cmdtest::browse(chromium, top_ + "/profile", {"--dump-dom"}, "file://" + page);
+  ASSERT_TRUE(dom.success) << dom.failure << dom.stderrText;
+  EXPECT_NE(dom.stdoutText.find("<pre id=\"rows\">Name:0 a:0 b:1 html:0 template:1 mixed:0 onlymain:0 "
+                                "q\"x&lt;y&gt;:0 text:0 template:1</pre>"),
+            std::string::npos)
+      << dom.stdoutText;
+  std::string artifacts = "docview_artifacts";
+  base::mkdirAll(artifacts);
+  base::Result<std::string> cwd = base::getwd();
+  ASSERT_TRUE(cwd.ok());
+  std::string shot = *cwd + "/" + artifacts + "/list.png";
+  ASSERT_TRUE(cmdtest::browse(chromium, top_ + "/profile", {"--screenshot=" + shot}, "file://" + page).success);
+  base::Result<base::FileInfo> fi = base::stat(shot);
+  ASSERT_TRUE(fi.ok());
+  EXPECT_GT(fi->size, 2000);
+}
+
+// The installed Go root.
+TEST(DocViewGoRoot, ListsAndFinds) {
+  cmdtest::Run r = runTool({"docview", "-list", "pkg", "-mode", "lite"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.rfind("$list,archive,archive/tar,archive/zip,bufio,", 0), 0u) << r.out.substr(0, 80);
+  EXPECT_EQ(r.out.find(",cmd"), std::string::npos);
+  EXPECT_EQ(r.out.find("/testdata"), std::string::npos);
+
+  r = runTool({"docview", "-list", "cmd"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("\ngofmt\n"), std::string::npos);
+  EXPECT_EQ(r.out.find("internal"), std::string::npos);
+  EXPECT_EQ(r.out.find("go/"), std::string::npos);
+
+  // Of the two directories named http the later in listing order is best,
+  // and net/http, the earlier, is shown nowhere.
+  r = runTool({"docview", "-find", "http", "-mode", "lite"});
+  EXPECT_EQ(r.out.rfind("$find,vendor/golang.org/x/net/http,", 0), 0u) << r.out;
+  EXPECT_NE(r.out.find(",net/http/cgi"), std::string::npos);
+  EXPECT_EQ(r.out.find(",net/http,"), std::string::npos);
+
+  r = runTool({"docview", "-find", "template", "-mode", "lite"});
+  EXPECT_EQ(r.out.rfind("$find,text/template,", 0), 0u) << r.out;
+  EXPECT_EQ(r.out.find("html/template,"), std::string::npos) << r.out;
+}
 }  // namespace

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "base/process.h"
+#include "headless_chromium.h"
 #include "run_tool.h"
 
 namespace {
@@ -75,9 +76,8 @@ window.addEventListener('load', function () {
 class PresentBrowser : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto path = base::lookPath("chromium");
-    if (!path.ok()) GTEST_SKIP() << "chromium is not installed";
-    chromium = *path;
+    chromium = cmdtest::findChromium();
+    if (chromium.empty()) GTEST_SKIP() << "chromium is not installed";
     char tmpl[] = "/tmp/korvana_browser_XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     dir = tmpl;
@@ -117,27 +117,7 @@ class PresentBrowser : public ::testing::Test {
   }
 
   base::ProcessResult browse(const std::vector<std::string>& what, const std::string& url) {
-    base::ProcessSpec spec;
-    spec.path = "/usr/bin/timeout";
-    spec.args = {"60",
-                 chromium,
-                 "--headless",
-                 "--disable-gpu",
-                 "--disable-quic",
-                 "--no-first-run",
-                 "--disable-background-networking",
-                 "--disable-component-update",
-                 "--disable-sync",
-                 "--hide-scrollbars",
-                 "--window-size=1280,800",
-                 "--user-data-dir=" + dir + "/profile"};
-    // Chromium refuses to start as root with its sandbox on.
-    if (::geteuid() == 0) spec.args.push_back("--no-sandbox");
-    spec.args.insert(spec.args.end(), what.begin(), what.end());
-    spec.args.push_back(url);
-    spec.captureStdout = true;
-    spec.captureStderr = true;
-    return base::runProcess(spec);
+    return cmdtest::browse(chromium, dir + "/profile", what, url);
   }
 
   std::string chromium, dir, artifacts;
