@@ -1,0 +1,972 @@
+// Bad input for every command: truncated, binary and huge files, invalid
+// UTF-8 and NUL bytes, 100,000-deep nesting, empty files, directories where
+// files belong, unreadable and looping paths, missing roots and cursor
+// offsets outside the file.  Each case runs the built tool under a time
+// bound and checks its status and message, that no signal or sanitizer
+// report ended it, and that no fixture file changed unless writing it is
+// the command's job.
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <optional>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "base/filepath.h"
+#include "base/fs.h"
+#include "base/process.h"
+#include "base/quote.h"
+#include "run_bounded.h"
+
+namespace {
+
+using cmdtest::BoundedOptions;
+using cmdtest::BoundedRun;
+using cmdtest::runBounded;
+
+constexpr int kBoundSeconds = 30;
+
+// ---------------------------------------------------------------- inputs
+
+enum class Kind {
+  File,            // bad.go / bad.slide hold the input's text
+  Dir,             // they are empty directories
+  Missing,         // they do not exist
+  LinkLoop,        // they are symbolic links to themselves
+  UnreadableFile,  // mode 000 files
+  UnreadableDir,   // mode 000 directories holding a Go file
+};
+
+bool needsPermissions(Kind k) { return k == Kind::UnreadableFile || k == Kind::UnreadableDir; }
+
+struct Input {
+  std::string name;
+  Kind kind = Kind::File;
+  std::string go;     // the Go source
+  std::string slide;  // the present markup
+  // What present does with the markup: its status, and its standard error
+  // exactly or as a pattern.
+  int presentStatus = 0;
+  std::string presentErr;
+  std::string presentErrRe;
+  bool gofmtFinishes = true;  // gofmt is the oracle only where it ends in time
+};
+
+// Deterministic garbage: every byte value, newlines included, no text shape.
+std::string garbage(size_t n, bool newlines) {
+  std::string s;
+  uint32_t x = 2463534242u;
+  while (s.size() < n) {
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    char c = static_cast<char>(x >> 24);
+    if (!newlines && (c == '\n' || c == '\r')) continue;
+    s.push_back(c);
+  }
+  // A leading byte that no lexer reads as text.
+  s[0] = '\x9c';
+  return s;
+}
+
+std::string repeat(const std::string& s, size_t n) {
+  std::string r;
+  r.reserve(s.size() * n);
+  for (size_t i = 0; i < n; ++i) r += s;
+  return r;
+}
+
+const std::string kWholeGo =
+    "package p\n"
+    "\n"
+    "import \"strings\"\n"
+    "\n"
+    "// Upper returns s in upper case.\n"
+    "func Upper(s string) string {\n"
+    "\treturn strings.ToUpper(s)\n"
+    "}\n"
+    "\n"
+    "type T struct {\n"
+    "\tA, B int\n"
+    "\tC    []map[string]*T\n"
+    "}\n"
+    "\n"
+    "func (t *T) Sum() int { return t.A + t.B }\n";
+
+const std::string kGoodSlide =
+    "Title\n"
+    "Subtitle\n"
+    "\n"
+    "Author Name\n"
+    "\n"
+    "* One\n"
+    "\n"
+    "Some text.\n";
+
+// Sections nested `depth` levels deep.  Headings of 100,000 levels would
+// pass the markup's line limit; the parser takes 1,000 levels and rejects
+// deeper ones with a message (Go's present has no limit, but recursion
+// without one is what this suite is against).
+std::string deepSlide(int depth) {
+  std::string s = "Deep\n\nAuthor\n\n";
+  for (int i = 1; i <= depth; ++i) s += std::string(i, '*') + " level" + std::to_string(i) + "\n\n";
+  return s;
+}
+
+std::vector<Input> makeInputs() {
+  std::vector<Input> in;
+  const size_t kDeep = 100000;
+  const std::string tooLong = "present:.+";  // the line limit's error, in the reader's words
+
+  Input trunc;
+  trunc.name = "truncated";
+  trunc.go = kWholeGo.substr(0, kWholeGo.find("\tC    []map"));
+  trunc.slide = "Title\nSub";  // the header never ends
+  trunc.presentStatus = 3;
+  trunc.presentErr = "present:unexpected EOF";
+  in.push_back(trunc);
+
+  Input bin;
+  bin.name = "binary";
+  bin.go = garbage(4096, true);
+  bin.slide = garbage(4096, false);  // one title line, then the end of the file
+  bin.presentStatus = 3;
+  bin.presentErr = "present:unexpected EOF";
+  in.push_back(bin);
+
+  Input utf8;
+  utf8.name = "invalid_utf8";
+  utf8.go =
+      "// Package p has \xff bytes & <tags>.\n"
+      "package p\n\nvar s = \"\xff\xfe\"\n\n// \xc3\x28 comment\nfunc f\xe2\x82() {}\n";
+  utf8.slide = "Ti\xfftle\n\nAuth\xc3\x28or\n\n* Se\xe2\x82\x63tion\n\nText \xff and *b\xfe*.\n\n- bul\xc0let\n";
+  in.push_back(utf8);
+
+  Input nul;
+  nul.name = "nul_byte";
+  nul.go = std::string("package p\n\nvar a = 1\0\nvar b = \"x\0y\"\n", 29);
+  nul.slide = std::string("Title\0\n\nAuthor\n\n* S\0ection\n\nText\0with NUL.\n", 44);
+  in.push_back(nul);
+
+  Input longLine;
+  longLine.name = "line_10mb";
+  longLine.go = "package p\n\nvar s = \"" + std::string(10 << 20, 'a') + "\"\n";
+  longLine.slide = "Title\n\nAuthor\n\n* One\n\n" + std::string(10 << 20, 'a') + "\n";
+  longLine.presentStatus = 3;
+  longLine.presentErrRe = tooLong;
+  in.push_back(longLine);
+
+  Input parens;
+  parens.name = "deep_parens";
+  parens.go = "package p\n\nvar x = " + std::string(kDeep, '(') + "1" + std::string(kDeep, ')') + "\n";
+  parens.slide = deepSlide(3000);
+  parens.presentStatus = 3;
+  parens.presentErrRe = "present:bad\\.slide:\\d+: [^\n]+";
+  in.push_back(parens);
+
+  Input brackets;
+  brackets.name = "deep_brackets";
+  brackets.go = "package p\n\nvar x " + repeat("[]", kDeep) + "int\n";
+  brackets.slide = deepSlide(1000);
+  in.push_back(brackets);
+
+  Input blocks;
+  blocks.name = "deep_blocks";
+  blocks.go = "package p\n\nfunc f() " + std::string(kDeep, '{') + std::string(kDeep, '}') + "\n";
+  blocks.slide = deepSlide(3000);
+  blocks.presentStatus = 3;
+  blocks.presentErrRe = parens.presentErrRe;
+  blocks.gofmtFinishes = false;  // gofmt runs for minutes on it
+  in.push_back(blocks);
+
+  Input empty;
+  empty.name = "empty";
+  empty.presentStatus = 3;
+  empty.presentErr = "present:unexpected EOF; expected title";
+  in.push_back(empty);
+
+  Input dir;
+  dir.name = "directory";
+  dir.kind = Kind::Dir;
+  dir.presentStatus = 3;
+  dir.presentErrRe = "present:.*bad\\.slide: is a directory";
+  in.push_back(dir);
+
+  Input missing;
+  missing.name = "missing";
+  missing.kind = Kind::Missing;
+  missing.presentStatus = 3;
+  missing.presentErr = "present:open bad.slide: no such file or directory";
+  in.push_back(missing);
+
+  Input loop;
+  loop.name = "link_loop";
+  loop.kind = Kind::LinkLoop;
+  loop.presentStatus = 3;
+  loop.presentErr = "present:open bad.slide: too many levels of symbolic links";
+  in.push_back(loop);
+
+  Input unreadable;
+  unreadable.name = "unreadable_file";
+  unreadable.kind = Kind::UnreadableFile;
+  unreadable.go = kWholeGo;
+  unreadable.slide = kGoodSlide;
+  unreadable.presentStatus = 3;
+  unreadable.presentErr = "present:open bad.slide: permission denied";
+  in.push_back(unreadable);
+
+  Input unreadableDir;
+  unreadableDir.name = "unreadable_dir";
+  unreadableDir.kind = Kind::UnreadableDir;
+  unreadableDir.presentStatus = 3;
+  unreadableDir.presentErr = "present:open bad.slide: permission denied";
+  in.push_back(unreadableDir);
+  return in;
+}
+
+const std::vector<Input>& inputs() {
+  static const std::vector<Input> in = makeInputs();
+  return in;
+}
+
+// ---------------------------------------------------------------- fixture
+
+// The user a root-run suite drops to for the permission cases.
+struct User {
+  int uid = -1, gid = -1;
+};
+
+std::optional<User> findPermissionUser() {
+  if (geteuid() != 0) return User{};
+  passwd* pw = getpwnam("nobody");
+  if (!pw) return std::nullopt;
+  // The tool must be reachable for that user.
+  BoundedOptions o;
+  o.uid = static_cast<int>(pw->pw_uid);
+  o.gid = static_cast<int>(pw->pw_gid);
+  o.seconds = 10;
+  BoundedRun r = runBounded({"version"}, o);
+  if (r.status != 0) return std::nullopt;
+  return User{o.uid, o.gid};
+}
+
+const std::optional<User>& permissionUser() {
+  static const std::optional<User> u = findPermissionUser();
+  return u;
+}
+
+const std::string kOkGo = "package p\n\nfunc Okay() string { return strings.ToUpper(\"ok\") }\n";
+const std::string kOkGoFixed =
+    "package p\n\nimport \"strings\"\n\nfunc Okay() string { return strings.ToUpper(\"ok\") }\n";
+const std::string kGoodGo = "// Package good is fine.\npackage good\n\n// Hello says hello.\nfunc Hello() {}\n";
+
+void writeOrDie(const std::string& path, const std::string& data, mode_t mode = 0666) {
+  ASSERT_FALSE(base::writeFile(path, data)) << path;
+  ASSERT_EQ(chmod(path.c_str(), mode), 0) << path;
+}
+
+// A temporary tree:
+//   gp/src/bad/{bad.go,bad.slide}   the input, in the form of its kind
+//   gp/src/bad/ok.go                a good file of the same package, missing an import
+//   gp/src/good/good.go             a good package beside it
+//   goroot/src/std1/std1.go         a small Go root for the commands that scan one
+// Everything is world-readable and writable so that the permission cases can
+// run as another user.
+struct Fixture {
+  std::string root, gopath, goroot, bad, good;
+
+  explicit Fixture(const Input& in) {
+    auto made = base::mkdirTemp("", "korvana-badinput-*");
+    EXPECT_TRUE(made.ok());
+    root = made.value();
+    chmod(root.c_str(), 0777);
+    gopath = root + "/gp";
+    goroot = root + "/goroot";
+    bad = gopath + "/src/bad";
+    good = gopath + "/src/good";
+    for (const auto& d : {gopath, gopath + "/src", bad, good, goroot, goroot + "/src", goroot + "/src/std1"}) {
+      base::mkdirAll(d);
+      chmod(d.c_str(), 0777);
+    }
+    writeOrDie(bad + "/ok.go", kOkGo);
+    writeOrDie(good + "/good.go", kGoodGo);
+    writeOrDie(goroot + "/src/std1/std1.go", "package std1\n");
+    for (const auto& [name, text] : {std::pair{"bad.go", in.go}, std::pair{"bad.slide", in.slide}}) {
+      std::string path = bad + "/" + name;
+      switch (in.kind) {
+        case Kind::File:
+          writeOrDie(path, text, 0777);  // executable, for exec
+          break;
+        case Kind::Dir:
+          base::mkdir(path);
+          chmod(path.c_str(), 0777);
+          break;
+        case Kind::Missing:
+          break;
+        case Kind::LinkLoop:
+          EXPECT_EQ(symlink(name, path.c_str()), 0);
+          break;
+        case Kind::UnreadableFile:
+          writeOrDie(path, text, 0);
+          break;
+        case Kind::UnreadableDir:
+          base::mkdir(path);
+          writeOrDie(path + "/inner.go", "package inner\n");
+          chmod(path.c_str(), 0);
+          break;
+      }
+    }
+  }
+  ~Fixture() {
+    // Let the removal into the mode 000 directories.
+    chmod((bad + "/bad.go").c_str(), 0777);
+    chmod((bad + "/bad.slide").c_str(), 0777);
+    base::removeAll(root);
+  }
+};
+
+// Every path below root (links not followed) with its type, mode and content.
+std::map<std::string, std::string> snapshot(const std::string& root) {
+  std::map<std::string, std::string> m;
+  std::function<void(const std::string&)> walk = [&](const std::string& dir) {
+    auto entries = base::readDir(dir);
+    if (!entries.ok()) {
+      m[dir] += "|unreadable";
+      return;
+    }
+    for (const auto& e : entries.value()) {
+      std::string p = dir + "/" + e.name;
+      struct stat st;
+      if (lstat(p.c_str(), &st) != 0) continue;
+      std::string rec = std::to_string(st.st_mode);
+      if (S_ISREG(st.st_mode)) {
+        auto data = base::readFile(p);
+        rec += "|" + std::to_string(st.st_size) + "|" +
+               std::to_string(std::hash<std::string>{}(data.ok() ? data.value() : "?"));
+      } else if (S_ISLNK(st.st_mode)) {
+        auto target = base::readLink(p);
+        rec += "|" + (target.ok() ? target.value() : "?");
+      }
+      m[p] = rec;
+      if (S_ISDIR(st.st_mode)) walk(p);
+    }
+  };
+  walk(root);
+  return m;
+}
+
+// ---------------------------------------------------------------- oracles
+
+struct GofmtResult {
+  bool finished = false;
+  int status = -1;
+  std::string out, err;  // errors name the file bad.go
+};
+
+// gofmt on the input saved as bad.go: the reference for parse errors and
+// printed output.  Once per input.
+const GofmtResult& gofmt(const Input& in) {
+  static std::map<std::string, GofmtResult> cache;
+  auto it = cache.find(in.name);
+  if (it != cache.end()) return it->second;
+  GofmtResult g;
+  auto gofmtPath = base::lookPath("gofmt");
+  auto dir = base::mkdirTemp("", "korvana-gofmt-*");
+  if (in.gofmtFinishes && gofmtPath.ok() && dir.ok() && !base::writeFile(dir.value() + "/bad.go", in.go)) {
+    BoundedOptions o;
+    o.program = gofmtPath.value();
+    o.dir = dir.value();
+    o.seconds = 60;
+    BoundedRun r = runBounded({"bad.go"}, o);
+    g.finished = !r.timedOut && r.signal == 0;
+    g.status = r.status;
+    g.out = r.out;
+    g.err = r.err;
+  }
+  if (dir.ok()) base::removeAll(dir.value());
+  return cache[in.name] = g;
+}
+
+// The parser's error lines with bad.go's name replaced.
+std::string renamed(const std::string& errs, const std::string& name) {
+  return std::regex_replace(errs, std::regex("(^|\n)bad\\.go:"), "$1" + name + ":");
+}
+
+std::string goTool() {
+  auto p = base::lookPath("go");
+  return p.ok() ? p.value() : "";
+}
+
+// What go/parser makes of the input (tests/badinput/parse_outcome): the
+// package name of the tree it returns, its error in the default mode, and
+// the error lines goimports reports after its fragment retries.
+struct ParseOutcome {
+  bool known = false;
+  std::string name, nameAll, err;
+  std::vector<std::string> fix;
+};
+
+std::string parseOracle() {
+  static const std::string bin = [] {
+    auto dir = base::mkdirTemp("", "korvana-parse-outcome-*");
+    if (!dir.ok()) return std::string();
+    BoundedOptions o;
+    o.program = goTool();
+    o.dir = std::string(KORVANA_SOURCE_DIR) + "/tests/badinput/parse_outcome";
+    o.env = {"GO111MODULE=off", "GOFLAGS="};
+    o.seconds = 120;
+    std::string out = dir.value() + "/parse_outcome";
+    BoundedRun r = runBounded({"build", "-o", out, "."}, o);
+    EXPECT_EQ(r.status, 0) << "building the parse oracle: " << r.err;
+    return r.status == 0 ? out : std::string();
+  }();
+  return bin;
+}
+
+const ParseOutcome& parseOutcome(const Input& in) {
+  static std::map<std::string, ParseOutcome> cache;
+  auto it = cache.find(in.name);
+  if (it != cache.end()) return it->second;
+  ParseOutcome p;
+  auto dir = base::mkdirTemp("", "korvana-parse-*");
+  if (!parseOracle().empty() && dir.ok() && !base::writeFile(dir.value() + "/bad.go", in.go)) {
+    BoundedOptions o;
+    o.program = parseOracle();
+    o.seconds = 60;
+    BoundedRun r = runBounded({dir.value() + "/bad.go"}, o);
+    EXPECT_EQ(r.status, 0) << "parse oracle on " << in.name << ": " << r.err;
+    p.known = r.status == 0;
+    size_t start = 0;
+    for (size_t end; (end = r.out.find('\n', start)) != std::string::npos; start = end + 1) {
+      std::string line = r.out.substr(start, end - start);
+      size_t sp = line.find(' ');
+      auto value = base::unquote(line.substr(sp + 1));
+      std::string v = value.ok() ? value.value() : "?";
+      std::string key = line.substr(0, sp);
+      if (key == "name") p.name = v;
+      if (key == "nameAll") p.nameAll = v;
+      if (key == "err") p.err = v;
+      if (key == "fix") p.fix.push_back(v);
+    }
+  }
+  if (dir.ok()) base::removeAll(dir.value());
+  return cache[in.name] = p;
+}
+
+// A build cache the permission user can write, for go list.
+std::string goCache() {
+  static const std::string dir = [] {
+    auto d = base::mkdirTemp("", "korvana-badinput-gocache-*");
+    if (!d.ok()) return std::string();
+    chmod(d.value().c_str(), 0777);
+    return d.value();
+  }();
+  return dir;
+}
+
+// `GO111MODULE=off go list -e -json` of packages of a GOPATH, one record
+// each, run as the user the case runs as.
+std::vector<std::string> goList(const std::string& gopath, const std::vector<std::string>& pkgs, const Input& in) {
+  BoundedOptions o;
+  o.program = goTool();
+  // Outside the fixture, so that go list keeps paths in errors absolute.
+  o.dir = std::string(KORVANA_SOURCE_DIR) + "/tests/cmd";
+  o.env = {"GOPATH=" + gopath, "GO111MODULE=off", "GOFLAGS=", "GOCACHE=" + goCache()};
+  o.seconds = 60;
+  if (needsPermissions(in.kind) && permissionUser()) o.uid = permissionUser()->uid, o.gid = permissionUser()->gid;
+  std::vector<std::string> args = {"list", "-e", "-json"};
+  args.insert(args.end(), pkgs.begin(), pkgs.end());
+  BoundedRun r = runBounded(args, o);
+  std::vector<std::string> records;
+  size_t start = 0;
+  for (size_t end; (end = r.out.find("\n}\n", start)) != std::string::npos; start = end + 3)
+    records.push_back(r.out.substr(start, end + 3 - start));
+  return records;
+}
+
+// The lines of a JSON package record with these keys, in order.
+std::string jsonLines(const std::string& record, const std::string& keysRe) {
+  std::string out;
+  std::regex line("\n\t\"(" + keysRe + ")\": [^\n]*");
+  for (auto it = std::sregex_iterator(record.begin(), record.end(), line); it != std::sregex_iterator(); ++it)
+    out += it->str();
+  return out;
+}
+
+// The error text go list gives for a package, empty when there is none: its
+// position, when it has one, and its message, as the build context words it.
+std::string goListError(const std::string& record) {
+  std::smatch m;
+  static const std::regex pos("\n\t\t\"Pos\": \"([^\"]+)\"");
+  std::string at = std::regex_search(record, m, pos) ? m[1].str() + ": " : "";
+  static const std::regex err("\n\t\"Error\": \\{[^}]*?\n\t\t\"Err\": \"((?:[^\"\\\\]|\\\\.)*)\"");
+  if (!std::regex_search(record, m, err)) return "";
+  // The texts at hand carry no escapes other than these.
+  return at + std::regex_replace(m[1].str(), std::regex("\\\\\""), "\"");
+}
+
+// ---------------------------------------------------------------- cases
+
+struct Expect {
+  int status = 0;
+  std::optional<std::string> err;  // exact standard error
+  std::string errRe;               // or a pattern it must match whole
+  std::optional<std::string> out;  // exact standard output
+  std::string outRe;               // or a pattern (ECMAScript, search)
+  std::vector<std::string> outHas;
+  std::vector<std::string> outLacks;
+  std::map<std::string, std::string> written;  // files the command writes, with their new text
+  std::set<std::string> mayAppear;              // files it may create
+};
+
+struct Case {
+  std::vector<std::string> args;
+  std::string stdinText;
+  std::vector<std::string> env;
+  std::string dir;
+  Expect expect;
+};
+
+// The clear error the program gives where its contract names no text: a
+// message on standard error and a failure status.
+constexpr const char* kAnyMessage = "(.|\n)+";
+
+using Make = std::function<std::optional<Case>(const Input&, const Fixture&)>;
+
+struct Driver {
+  const char* name;
+  Make make;
+  bool filesOnly = false;  // the input goes in as text, so only file inputs apply
+};
+
+// Parse errors of a file named `name` as goimports reports them.
+void expectParseErrors(Expect& e, const Input& in, const std::string& name) {
+  e.status = 2;
+  e.out = "";
+  std::string err;
+  for (const auto& line : parseOutcome(in).fix) err += line + "\n";
+  e.err = renamed(err, name);
+}
+
+// goimports takes the input: it parses, maybe as a fragment.
+bool goimportsParses(const Input& in) { return parseOutcome(in).known && parseOutcome(in).fix.empty(); }
+
+// What goimports prints for an input it parses: gofmt's text (the inputs
+// lack no imports), nothing for the empty fragment.
+std::string goimportsOut(const Input& in) { return in.go.empty() ? std::string() : gofmt(in).out; }
+
+std::vector<Driver> makeDrivers() {
+  std::vector<Driver> d;
+
+  d.push_back({"astview", [](const Input& in, const Fixture& f) -> std::optional<Case> {
+                 Case c{{"astview", "bad.go"}, "", {}, f.bad, {}};
+                 Expect& e = c.expect;
+                 switch (in.kind) {
+                   case Kind::File:  // syntax errors still give the partial outline
+                     e.err = "";
+                     e.outRe = "^@bad\\.go\n0,p," + parseOutcome(in).nameAll + "\n";
+                     break;
+                   case Kind::Dir: e.status = 3, e.err = "astview:read bad.go: is a directory"; break;
+                   case Kind::Missing: e.status = 3, e.err = "astview:open bad.go: no such file or directory"; break;
+                   case Kind::LinkLoop:
+                     e.status = 3, e.err = "astview:open bad.go: too many levels of symbolic links";
+                     break;
+                   case Kind::UnreadableFile:
+                   case Kind::UnreadableDir: e.status = 3, e.err = "astview:open bad.go: permission denied"; break;
+                 }
+                 if (in.kind != Kind::File) e.out = "";
+                 return c;
+               }});
+
+  d.push_back({"astview_stdin", [](const Input& in, const Fixture& f) -> std::optional<Case> {
+                 Case c{{"astview", "-stdin", "bad.go"}, in.go, {}, f.bad, {}};
+                 Expect& e = c.expect;
+                 const ParseOutcome& p = parseOutcome(in);
+                 if (p.err.empty()) {
+                   e.err = "";
+                   e.outRe = "^0,p," + p.name + "\n";
+                 } else {
+                   e.status = 3;
+                   e.out = "";
+                   e.err = "astview: " + p.err;
+                 }
+                 return c;
+               }, true});
+
+  d.push_back({"goimports", [](const Input& in, const Fixture& f) -> std::optional<Case> {
+                 Case c{{"goimports", "bad.go"}, "", {"GOPATH=" + f.gopath}, f.bad, {}};
+                 Expect& e = c.expect;
+                 switch (in.kind) {
+                   case Kind::File:
+                     if (goimportsParses(in)) {
+                       e.err = "";
+                       e.out = goimportsOut(in);
+                     } else {
+                       expectParseErrors(e, in, "bad.go");
+                     }
+                     break;
+                   case Kind::Dir: e.err = "", e.out = ""; break;  // walked: nothing in it
+                   case Kind::Missing: e.status = 2, e.err = "stat bad.go: no such file or directory\n"; break;
+                   case Kind::LinkLoop:
+                     e.status = 2, e.err = "stat bad.go: too many levels of symbolic links\n";
+                     break;
+                   case Kind::UnreadableFile:
+                   case Kind::UnreadableDir: e.status = 2, e.err = "open bad.go: permission denied\n"; break;
+                 }
+                 if (in.kind != Kind::File) e.out = "";
+                 return c;
+               }});
+
+  d.push_back({"goimports_stdin", [](const Input& in, const Fixture& f) -> std::optional<Case> {
+                 Case c{{"goimports"}, in.go, {"GOPATH=" + f.gopath}, f.bad, {}};
+                 Expect& e = c.expect;
+                 if (goimportsParses(in)) {
+                   e.err = "";
+                   e.out = goimportsOut(in);
+                 } else {
+                   expectParseErrors(e, in, "<standard input>");
+                 }
+                 return c;
+               }, true});
+
+  // A walk over the package directory: the bad entry is reported, the walk
+  // goes on and ok.go, which lacks an import, is listed or rewritten.
+  auto walkErrors = [](const Input& in, Expect& e) {
+    switch (in.kind) {
+      case Kind::File:
+        if (goimportsParses(in)) {
+          e.status = 0, e.err = "";
+        } else {
+          expectParseErrors(e, in, "bad/bad.go");
+        }
+        break;
+      case Kind::Dir: e.status = 0, e.err = ""; break;
+      case Kind::Missing: e.status = 0, e.err = ""; break;
+      case Kind::LinkLoop: e.status = 2, e.err = "open bad/bad.go: too many levels of symbolic links\n"; break;
+      case Kind::UnreadableFile: e.status = 2, e.err = "open bad/bad.go: permission denied\n"; break;
+      case Kind::UnreadableDir:  // every directory is entered, bad.slide too
+        e.status = 2, e.err = "open bad/bad.go: permission denied\nopen bad/bad.slide: permission denied\n";
+        break;
+    }
+  };
+  d.push_back({"goimports_list", [walkErrors](const Input& in, const Fixture& f) -> std::optional<Case> {
+                 Case c{{"goimports", "-l", "bad"}, "", {"GOPATH=" + f.gopath}, f.gopath + "/src", {}};
+                 walkErrors(in, c.expect);
+                 c.expect.out = "bad/ok.go\n";
+                 return c;
+               }});
+  d.push_back({"goimports_write", [walkErrors](const Input& in, const Fixture& f) -> std::optional<Case> {
+                 Case c{{"goimports", "-w", "bad"}, "", {"GOPATH=" + f.gopath}, f.gopath + "/src", {}};
+                 walkErrors(in, c.expect);
+                 c.expect.out = "";
+                 c.expect.written[f.bad + "/ok.go"] = kOkGoFixed;
+                 // A parseable bad.go is rewritten only where gofmt would change it.
+                 if (in.kind == Kind::File && goimportsParses(in) && goimportsOut(in) != in.go)
+                   c.expect.written[f.bad + "/bad.go"] = goimportsOut(in);
+                 return c;
+               }});
+
+  // The type query with the cursor in the bad file; the package's loading is
+  // the build context's, whose errors go list shows.
+  auto typeCase = [](const Input& in, const Fixture& f, bool fromStdin) -> std::optional<Case> {
+    Case c;
+    std::string cursorFile = fromStdin ? f.bad + "/ok.go" : f.bad + "/bad.go";
+    c.args = {"type", "-cursor", cursorFile + ":30", "-info", "-def", "-use"};
+    if (fromStdin) {
+      c.args.insert(c.args.begin() + 3, "-cursor_stdin");
+      c.stdinText = in.go;
+    }
+    c.args.push_back(f.bad);
+    c.env = {"GOPATH=" + f.gopath};
+    c.dir = f.root;
+    std::vector<std::string> records = goList(f.gopath, {"bad"}, in);
+    std::string err = records.size() == 1 ? goListError(records[0]) : "go list failed";
+    if (!err.empty()) {
+      c.expect.status = 1;
+      c.expect.err = "error import path " + err + "\n";
+      c.expect.out = "";
+    } else {
+      c.expect.err = "";
+    }
+    return c;
+  };
+  d.push_back({"type", [typeCase](const Input& in, const Fixture& f) { return typeCase(in, f, false); }});
+  d.push_back({"type_stdin", [typeCase](const Input& in, const Fixture& f) { return typeCase(in, f, true); }, true});
+
+  d.push_back({"doc", [](const Input&, const Fixture& f) -> std::optional<Case> {
+                 Case c{{"doc", "bad", "Okay"}, "", {"GOROOT=" + f.goroot, "GOPATH=" + f.gopath}, f.root, {}};
+                 // Bad files are passed over; the good one of the package is found.
+                 c.expect.err = "";
+                 c.expect.outHas = {f.bad + "/ok.go:3:\n", "func Okay() string\n"};
+                 return c;
+               }});
+
+  auto docviewErr = [](const Input& in, const Fixture& f) {
+    std::string log;
+    if (in.kind != Kind::UnreadableDir) return log;
+    for (const char* name : {"/bad.go", "/bad.slide"}) {
+      std::string p = f.bad + name;
+      log += "ReadDir(" + p + "): open " + p + ": permission denied\n";
+    }
+    return log;
+  };
+  d.push_back({"docview_find", [docviewErr](const Input& in, const Fixture& f) -> std::optional<Case> {
+                 Case c{{"docview", "-find", "bad", "-mode", "lite"}, "",
+                        {"GOROOT=" + f.goroot, "GOPATH=" + f.gopath}, f.root, {}};
+                 c.expect.err = docviewErr(in, f);
+                 c.expect.out = "$find,bad";
+                 return c;
+               }});
+  d.push_back({"docview_list", [docviewErr](const Input& in, const Fixture& f) -> std::optional<Case> {
+                 // The workspace as a Go root of the current layout.
+                 Case c{{"docview", "-list", "pkg", "-mode", "lite"}, "", {"GOROOT=" + f.gopath}, f.root, {}};
+                 c.expect.err = docviewErr(in, f);
+                 c.expect.out = "$list,bad,good";
+                 return c;
+               }});
+
+  d.push_back({"pkgs", [](const Input& in, const Fixture& f) -> std::optional<Case> {
+                 Case c{{"pkgs", "-list", "-json", "-skip_goroot"}, "", {"GOPATH=" + f.gopath}, f.root, {}};
+                 c.expect.err = "";
+                 // Packages whose import fails are left out; the rest agree
+                 // with go list, synopsis escapes included.
+                 std::string want;
+                 for (const auto& rec : goList(f.gopath, {"bad", "good"}, in))
+                   if (goListError(rec).empty()) want += jsonLines(rec, "ImportPath|Name|Doc") + "\n";
+                 c.expect.out = want;  // compared after the same reduction
+                 return c;
+               }});
+
+  auto presentExpect = [](const Input& in, Expect& e) {
+    e.status = in.presentStatus;
+    if (!in.presentErrRe.empty()) {
+      e.errRe = in.presentErrRe;
+    } else {
+      e.err = in.presentErr;
+    }
+  };
+  d.push_back({"present_stdout", [presentExpect](const Input& in, const Fixture& f) -> std::optional<Case> {
+                 Case c{{"present", "-stdout", "-i", "bad.slide"}, "", {}, f.bad, {}};
+                 presentExpect(in, c.expect);
+                 if (c.expect.status == 0) {
+                   c.expect.outHas = {"</html>"};
+                   // The escaper turns NUL into U+FFFD in the title and the
+                   // heading; paragraph text goes out as the styling made it.
+                   if (in.name == "nul_byte") c.expect.outHas = {"Title\xef\xbf\xbd", "S\xef\xbf\xbd" "ection"};
+                   if (in.name == "deep_brackets") c.expect.outHas.push_back("level1000");
+                 } else {
+                   c.expect.out = "";
+                 }
+                 return c;
+               }});
+  d.push_back({"present_verify", [presentExpect](const Input& in, const Fixture& f) -> std::optional<Case> {
+                 Case c{{"present", "-v", "-i", "bad.slide"}, "", {}, f.bad, {}};
+                 presentExpect(in, c.expect);
+                 c.expect.out = "";
+                 return c;
+               }});
+  d.push_back({"present_file", [presentExpect](const Input& in, const Fixture& f) -> std::optional<Case> {
+                 Case c{{"present", "-i", "bad.slide", "-o", "page"}, "", {}, f.bad, {}};
+                 presentExpect(in, c.expect);
+                 c.expect.out = "";
+                 // The page is created before the input is read.
+                 c.expect.mayAppear = {f.bad + "/page.html"};
+                 return c;
+               }});
+
+  d.push_back({"exec", [](const Input& in, const Fixture& f) -> std::optional<Case> {
+                 Case c{{"exec", "-e=false", "./bad.go"}, "", {}, f.bad, {}};
+                 if (in.kind == Kind::File) {
+                   // Found (an executable regular file) but not a program:
+                   // the start fails and the tool itself still succeeds.
+                   c.expect.err = "";
+                   c.expect.out = std::nullopt;
+                   c.expect.outRe = "^Starting Process \\./bad\\.go  \\.\\.\\.\n\nEnd Process .*exec format error\n$";
+                 } else {
+                   c.expect.status = 3;
+                   c.expect.err = "korvana_stub exec: file ./bad.go not found\n";
+                   c.expect.out = "";
+                 }
+                 return c;
+               }});
+  return d;
+}
+
+const std::vector<Driver>& drivers() {
+  static const std::vector<Driver> d = makeDrivers();
+  return d;
+}
+
+// ---------------------------------------------------------------- checks
+
+// What a case got wrong.  A crash, a hang or a sanitizer report is `fatal`:
+// no known-failure entry excuses it.
+struct Problems {
+  std::vector<std::string> list;
+  bool fatal = false;
+  void add(const std::string& p, bool isFatal = false) {
+    list.push_back(p);
+    fatal = fatal || isFatal;
+  }
+};
+
+std::string clip(const std::string& s) { return s.size() > 2000 ? s.substr(0, 2000) + "..." : s; }
+
+// What every run must show whatever the command: it ended in time, by
+// itself, without a sanitizer report, and a failure says why.
+void checkClean(const BoundedRun& r, Problems& p) {
+  if (!r.startError.empty()) p.add("not started: " + r.startError, true);
+  if (r.timedOut) p.add("no result within " + std::to_string(kBoundSeconds) + " s (a hang)", true);
+  if (r.signal) p.add("killed by signal " + std::to_string(r.signal) + "\nstderr: " + clip(r.err), true);
+  if (r.err.find("Sanitizer") != std::string::npos || r.err.find("runtime error:") != std::string::npos)
+    p.add("sanitizer report:\n" + clip(r.err), true);
+  if (r.status != 0 && r.err.empty()) p.add("status " + std::to_string(r.status) + " without a message");
+}
+
+// The package records of pkgs -json reduced to the lines compared with go list.
+std::string pkgsLines(const std::string& out) {
+  std::string got;
+  size_t start = 0;
+  for (size_t end; (end = out.find("\n}\n", start)) != std::string::npos; start = end + 3)
+    got += jsonLines(out.substr(start, end + 3 - start), "ImportPath|Name|Doc") + "\n";
+  return got;
+}
+
+void checkExpect(const Expect& e, const BoundedRun& r, bool pkgsReduce, Problems& p) {
+  if (r.status != e.status)
+    p.add("status " + std::to_string(r.status) + ", want " + std::to_string(e.status) + "\nstderr: " + clip(r.err));
+  if (e.err && r.err != *e.err) p.add("stderr:\n" + clip(r.err) + "\nwant:\n" + clip(*e.err));
+  if (!e.errRe.empty() && !std::regex_match(r.err, std::regex(e.errRe)))
+    p.add("stderr:\n" + clip(r.err) + "\nwant the pattern: " + e.errRe);
+  if (e.out) {
+    std::string got = pkgsReduce ? pkgsLines(r.out) : r.out;
+    if (got != *e.out) p.add("stdout:\n" + clip(got) + "\nwant:\n" + clip(*e.out));
+  }
+  if (!e.outRe.empty() && !std::regex_search(r.out.substr(0, 100000), std::regex(e.outRe)))
+    p.add("stdout:\n" + clip(r.out) + "\nwant the pattern: " + e.outRe);
+  for (const auto& s : e.outHas)
+    if (r.out.find(s) == std::string::npos) p.add("stdout lacks " + clip(s) + "\nstdout: " + clip(r.out));
+  for (const auto& s : e.outLacks)
+    if (r.out.find(s) != std::string::npos) p.add("stdout holds " + clip(s));
+}
+
+// Only the files named in `written` (with their new text) and `mayAppear`
+// differ between the snapshots.
+void checkTree(const std::map<std::string, std::string>& before, const std::map<std::string, std::string>& after,
+               const Expect& e, Problems& p) {
+  std::set<std::string> paths;
+  for (const auto& [path, _] : before) paths.insert(path);
+  for (const auto& [path, _] : after) paths.insert(path);
+  for (const auto& path : paths) {
+    auto b = before.find(path), a = after.find(path);
+    if (b != before.end() && a != after.end() && b->second == a->second) continue;
+    if (e.mayAppear.count(path) && b == before.end()) continue;
+    auto w = e.written.find(path);
+    if (w != e.written.end() && a != after.end()) {
+      auto text = base::readFile(path);
+      if (!text.ok() || text.value() != w->second) p.add(path + " written wrongly");
+      continue;
+    }
+    p.add(path + (b == before.end() ? " appeared" : a == after.end() ? " vanished" : " changed"), true);
+  }
+  for (const auto& [path, text] : e.written) {
+    auto b = before.find(path), a = after.find(path);
+    if (a == after.end() || (b != before.end() && b->second == a->second)) p.add(path + " was not written");
+  }
+}
+
+Problems runCase(const Case& c, const Input& in, const Fixture& f, bool pkgsReduce) {
+  Problems p;
+  auto before = snapshot(f.root);
+  BoundedOptions o;
+  o.stdinText = c.stdinText;
+  o.dir = c.dir;
+  o.env = c.env;
+  o.seconds = kBoundSeconds;
+  if (needsPermissions(in.kind) && permissionUser()) o.uid = permissionUser()->uid, o.gid = permissionUser()->gid;
+  BoundedRun r = runBounded(c.args, o);
+  checkClean(r, p);
+  checkExpect(c.expect, r, pkgsReduce, p);
+  checkTree(before, snapshot(f.root), c.expect, p);
+  return p;
+}
+
+// Faults found and reported, not fixed yet: the case still runs, and is
+// skipped with the reason while it fails as described (never for a crash,
+// hang, sanitizer report or changed file).  A case that passes again fails
+// here, so that its entry goes.
+const std::map<std::string, std::string>& knownFailures() {
+  static const std::string scopeText =
+      "the resolver's depth error reads \"exceeded max scope depth\"; go/parser words it \"exceeded max scope "
+      "depth during object resolution\" (src/gosrc/parser.cpp, parseFile)";
+  static const std::string outline =
+      "astview parses with SkipObjectResolution (src/cmd/astview_parse.cpp), so 100,000 nested blocks are no "
+      "error for it; go/parser in the default mode fails with the scope depth error and returns an empty file";
+  static const std::map<std::string, std::string> m = {
+      {"astview_deep_blocks", outline + ": the outline should be the empty package \"0,p,\""},
+      {"astview_stdin_deep_blocks", outline + ": -stdin should fail with status 3 and \"astview: \" and that error"},
+      {"goimports_deep_blocks", scopeText},
+      {"goimports_stdin_deep_blocks", scopeText},
+      {"goimports_list_deep_blocks", scopeText},
+      {"goimports_write_deep_blocks", scopeText},
+  };
+  return m;
+}
+
+void report(const std::string& name, const std::string& what, const Problems& p) {
+  auto known = knownFailures().find(name);
+  if (known != knownFailures().end() && !p.fatal) {
+    if (p.list.empty()) {
+      ADD_FAILURE() << what << " passes now: remove it from the known failures";
+      return;
+    }
+    GTEST_SKIP() << "known failure: " << known->second << "\n" << p.list.front();
+  }
+  for (const auto& problem : p.list) ADD_FAILURE() << what << ": " << problem;
+}
+
+// ---------------------------------------------------------------- the table
+
+struct Pair {
+  size_t driver, input;
+};
+
+std::vector<Pair> pairs() {
+  std::vector<Pair> p;
+  for (size_t d = 0; d < drivers().size(); ++d)
+    for (size_t i = 0; i < inputs().size(); ++i)
+      if (!drivers()[d].filesOnly || inputs()[i].kind == Kind::File) p.push_back({d, i});
+  return p;
+}
+
+std::string pairName(const Pair& p) {
+  return std::string(drivers()[p.driver].name) + "_" + inputs()[p.input].name;
+}
+
+void PrintTo(const Pair& p, std::ostream* os) { *os << pairName(p); }
+
+class BadInput : public ::testing::TestWithParam<Pair> {};
+
+TEST_P(BadInput, CleanFailure) {
+  const Driver& d = drivers()[GetParam().driver];
+  const Input& in = inputs()[GetParam().input];
+  if (needsPermissions(in.kind) && !permissionUser())
+    GTEST_SKIP() << "running as root and cannot drop to an unprivileged user: permissions do not bite";
+  Fixture f(in);
+  std::optional<Case> c = d.make(in, f);
+  ASSERT_TRUE(c);
+  report(pairName(GetParam()), std::string(d.name) + " on " + in.name,
+         runCase(*c, in, f, std::string(d.name) == "pkgs"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, BadInput, ::testing::ValuesIn(pairs()),
+                         [](const ::testing::TestParamInfo<Pair>& p) { return pairName(p.param); });
+
+}  // namespace
