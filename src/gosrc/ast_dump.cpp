@@ -43,11 +43,14 @@ class Dumper {
   Dumper& str(const char* name, std::string_view s) { return field(name, quote(s)); }
   Dumper& flag(const char* name, bool b) { return field(name, b ? "true" : "false"); }
   Dumper& tok(const char* name, Token t) { return field(name, std::to_string(static_cast<int>(t))); }
-  Dumper& node(const char* name, const Node* n, const char* staticType) {
-    if (n == nullptr) return field(name, std::string(staticType) == "ast.Expr" || std::string(staticType) == "ast.Stmt" ||
-                                                  std::string(staticType) == "ast.Decl" || std::string(staticType) == "ast.Spec"
-                                              ? "ast." + std::string(staticType).substr(4) + "(nil)"
-                                              : "(*" + std::string(staticType) + ")(nil)");
+  // staticType is the field's Go type: an interface (ast.Expr) prints a
+  // missing value as ast.Expr(nil), a pointer as (*ast.Ident)(nil).
+  Dumper& node(const char* name, const Node* n, std::string_view staticType) {
+    if (n == nullptr) {
+      bool iface = staticType == "ast.Expr" || staticType == "ast.Stmt" || staticType == "ast.Decl" ||
+                   staticType == "ast.Spec";
+      return field(name, iface ? std::string(staticType) + "(nil)" : "(*" + std::string(staticType) + ")(nil)");
+    }
     char buf[32];
     std::snprintf(buf, sizeof buf, "%p", static_cast<const void*>(n));
     return field(name, "(" + std::string(nodeKindName(n->kind)) + ")(" + buf + ")");
