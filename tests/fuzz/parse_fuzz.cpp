@@ -51,12 +51,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       check(std::tie(a.filename, a.line, a.column) <= std::tie(b.filename, b.line, b.column));
     }
     gosrc::TokenFile* tf = fset.files().front();
+    size_t count = 0;
     gosrc::inspect(r.file, [&](gosrc::Node* n) {
       if (n == nullptr) return true;
       for (gosrc::Pos p : {n->pos(), n->end()}) {
         if (gosrc::isValid(p)) check(p >= tf->base() && p <= tf->base() + tf->size() + 1);
       }
-      (void)gosrc::dumpNode(n);
+      if (count++ % 16 == 0) (void)gosrc::dumpNode(n);  // a sample: dumps are slow under sanitizers
       return true;
     });
   }
