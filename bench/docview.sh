@@ -14,5 +14,5 @@ hyperfine -N --warmup 2 --export-json "$tmp/d.json" "$bin docview -list pkg" "go
 python3 - "$tmp/d.json" <<'PY'
 import json, sys
 r = json.load(open(sys.argv[1]))["results"]
-print(f"docview -list pkg / go list std: {r[0]['mean'] / r[1]['mean']:.2f}")
+print(f"docview -list pkg / go list std, ratio: {r[0]['mean'] / r[1]['mean']:.2f}")
 PY

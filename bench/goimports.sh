@@ -19,6 +19,6 @@ hyperfine -N --warmup 3 --export-json "$tmp/big.json" \
 python3 - "$tmp/big.json" <<'PY'
 import json, sys
 r = json.load(open(sys.argv[1]))["results"]
-print(f"goimports/gofmt on a complete file: {r[0]['mean'] / r[1]['mean']:.2f} (target at most 0.5)")
+print(f"goimports/gofmt on a complete file, ratio: {r[0]['mean'] / r[1]['mean']:.2f} (target at most 0.5)")
 PY
 GOPATH=/usr/share/gocode hyperfine -N --warmup 1 "$bin goimports $tmp/search.go"

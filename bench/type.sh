@@ -24,7 +24,7 @@ hyperfine -N --warmup 1 --runs 5 --export-json "$tmp/t.json" "$ours" "$theirs"
 python3 - "$tmp/t.json" <<'PY'
 import json, sys
 r = json.load(open(sys.argv[1]))["results"]
-print(f"type/go-types load of net/http: {r[0]['mean'] / r[1]['mean']:.2f} (target at most 0.5)")
+print(f"type/go-types load of net/http, ratio: {r[0]['mean'] / r[1]['mean']:.2f} (target at most 0.5)")
 PY
 for cmd in "$ours" "$theirs"; do
   /usr/bin/time -f "peak %M KiB: $cmd" $cmd >/dev/null
