@@ -677,8 +677,8 @@ std::vector<Driver> makeDrivers() {
   // the build context's, whose errors go list shows.
   auto typeCase = [](const Input& in, const Fixture& f, bool fromStdin) -> std::optional<Case> {
     Case c;
-    std::string cursorFile = fromStdin ? f.bad + "/ok.go" : f.bad + "/bad.go";
-    c.args = {"type", "-cursor", cursorFile + ":30", "-info", "-def", "-use"};
+    // The cursor names the file by its bare name, as the editor does.
+    c.args = {"type", "-cursor", std::string(fromStdin ? "ok.go" : "bad.go") + ":30", "-info", "-def", "-use"};
     if (fromStdin) {
       c.args.insert(c.args.begin() + 3, "-cursor_stdin");
       c.stdinText = in.go;
@@ -916,6 +916,10 @@ const std::map<std::string, std::string>& knownFailures() {
       {"goimports_stdin_deep_blocks", scopeText},
       {"goimports_list_deep_blocks", scopeText},
       {"goimports_write_deep_blocks", scopeText},
+      {"setting_pkgs_goroot_is_a_file",
+       "base::readDir words every ENOTDIR as \"readdirent\" (src/base/fs.cpp, readDir); Go's open fails first "
+       "when a component of the path is a file, \"open X/src: not a directory\", and says readdirent only when "
+       "the path itself is a file"},
   };
   return m;
 }
@@ -968,5 +972,344 @@ TEST_P(BadInput, CleanFailure) {
 
 INSTANTIATE_TEST_SUITE_P(Commands, BadInput, ::testing::ValuesIn(pairs()),
                          [](const ::testing::TestParamInfo<Pair>& p) { return pairName(p.param); });
+
+// ---------------------------------------------------------------- settings
+
+// Missing and unreadable Go roots, workspaces, working directories, output
+// and temporary directories: one small tree per case.
+struct SettingCase {
+  const char* name;
+  bool needsPermissions;  // runs as the unprivileged user
+  std::function<Case(const std::string& tmp)> make;
+};
+
+const std::string kNoRoot = "/nonexistent-korvana";
+const std::string kMissingName = "package p\n\nvar _ = nosuchpkg.Thing\n";
+
+// A Go root whose src cannot be read.
+std::string lockedRoot(const std::string& tmp) {
+  std::string root = tmp + "/goroot";
+  base::mkdirAll(root + "/src/fmt");
+  chmod((root + "/src").c_str(), 0);
+  return root;
+}
+
+std::vector<SettingCase> settingCases() {
+  return {
+      {"pkgs_goroot_missing", false,
+       [](const std::string&) {
+         Case c{{"pkgs", "-list"}, "", {"GOROOT=" + kNoRoot + "/goroot", "GOPATH="}, "", {}};
+         c.expect.err = "open " + kNoRoot + "/goroot/src: no such file or directory";  // no line end
+         c.expect.out = "";
+         return c;
+       }},
+      {"pkgs_goroot_is_a_file", false,
+       [](const std::string& tmp) {
+         writeOrDie(tmp + "/file", "x");
+         Case c{{"pkgs", "-list"}, "", {"GOROOT=" + tmp + "/file", "GOPATH="}, "", {}};
+         c.expect.err = "open " + tmp + "/file/src: not a directory";
+         c.expect.out = "";
+         return c;
+       }},
+      {"pkgs_goroot_src_is_a_file", false,
+       [](const std::string& tmp) {
+         writeOrDie(tmp + "/src", "x");
+         Case c{{"pkgs", "-list"}, "", {"GOROOT=" + tmp, "GOPATH="}, "", {}};
+         c.expect.err = "readdirent " + tmp + "/src: not a directory";
+         c.expect.out = "";
+         return c;
+       }},
+      {"pkgs_goroot_unreadable", true,
+       [](const std::string& tmp) {
+         std::string root = lockedRoot(tmp);
+         Case c{{"pkgs", "-list", "-json"}, "", {"GOROOT=" + root, "GOPATH="}, "", {}};
+         c.expect.err = "open " + root + "/src: permission denied";
+         c.expect.out = "";
+         return c;
+       }},
+      {"pkgs_gopath_missing", false,
+       [](const std::string&) {
+         // A workspace without src is no root at all.
+         Case c{{"pkgs", "-list", "-skip_goroot"}, "", {"GOPATH=" + kNoRoot + "/gp:" + kNoRoot + "/gp2"}, "", {}};
+         c.expect.err = "";
+         c.expect.out = "";
+         return c;
+       }},
+      {"goimports_roots_missing", false,
+       [](const std::string&) {
+         // The name is in no table, so the index is built: over no roots.
+         Case c{{"goimports"}, kMissingName, {"GOROOT=" + kNoRoot + "/goroot", "GOPATH=" + kNoRoot + "/gp"}, "", {}};
+         c.expect.err = "";
+         c.expect.out = kMissingName;
+         return c;
+       }},
+      {"goimports_goroot_unreadable", true,
+       [](const std::string& tmp) {
+         std::string root = lockedRoot(tmp);
+         Case c{{"goimports"}, kMissingName, {"GOROOT=" + root, "GOPATH="}, "", {}};
+         c.expect.err = "open " + root + "/src: permission denied";  // reported, skipped, no status
+         c.expect.out = kMissingName;
+         return c;
+       }},
+      {"goimports_diff_no_temp_dir", false,
+       [](const std::string& tmp) {
+         writeOrDie(tmp + "/a.go", kOkGo);
+         Case c{{"goimports", "-d", "a.go"}, "", {"TMPDIR=" + kNoRoot + "/tmp"}, tmp, {}};
+         c.expect.status = 2;
+         c.expect.errRe = "computing diff: open " + kNoRoot + "/tmp/gofmt[^:/]*: no such file or directory\n";
+         c.expect.out = "";
+         return c;
+       }},
+      {"goimports_write_read_only", true,
+       [](const std::string& tmp) {
+         writeOrDie(tmp + "/a.go", kOkGo, 0444);
+         Case c{{"goimports", "-w", "a.go"}, "", {}, tmp, {}};
+         c.expect.status = 2;
+         c.expect.err = "open a.go: permission denied\n";
+         c.expect.out = "";
+         return c;
+       }},
+      {"type_goroot_missing", false,
+       [](const std::string& tmp) {
+         // Imports fail quietly; the query runs on what was checked.
+         std::string src = "package p\n\nimport \"strings\"\n\nfunc F() int {\n\tx := 1\n\treturn x + len(strings.ToUpper(\"a\"))\n}\n";
+         writeOrDie(tmp + "/a.go", src);
+         std::string at = "a.go:" + std::to_string(src.find("x :="));
+         Case c{{"type", "-cursor", at, "-info", tmp}, "", {"GOROOT=" + kNoRoot + "/goroot", "GOPATH="}, tmp, {}};
+         c.expect.err = "";
+         c.expect.out = "var x int\n";
+         return c;
+       }},
+      {"type_std_goroot_missing", false,
+       [](const std::string&) {
+         Case c{{"type", "std"}, "", {"GOROOT=" + kNoRoot + "/goroot", "GOPATH="}, "", {}};
+         c.expect.err = "";
+         c.expect.out = "";
+         return c;
+       }},
+      {"type_package_missing", false,
+       [](const std::string&) {
+         Case c{{"type", kNoRoot + "/pkg"}, "", {}, "", {}};
+         c.expect.status = 1;
+         c.expect.errRe = "error import path (.|\n)+";
+         c.expect.out = "";
+         return c;
+       }},
+      {"doc_roots_missing", false,
+       [](const std::string&) {
+         Case c{{"doc", "fmt", "Println"}, "", {"GOROOT=" + kNoRoot + "/goroot", "GOPATH=" + kNoRoot + "/gp"}, "", {}};
+         c.expect.err = "";
+         c.expect.out = "";
+         return c;
+       }},
+      {"docview_list_goroot_missing", false,
+       [](const std::string&) {
+         std::string src = kNoRoot + "/goroot/src";
+         Case c{{"docview", "-list", "pkg"}, "", {"GOROOT=" + kNoRoot + "/goroot"}, "", {}};
+         c.expect.status = 3;
+         c.expect.err = "newDirectory(" + src + "): stat " + src + ": no such file or directory\n<error>\n";
+         c.expect.out = "";
+         return c;
+       }},
+      {"docview_list_cmd_goroot_missing", false,
+       [](const std::string&) {
+         std::string cmd = kNoRoot + "/goroot/src/cmd";
+         Case c{{"docview", "-list", "cmd", "-mode", "html"}, "", {"GOROOT=" + kNoRoot + "/goroot"}, "", {}};
+         c.expect.status = 3;
+         c.expect.err = "newDirectory(" + cmd + "): stat " + cmd + ": no such file or directory\n<error>\n";
+         c.expect.out = "";
+         return c;
+       }},
+      {"docview_list_goroot_unreadable", true,
+       [](const std::string& tmp) {
+         std::string src = lockedRoot(tmp) + "/src";
+         Case c{{"docview", "-list", "pkg", "-mode", "lite"}, "", {"GOROOT=" + tmp + "/goroot"}, "", {}};
+         c.expect.status = 3;
+         c.expect.err = "ReadDir(" + src + "): open " + src + ": permission denied\n<error>\n";
+         c.expect.out = "";
+         return c;
+       }},
+      {"docview_find_roots_missing", false,
+       [](const std::string&) {
+         std::string src = kNoRoot + "/goroot/src";
+         Case c{{"docview", "-find", "fmt"}, "", {"GOROOT=" + kNoRoot + "/goroot", "GOPATH=" + kNoRoot + "/gp"}, "", {}};
+         c.expect.err = "newDirectory(" + src + "): stat " + src + ": no such file or directory\n";
+         c.expect.out = "$best\n\n$list\n";
+         return c;
+       }},
+      {"exec_work_dir_missing", false,
+       [](const std::string&) {
+         Case c{{"exec", "-e=false", "-w", kNoRoot + "/dir", "/bin/true"}, "", {}, "", {}};
+         c.expect.err = "";
+         c.expect.outRe = "^Starting Process /bin/true  \\.\\.\\.\n\nEnd Process .*no such file or directory\n$";
+         return c;
+       }},
+      {"exec_no_path", false,
+       [](const std::string& tmp) {
+         Case c{{"exec", "-e=false", "korvana-no-such-program"}, "", {"PATH=" + kNoRoot + "/bin"}, tmp, {}};
+         c.expect.status = 3;
+         c.expect.err = "korvana_stub exec: file korvana-no-such-program not found\n";
+         c.expect.out = "";
+         return c;
+       }},
+      {"exec_enter_at_end_of_input", false,
+       [](const std::string&) {
+         // The wait for Enter ends at the end of standard input.
+         Case c{{"exec", "/bin/true"}, "", {}, "", {}};
+         c.expect.err = "";
+         c.expect.out = "Starting Process /bin/true  ...\n\nEnd Process exit status 0\n\nPress enter key to continue\n";
+         return c;
+       }},
+      {"present_output_dir_missing", false,
+       [](const std::string& tmp) {
+         writeOrDie(tmp + "/a.slide", kGoodSlide);
+         Case c{{"present", "-i", "a.slide", "-o", kNoRoot + "/out"}, "", {}, tmp, {}};
+         c.expect.status = 3;
+         c.expect.err = "present:open " + kNoRoot + "/out.html: no such file or directory";
+         c.expect.out = "";
+         return c;
+       }},
+      {"present_output_is_a_directory", false,
+       [](const std::string& tmp) {
+         writeOrDie(tmp + "/a.slide", kGoodSlide);
+         base::mkdir(tmp + "/out.html");
+         Case c{{"present", "-i", "a.slide", "-o", "out.html"}, "", {}, tmp, {}};
+         c.expect.status = 3;
+         c.expect.err = "present:open out.html: is a directory";
+         c.expect.out = "";
+         return c;
+       }},
+      {"astview_second_file_missing", false,
+       [](const std::string& tmp) {
+         writeOrDie(tmp + "/a.go", kOkGo);
+         Case c{{"astview", "a.go", "missing.go"}, "", {}, tmp, {}};
+         c.expect.status = 3;
+         c.expect.err = "astview:open missing.go: no such file or directory";
+         c.expect.out = "";  // nothing is printed before every file is read
+         return c;
+       }},
+  };
+}
+
+class BadSetting : public ::testing::TestWithParam<SettingCase> {};
+
+void PrintTo(const SettingCase& c, std::ostream* os) { *os << c.name; }
+
+// A temporary directory that the unprivileged user can use, removed after.
+struct TempDir {
+  std::string path;
+  TempDir() {
+    auto d = base::mkdirTemp("", "korvana-badsetting-*");
+    EXPECT_TRUE(d.ok());
+    path = d.ok() ? d.value() : "/nonexistent";
+    chmod(path.c_str(), 0777);
+  }
+  ~TempDir() {
+    // Open up what the cases locked, then remove it all.
+    std::function<void(const std::string&)> open = [&](const std::string& dir) {
+      chmod(dir.c_str(), 0777);
+      auto entries = base::readDir(dir);
+      if (!entries.ok()) return;
+      for (const auto& e : entries.value())
+        if (e.isDir()) open(dir + "/" + e.name);
+    };
+    open(path);
+    base::removeAll(path);
+  }
+};
+
+TEST_P(BadSetting, CleanFailure) {
+  const SettingCase& sc = GetParam();
+  if (sc.needsPermissions && !permissionUser())
+    GTEST_SKIP() << "running as root and cannot drop to an unprivileged user: permissions do not bite";
+  TempDir tmp;
+  Case c = sc.make(tmp.path);
+  Problems p;
+  auto before = snapshot(tmp.path);
+  BoundedOptions o;
+  o.stdinText = c.stdinText;
+  o.dir = c.dir;
+  o.env = c.env;
+  o.seconds = kBoundSeconds;
+  if (sc.needsPermissions && permissionUser()) o.uid = permissionUser()->uid, o.gid = permissionUser()->gid;
+  BoundedRun r = runBounded(c.args, o);
+  checkClean(r, p);
+  checkExpect(c.expect, r, false, p);
+  checkTree(before, snapshot(tmp.path), c.expect, p);
+  report(std::string("setting_") + sc.name, sc.name, p);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, BadSetting, ::testing::ValuesIn(settingCases()),
+                         [](const ::testing::TestParamInfo<SettingCase>& p) { return std::string(p.param.name); });
+
+// ---------------------------------------------------------------- cursors
+
+// Cursor offsets outside the file: past its end, negative, too large for
+// any integer, on an empty buffer.  Nothing is under such a cursor, so
+// nothing is printed; one offset inside shows the query does work here.
+struct CursorCase {
+  const char* name;
+  std::string offset;      // after "a.go:"
+  bool fromStdin = false;  // -cursor_stdin with `buffer`
+  std::string buffer;
+  std::string out;
+};
+
+const std::string kCursorSrc = "package p\n\nfunc F() int {\n\tx := 1\n\treturn x\n}\n";
+
+std::vector<CursorCase> cursorCases() {
+  const std::string inside = std::to_string(kCursorSrc.find("return x") + 7);
+  const std::string end = std::to_string(kCursorSrc.size());
+  return {
+      {"inside", inside, false, "", "var x int\n"},
+      {"at_end", end, false, "", ""},
+      {"past_end", std::to_string(kCursorSrc.size() + 1000), false, "", ""},
+      {"far_past_end", "2147483647", false, "", ""},
+      {"beyond_any_integer", "99999999999999999999999", false, "", ""},
+      {"negative", "-1", false, "", ""},
+      {"very_negative", "-2147483648", false, "", ""},
+      {"stdin_inside", inside, true, kCursorSrc, "var x int\n"},
+      {"stdin_buffer_shorter", inside, true, "package p\n", ""},
+      {"stdin_buffer_empty", inside, true, "", ""},
+      {"stdin_negative", "-5", true, kCursorSrc, ""},
+  };
+}
+
+class BadCursor : public ::testing::TestWithParam<CursorCase> {};
+
+void PrintTo(const CursorCase& c, std::ostream* os) { *os << c.name; }
+
+TEST_P(BadCursor, NothingFound) {
+  const CursorCase& cc = GetParam();
+  TempDir tmp;
+  writeOrDie(tmp.path + "/a.go", kCursorSrc);
+  Case c;
+  c.args = {"type", "-cursor", "a.go:" + cc.offset, "-info", "-def", "-use"};
+  if (cc.fromStdin) c.args.push_back("-cursor_stdin");
+  c.args.push_back(tmp.path);
+  c.stdinText = cc.buffer;
+  c.env = {"GOPATH="};
+  c.expect.err = "";
+  c.expect.out = cc.out;
+  if (!cc.out.empty()) {
+    // -def and -use name the declaration and the use too.
+    std::string decl = tmp.path + "/a.go:4:2\n", use = tmp.path + "/a.go:5:9\n";
+    c.expect.out = decl + cc.out + decl + use;
+  }
+  Problems p;
+  auto before = snapshot(tmp.path);
+  BoundedOptions o;
+  o.stdinText = c.stdinText;
+  o.env = c.env;
+  o.seconds = kBoundSeconds;
+  BoundedRun r = runBounded(c.args, o);
+  checkClean(r, p);
+  checkExpect(c.expect, r, false, p);
+  checkTree(before, snapshot(tmp.path), c.expect, p);
+  report(std::string("cursor_") + cc.name, cc.name, p);
+}
+
+INSTANTIATE_TEST_SUITE_P(Type, BadCursor, ::testing::ValuesIn(cursorCases()),
+                         [](const ::testing::TestParamInfo<CursorCase>& p) { return std::string(p.param.name); });
 
 }  // namespace
