@@ -22,7 +22,7 @@ struct DepthGuard {
   Walker& w;
   explicit DepthGuard(Walker& w) : w(w) { w.depth++; }
   ~DepthGuard() { w.depth--; }
-  bool tooDeep() const { return w.depth > 200; }
+  bool tooDeep() const { return w.depth > 400; }
 };
 
 const char* const kBuiltinTypes[] = {"bool",  "byte",  "complex64", "complex128", "error",  "float32", "float64",
@@ -111,17 +111,30 @@ Result<std::string> Walker::constValueType(Expr* e) {
       return F;
     }
     case NodeKind::BinaryExpr: {
-      auto* b = static_cast<BinaryExpr*>(e);
-      if (isComparison(b->op)) return std::string("bool");
-      auto L = constValueType(b->x);
-      if (!L.ok()) return L;
-      if (b->op == Token::SHL || b->op == Token::SHR) return L;
-      auto R = constValueType(b->y);
-      if (!R.ok()) return R;
-      if (*L == *R) return L;
-      if (base::hasPrefix(*L, "const-dependency:") && base::hasPrefix(*R, "const-dependency:")) return L;
-      int lp = constTypePriority(constRealType(*L)), rp = constTypePriority(constRealType(*R));
-      return rp > lp ? R : L;
+      // Long operator chains (a + b + c ...) nest to the left: walk them
+      // from the innermost operand up rather than recursing.
+      std::vector<BinaryExpr*> chain;
+      Expr* x = e;
+      while (auto* b = as<BinaryExpr>(x)) chain.push_back(b), x = b->x;
+      Result<std::string> L = constValueType(x);
+      for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        BinaryExpr* b = *it;
+        if (isComparison(b->op)) {
+          L = std::string("bool");
+          continue;
+        }
+        if (!L.ok() || b->op == Token::SHL || b->op == Token::SHR) continue;
+        auto R = constValueType(b->y);
+        if (!R.ok()) {
+          L = R;
+          continue;
+        }
+        if (*L == *R) continue;
+        if (base::hasPrefix(*L, "const-dependency:") && base::hasPrefix(*R, "const-dependency:")) continue;
+        int lp = constTypePriority(constRealType(*L)), rp = constTypePriority(constRealType(*R));
+        if (rp > lp) L = R;
+      }
+      return L;
     }
     default:
       return Error(base::sprintf("unknown const value type %s", kindName(e)));
@@ -270,14 +283,22 @@ Result<std::string> Walker::varValueType(Expr* e, int index) {
       return Error(base::sprintf("unknown index %v %v %v %v", C, nodeString(ix->x), index, "<nil>"));
     }
     case NodeKind::BinaryExpr: {
-      auto* b = static_cast<BinaryExpr*>(e);
-      if (isComparison(b->op)) return std::string("bool");
-      auto L = varValueType(b->x, index);
-      if (!L.ok()) return L;
-      auto R = varValueType(b->y, index);
-      if (!R.ok()) return R;
-      if (*L == *R) return L;
-      return Error(base::sprintf("in BinaryExpr, unhandled type mismatch; left=%q, right=%q", *L, *R));
+      std::vector<BinaryExpr*> chain;
+      Expr* x = e;
+      while (auto* b = as<BinaryExpr>(x)) chain.push_back(b), x = b->x;
+      Result<std::string> L = varValueType(x, index);
+      for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        BinaryExpr* b = *it;
+        if (isComparison(b->op)) {
+          L = std::string("bool");
+          continue;
+        }
+        if (!L.ok()) continue;
+        auto R = varValueType(b->y, index);
+        if (!R.ok()) L = R;
+        else if (*L != *R) L = Error(base::sprintf("in BinaryExpr, unhandled type mismatch; left=%q, right=%q", *L, *R));
+      }
+      return L;
     }
     case NodeKind::SelectorExpr: {
       auto* s = static_cast<SelectorExpr*>(e);
