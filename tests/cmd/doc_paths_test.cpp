@@ -1,9 +1,12 @@
-// The directories the doc command searches and the sites its URLs name.
+// The directories the doc command searches, the URLs of its files and how
+// names match.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "base/strings.h"
+#include "cmd/doc_file.h"
 #include "cmd/doc_paths.h"
 
 namespace {
@@ -31,6 +34,65 @@ TEST(DocPaths, PathsForEverything) {
   EXPECT_EQ(korvana::pathsFor(kRoot, ""), want);
   // A root inside a dot directory yields nothing at all.
   EXPECT_EQ(korvana::pathsFor(std::string(KORVANA_TESTDATA) + "/doc/.hidden/ws", ""), std::vector<std::string>{});
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DocFile, PackageURL) {
+  struct Row {
+    std::string name, prefix, urlPrefix, want;
+  };
+  const std::vector<Row> rows = {
+      {"/r/src/fmt/print.go", "/r/src", "https://go.dev/pkg", "https://go.dev/pkg/fmt/"},
+      {"/r/src/go/ast/ast.go", "/r/src", "https://go.dev/pkg", "https://go.dev/pkg/go/ast/"},
+      // A file directly in the root keeps its name: the only slash is the first.
+      {"/r/src/top.go", "/r/src", "X", "X/top.go"},
+      // Outside every workspace the whole directory path is used.
+      {"/elsewhere/p/p.go", "", "https://pkg.go.dev", "https://pkg.go.dev/elsewhere/p/"},
+  };
+  korvana::DocFlags flags;
+  flags.url = true;
+  for (const Row& r : rows) {
+    korvana::File f;
+    f.flags = &flags;
+    f.name = r.name;
+    f.pathPrefix = r.prefix;
+    f.urlPrefix = r.urlPrefix;
+    EXPECT_EQ(f.packageURL(), r.want) << r.name;
+    EXPECT_EQ(f.nameURL("N"), r.want + "#N\n");
+  }
+  flags.url = false;
+  korvana::File f;
+  f.flags = &flags;
+  EXPECT_EQ(f.nameURL("N"), "");
+}
+
+TEST(DocFile, Match) {
+  struct Row {
+    bool word, matchCase;
+    std::string ident, name;
+    bool want;
+  };
+  const std::vector<Row> rows = {
+      {false, false, "printf", "Fprintf", true},  {false, false, "PRINTF", "Fprintf", true},
+      {false, true, "printf", "Fprintf", true},   {false, true, "Printf", "Fprintf", false},
+      {true, false, "printf", "Printf", true},    {true, false, "printf", "Fprintf", false},
+      {true, true, "printf", "Printf", false},    {true, true, "Printf", "Printf", true},
+      {false, false, "", "Anything", true},       {false, false, "", "unexported", false},
+      {false, false, "ä", "Ärger", true},
+  };
+  for (const Row& r : rows) {
+    korvana::DocFlags flags;
+    flags.word = r.word;
+    flags.matchCase = r.matchCase;
+    korvana::File f;
+    f.flags = &flags;
+    f.ident = r.ident;
+    f.lowerIdent = base::toLower(r.ident);
+    EXPECT_EQ(f.match(r.name), r.want) << r.ident << " " << r.name << " word=" << r.word << " case=" << r.matchCase;
+  }
 }
 
 }  // namespace
