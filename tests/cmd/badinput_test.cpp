@@ -40,6 +40,7 @@ enum class Kind {
   Dir,             // they are empty directories
   Missing,         // they do not exist
   LinkLoop,        // they are symbolic links to themselves
+  DirLink,         // they are symbolic links to their own directory (a loop for walks that follow)
   UnreadableFile,  // mode 000 files
   UnreadableDir,   // mode 000 directories holding a Go file
 };
@@ -213,6 +214,13 @@ std::vector<Input> makeInputs() {
   loop.presentErr = "present:open bad.slide: too many levels of symbolic links";
   in.push_back(loop);
 
+  Input dirLink;
+  dirLink.name = "link_to_own_dir";
+  dirLink.kind = Kind::DirLink;
+  dirLink.presentStatus = 3;
+  dirLink.presentErrRe = dir.presentErrRe;
+  in.push_back(dirLink);
+
   Input unreadable;
   unreadable.name = "unreadable_file";
   unreadable.kind = Kind::UnreadableFile;
@@ -312,6 +320,9 @@ struct Fixture {
           break;
         case Kind::LinkLoop:
           EXPECT_EQ(symlink(name, path.c_str()), 0);
+          break;
+        case Kind::DirLink:
+          EXPECT_EQ(symlink(".", path.c_str()), 0);
           break;
         case Kind::UnreadableFile:
           writeOrDie(path, text, 0);
@@ -524,6 +535,7 @@ struct Expect {
   std::vector<std::string> outLacks;
   std::map<std::string, std::string> written;  // files the command writes, with their new text
   std::set<std::string> mayAppear;              // files it may create
+  bool silentFailure = false;                   // a failure status without a message is the contract
 };
 
 struct Case {
@@ -573,7 +585,8 @@ std::vector<Driver> makeDrivers() {
                      e.err = "";
                      e.outRe = "^@bad\\.go\n0,p," + parseOutcome(in).nameAll + "\n";
                      break;
-                   case Kind::Dir: e.status = 3, e.err = "astview:read bad.go: is a directory"; break;
+                   case Kind::Dir:
+                   case Kind::DirLink: e.status = 3, e.err = "astview:read bad.go: is a directory"; break;
                    case Kind::Missing: e.status = 3, e.err = "astview:open bad.go: no such file or directory"; break;
                    case Kind::LinkLoop:
                      e.status = 3, e.err = "astview:open bad.go: too many levels of symbolic links";
@@ -613,6 +626,9 @@ std::vector<Driver> makeDrivers() {
                      }
                      break;
                    case Kind::Dir: e.err = "", e.out = ""; break;  // walked: nothing in it
+                   // Walked, but a walk does not follow the link it starts from:
+                   // it is a file to read.
+                   case Kind::DirLink: e.status = 2, e.err = "read bad.go: is a directory\n"; break;
                    case Kind::Missing: e.status = 2, e.err = "stat bad.go: no such file or directory\n"; break;
                    case Kind::LinkLoop:
                      e.status = 2, e.err = "stat bad.go: too many levels of symbolic links\n";
@@ -650,6 +666,7 @@ std::vector<Driver> makeDrivers() {
       case Kind::Dir: e.status = 0, e.err = ""; break;
       case Kind::Missing: e.status = 0, e.err = ""; break;
       case Kind::LinkLoop: e.status = 2, e.err = "open bad/bad.go: too many levels of symbolic links\n"; break;
+      case Kind::DirLink: e.status = 2, e.err = "read bad/bad.go: is a directory\n"; break;
       case Kind::UnreadableFile: e.status = 2, e.err = "open bad/bad.go: permission denied\n"; break;
       case Kind::UnreadableDir:  // every directory is entered, bad.slide too
         e.status = 2, e.err = "open bad/bad.go: permission denied\nopen bad/bad.slide: permission denied\n";
@@ -699,6 +716,18 @@ std::vector<Driver> makeDrivers() {
   };
   d.push_back({"type", [typeCase](const Input& in, const Fixture& f) { return typeCase(in, f, false); }});
   d.push_back({"type_stdin", [typeCase](const Input& in, const Fixture& f) { return typeCase(in, f, true); }, true});
+
+  d.push_back({"api", [](const Input& in, const Fixture& f) -> std::optional<Case> {
+                 Case c{{"api", f.bad}, "", {"GOPATH=" + f.gopath}, f.root, {}};
+                 // Parse errors are logged only with -v, and the good file of
+                 // the package is listed; a directory the build context cannot
+                 // describe is walked with what it described.
+                 c.expect.err = "";
+                 std::vector<std::string> records = goList(f.gopath, {"bad"}, in);
+                 if (records.size() == 1 && goListError(records[0]).empty())
+                   c.expect.outHas = {", func Okay() string\n"};
+                 return c;
+               }});
 
   d.push_back({"doc", [](const Input&, const Fixture& f) -> std::optional<Case> {
                  Case c{{"doc", "bad", "Okay"}, "", {"GOROOT=" + f.goroot, "GOPATH=" + f.gopath}, f.root, {}};
@@ -804,6 +833,18 @@ const std::vector<Driver>& drivers() {
   return d;
 }
 
+// The api command is a stub until it is built; its cases wait for it.
+bool apiBuilt(bool cursor) {
+  auto probe = [](std::vector<std::string> args) {
+    BoundedOptions o;
+    o.seconds = 30;
+    return runBounded(args, o).err.find("not built yet") == std::string::npos;
+  };
+  static const bool listing = probe({"api", "unsafe"});
+  static const bool lookup = probe({"api", "-cursor_info", "x.go:1", "unsafe"});
+  return cursor ? lookup : listing;
+}
+
 // ---------------------------------------------------------------- checks
 
 // What a case got wrong.  A crash, a hang or a sanitizer report is `fatal`:
@@ -821,13 +862,13 @@ std::string clip(const std::string& s) { return s.size() > 2000 ? s.substr(0, 20
 
 // What every run must show whatever the command: it ended in time, by
 // itself, without a sanitizer report, and a failure says why.
-void checkClean(const BoundedRun& r, Problems& p) {
+void checkClean(const BoundedRun& r, Problems& p, bool silentFailure = false) {
   if (!r.startError.empty()) p.add("not started: " + r.startError, true);
   if (r.timedOut) p.add("no result within " + std::to_string(kBoundSeconds) + " s (a hang)", true);
   if (r.signal) p.add("killed by signal " + std::to_string(r.signal) + "\nstderr: " + clip(r.err), true);
   if (r.err.find("Sanitizer") != std::string::npos || r.err.find("runtime error:") != std::string::npos)
     p.add("sanitizer report:\n" + clip(r.err), true);
-  if (r.status != 0 && r.err.empty()) p.add("status " + std::to_string(r.status) + " without a message");
+  if (r.status != 0 && r.err.empty() && !silentFailure) p.add("status " + std::to_string(r.status) + " without a message");
 }
 
 // The package records of pkgs -json reduced to the lines compared with go list.
@@ -892,7 +933,7 @@ Problems runCase(const Case& c, const Input& in, const Fixture& f, bool pkgsRedu
   o.seconds = kBoundSeconds;
   if (needsPermissions(in.kind) && permissionUser()) o.uid = permissionUser()->uid, o.gid = permissionUser()->gid;
   BoundedRun r = runBounded(c.args, o);
-  checkClean(r, p);
+  checkClean(r, p, c.expect.silentFailure);
   checkExpect(c.expect, r, pkgsReduce, p);
   checkTree(before, snapshot(f.root), c.expect, p);
   return p;
@@ -916,6 +957,10 @@ const std::map<std::string, std::string>& knownFailures() {
       {"goimports_stdin_deep_blocks", scopeText},
       {"goimports_list_deep_blocks", scopeText},
       {"goimports_write_deep_blocks", scopeText},
+      {"goimports_link_to_own_dir",
+       "a link to a directory named as an argument is walked through (its files are processed); Go's walk "
+       "lstats its root, so the link itself is the one entry, a .go name is read as a file and fails with "
+       "\"read bad.go: is a directory\" (src/cmd/goimports.cpp, walkDir)"},
       {"setting_pkgs_goroot_is_a_file",
        "base::readDir words every ENOTDIR as \"readdirent\" (src/base/fs.cpp, readDir); Go's open fails first "
        "when a component of the path is a file, \"open X/src: not a directory\", and says readdirent only when "
@@ -963,6 +1008,7 @@ TEST_P(BadInput, CleanFailure) {
   const Input& in = inputs()[GetParam().input];
   if (needsPermissions(in.kind) && !permissionUser())
     GTEST_SKIP() << "running as root and cannot drop to an unprivileged user: permissions do not bite";
+  if (std::string(d.name) == "api" && !apiBuilt(false)) GTEST_SKIP() << "api is not built yet";
   Fixture f(in);
   std::optional<Case> c = d.make(in, f);
   ASSERT_TRUE(c);
@@ -1092,6 +1138,20 @@ std::vector<SettingCase> settingCases() {
          Case c{{"type", kNoRoot + "/pkg"}, "", {}, "", {}};
          c.expect.status = 1;
          c.expect.errRe = "error import path (.|\n)+";
+         c.expect.out = "";
+         return c;
+       }},
+      {"type_all_link_loop", false,
+       [](const std::string& tmp) {
+         // "..." imports every directory of the trees; links are not followed.
+         base::mkdirAll(tmp + "/gp/src/a");
+         base::mkdirAll(tmp + "/goroot/src/x");
+         writeOrDie(tmp + "/gp/src/a/a.go", "package a\n");
+         writeOrDie(tmp + "/goroot/src/x/x.go", "package x\n");
+         EXPECT_EQ(symlink("..", (tmp + "/gp/src/a/up").c_str()), 0);
+         EXPECT_EQ(symlink("loop", (tmp + "/gp/src/a/loop").c_str()), 0);
+         Case c{{"type", "..."}, "", {"GOROOT=" + tmp + "/goroot", "GOPATH=" + tmp + "/gp"}, tmp, {}};
+         c.expect.err = "";
          c.expect.out = "";
          return c;
        }},
@@ -1233,7 +1293,7 @@ TEST_P(BadSetting, CleanFailure) {
   o.seconds = kBoundSeconds;
   if (sc.needsPermissions && permissionUser()) o.uid = permissionUser()->uid, o.gid = permissionUser()->gid;
   BoundedRun r = runBounded(c.args, o);
-  checkClean(r, p);
+  checkClean(r, p, c.expect.silentFailure);
   checkExpect(c.expect, r, false, p);
   checkTree(before, snapshot(tmp.path), c.expect, p);
   report(std::string("setting_") + sc.name, sc.name, p);
@@ -1253,6 +1313,7 @@ struct CursorCase {
   bool fromStdin = false;  // -cursor_stdin with `buffer`
   std::string buffer;
   std::string out;
+  bool api = false;  // api -cursor_info (offsets from 1) instead of type -cursor (from 0)
 };
 
 const std::string kCursorSrc = "package p\n\nfunc F() int {\n\tx := 1\n\treturn x\n}\n";
@@ -1260,10 +1321,11 @@ const std::string kCursorSrc = "package p\n\nfunc F() int {\n\tx := 1\n\treturn 
 std::vector<CursorCase> cursorCases() {
   const std::string inside = std::to_string(kCursorSrc.find("return x") + 7);
   const std::string end = std::to_string(kCursorSrc.size());
+  const std::string past = std::to_string(kCursorSrc.size() + 1000);
   return {
       {"inside", inside, false, "", "var x int\n"},
       {"at_end", end, false, "", ""},
-      {"past_end", std::to_string(kCursorSrc.size() + 1000), false, "", ""},
+      {"past_end", past, false, "", ""},
       {"far_past_end", "2147483647", false, "", ""},
       {"beyond_any_integer", "99999999999999999999999", false, "", ""},
       {"negative", "-1", false, "", ""},
@@ -1272,6 +1334,11 @@ std::vector<CursorCase> cursorCases() {
       {"stdin_buffer_shorter", inside, true, "package p\n", ""},
       {"stdin_buffer_empty", inside, true, "", ""},
       {"stdin_negative", "-5", true, kCursorSrc, ""},
+      // api: a cursor that finds nothing ends with status 1.
+      {"api_past_end", past, false, "", "", true},
+      {"api_far_past_end", "2147483647", false, "", "", true},
+      {"api_negative", "-1", false, "", "", true},
+      {"api_stdin_buffer_shorter", inside, true, "package p\n", "", true},
   };
 }
 
@@ -1281,15 +1348,24 @@ void PrintTo(const CursorCase& c, std::ostream* os) { *os << c.name; }
 
 TEST_P(BadCursor, NothingFound) {
   const CursorCase& cc = GetParam();
+  if (cc.api && !apiBuilt(true)) GTEST_SKIP() << "api is not built yet";
   TempDir tmp;
   writeOrDie(tmp.path + "/a.go", kCursorSrc);
   Case c;
-  c.args = {"type", "-cursor", "a.go:" + cc.offset, "-info", "-def", "-use"};
-  if (cc.fromStdin) c.args.push_back("-cursor_stdin");
+  if (cc.api) {
+    c.args = {"api", "-cursor_info", "a.go:" + cc.offset};
+    if (cc.fromStdin) c.args.push_back("-cursor_std");
+    c.expect.status = 1;
+    c.expect.silentFailure = true;  // "nothing found" prints nothing
+    c.expect.errRe = "(|lookup error,[^\n]*\n?)";
+  } else {
+    c.args = {"type", "-cursor", "a.go:" + cc.offset, "-info", "-def", "-use"};
+    if (cc.fromStdin) c.args.push_back("-cursor_stdin");
+    c.expect.err = "";
+  }
   c.args.push_back(tmp.path);
   c.stdinText = cc.buffer;
   c.env = {"GOPATH="};
-  c.expect.err = "";
   c.expect.out = cc.out;
   if (!cc.out.empty()) {
     // -def and -use name the declaration and the use too.
@@ -1303,7 +1379,7 @@ TEST_P(BadCursor, NothingFound) {
   o.env = c.env;
   o.seconds = kBoundSeconds;
   BoundedRun r = runBounded(c.args, o);
-  checkClean(r, p);
+  checkClean(r, p, c.expect.silentFailure);
   checkExpect(c.expect, r, false, p);
   checkTree(before, snapshot(tmp.path), c.expect, p);
   report(std::string("cursor_") + cc.name, cc.name, p);
