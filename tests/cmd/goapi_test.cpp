@@ -160,6 +160,7 @@ pkg lib/generic, type Pair[K comparable, V any] struct
 pkg lib/generic, type Pair[K comparable, V any] struct, Key K
 pkg lib/generic, type Pair[K comparable, V any] struct, Val V
 pkg lib/generic, type Pointer[T any] struct
+pkg lib/generic, type Set interface {}
 pkg lib/generic, type Stringish interface { String }
 pkg lib/generic, type Stringish interface, String() string
 )"},
@@ -359,6 +360,9 @@ TEST(Api, Failures) {
        "const \"A\", values: []ast.Expr{&ast.BasicLit{ValuePos:32, Kind:5, Value:\"1\"}}\n"},
       // A cycle meets a package still loading under its own context key.
       {{"-custom_ctx", "linux-amd64", "lib/cycle/a"}, 1, "import cycle loading package \"lib/cycle/a\"?\n"},
+      {{"lib/badembed"}, 1,
+       "unexported embedded interface \"inner\" in exported interface lib/badembed.Outer; confused\n"},
+      {{"lib/badsel"}, 1, "can't resolve selector \"nowhere\" in interface lib/badsel.I\n"},
       // The lookup at a cursor is not in this build.
       {{"-cursor_info", "a.go:3", "lib/codec"}, 2, "not built yet"},
   };
@@ -370,6 +374,35 @@ TEST(Api, Failures) {
     if (c.err.back() == '\n') EXPECT_EQ(r.err, c.err);
     else EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
   }
+}
+
+// Operator chains thousands long and nesting beyond the parser's limit end
+// with types or a parse error, not a stack overflow.
+TEST(Api, LongAndDeepExpressions) {
+  fs::path tmp = fs::temp_directory_path() / ("api_long_" + std::to_string(getpid()));
+  fs::create_directories(tmp / "src" / "long");
+  std::string chain = "\"a\"";
+  for (int i = 0; i < 20000; i++) chain += " + \"a\"";
+  std::string nums = "1";
+  for (int i = 0; i < 20000; i++) nums += " * 2";
+  {
+    std::ofstream f(tmp / "src" / "long" / "long.go");
+    f << "package long\n\nconst S = " << chain << "\nconst N = " << nums << " > 3\nvar V = " << chain << "\n";
+  }
+  {
+    // The parser gives up on this file as a whole; the package goes on.
+    std::ofstream f(tmp / "src" / "long" / "deep.go");
+    f << "package long\n\nvar P = " << std::string(200000, '(') << "1" << std::string(200000, ')') << "\n";
+  }
+  cmdtest::Options opt;
+  opt.dir = tmp.string();
+  opt.env = {"GOPATH=" + tmp.string()};
+  cmdtest::Run r = cmdtest::runTool({"api", "long"}, opt);
+  EXPECT_EQ(r.status, 0) << r.err.substr(0, 2000);
+  EXPECT_TRUE(hasLine(r.out, "pkg long, const S ideal-string")) << r.out.substr(0, 2000);
+  EXPECT_TRUE(hasLine(r.out, "pkg long, const N bool"));
+  EXPECT_TRUE(hasLine(r.out, "pkg long, var V string"));
+  fs::remove_all(tmp);
 }
 
 }  // namespace

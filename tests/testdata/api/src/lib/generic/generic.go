@@ -36,3 +36,13 @@ type Holder struct {
 	*Pointer[int]
 	Pair[string, int]
 }
+
+// Constraint elements and non-interface types add no methods.
+type Set interface {
+	~int | ~string
+	point
+	int
+	comparable
+}
+
+type point struct{}

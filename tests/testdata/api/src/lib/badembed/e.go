@@ -1,0 +1,7 @@
+package badembed
+
+type inner interface{ M() }
+
+type Outer interface {
+	inner
+}

@@ -1,0 +1,5 @@
+package badsel
+
+type I interface {
+	nowhere.Reader
+}
