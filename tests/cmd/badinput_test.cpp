@@ -1032,6 +1032,11 @@ struct SettingCase {
 const std::string kNoRoot = "/nonexistent-korvana";
 const std::string kMissingName = "package p\n\nvar _ = nosuchpkg.Thing\n";
 
+// A slide whose directive is on line 7.
+std::string directiveSlide(const std::string& directive) {
+  return "Title\n\nAuthor\n\n* One\n\n" + directive + "\n";
+}
+
 // A Go root whose src cannot be read.
 std::string lockedRoot(const std::string& tmp) {
   std::string root = tmp + "/goroot";
@@ -1236,6 +1241,66 @@ std::vector<SettingCase> settingCases() {
          Case c{{"present", "-i", "a.slide", "-o", "out.html"}, "", {}, tmp, {}};
          c.expect.status = 3;
          c.expect.err = "present:open out.html: is a directory";
+         c.expect.out = "";
+         return c;
+       }},
+      // Files named by present directives: missing, a directory, binary,
+      // an address outside the file, a pattern that does not compile.
+      {"present_code_file_missing", false,
+       [](const std::string& tmp) {
+         writeOrDie(tmp + "/a.slide", directiveSlide(".code nosuch.go"));
+         Case c{{"present", "-stdout", "-i", "a.slide"}, "", {}, tmp, {}};
+         c.expect.status = 3;
+         c.expect.err = "present:a.slide:7: open nosuch.go: no such file or directory";
+         c.expect.out = "";
+         return c;
+       }},
+      {"present_code_file_is_a_directory", false,
+       [](const std::string& tmp) {
+         writeOrDie(tmp + "/a.slide", directiveSlide(".code sub"));
+         base::mkdir(tmp + "/sub");
+         Case c{{"present", "-v", "-i", "a.slide"}, "", {}, tmp, {}};
+         c.expect.status = 3;
+         c.expect.errRe = "present:a\\.slide:7: .*sub: is a directory";
+         c.expect.out = "";
+         return c;
+       }},
+      {"present_code_file_binary", false,
+       [](const std::string& tmp) {
+         writeOrDie(tmp + "/a.slide", directiveSlide(".code bin.go\n\n.html bin.html"));
+         writeOrDie(tmp + "/bin.go", garbage(4096, true));
+         writeOrDie(tmp + "/bin.html", garbage(4096, true));
+         Case c{{"present", "-stdout", "-i", "a.slide"}, "", {}, tmp, {}};
+         c.expect.err = "";
+         c.expect.outHas = {"</html>"};
+         return c;
+       }},
+      {"present_code_address_out_of_range", false,
+       [](const std::string& tmp) {
+         writeOrDie(tmp + "/a.slide", directiveSlide(".code a.go 9999"));
+         writeOrDie(tmp + "/a.go", kOkGo);
+         Case c{{"present", "-stdout", "-i", "a.slide"}, "", {}, tmp, {}};
+         c.expect.status = 3;
+         c.expect.errRe = "present:a\\.slide:7: .*address out of range";
+         c.expect.out = "";
+         return c;
+       }},
+      {"present_code_pattern_bad", false,
+       [](const std::string& tmp) {
+         writeOrDie(tmp + "/a.slide", directiveSlide(".code a.go /(/"));
+         writeOrDie(tmp + "/a.go", kOkGo);
+         Case c{{"present", "-stdout", "-i", "a.slide"}, "", {}, tmp, {}};
+         c.expect.status = 3;
+         c.expect.errRe = "present:a\\.slide:7: .+";
+         c.expect.out = "";
+         return c;
+       }},
+      {"present_image_missing", false,
+       [](const std::string& tmp) {
+         writeOrDie(tmp + "/a.slide", directiveSlide(".image nosuch.png"));
+         Case c{{"present", "-v", "-i", "a.slide"}, "", {}, tmp, {}};
+         c.expect.status = 3;
+         c.expect.err = "present:! .image nosuch.png not exist";
          c.expect.out = "";
          return c;
        }},
