@@ -160,8 +160,18 @@ void Checker::selector(Operand& x, SelectorExpr* e, Named* def, bool wantType) {
       Type* d = deref(x.type, &isPtr);
       if (isPtr && isInterface(d))
         error(e->sel->pos(), exprString(e) + " undefined (type " + typeString(x.type) + " is pointer to interface, not interface)");
-      else
-        error(e->sel->pos(), exprString(e) + " undefined (type " + typeString(x.type) + " has no " + what + " " + std::string(sel) + ")");
+      else {
+        // A name differing only in the case of its first letter is worth
+        // pointing out.
+        std::string other(sel);
+        if (!other.empty() && other[0] >= 'a' && other[0] <= 'z') other[0] = static_cast<char>(other[0] - 'a' + 'A');
+        else if (!other.empty() && other[0] >= 'A' && other[0] <= 'Z') other[0] = static_cast<char>(other[0] - 'A' + 'a');
+        std::string hint;
+        if (other != sel && lookupFieldOrMethod(x.type, x.mode == Mode::Variable, pkg, other).obj)
+          hint = ", but does have " + other;
+        error(e->sel->pos(), exprString(e) + " undefined (type " + typeString(x.type) + " has no " + what + " " +
+                                 std::string(sel) + hint + ")");
+      }
       (void)u;
     }
     x.mode = Mode::Invalid;

@@ -1261,12 +1261,14 @@ void Checker::comparison(Operand& x, Operand& y, Token op) {
   bool xok = assignableTo(x, y.type, nullptr), yok = assignableTo(y, x.type, nullptr);
   if (xok || yok) {
     if (op == Token::EQL || op == Token::NEQ) {
-      if (x.isNil() && y.isNil()) {
-        cause = "operator " + std::string(tokenString(op)) + " not defined on nil";
-      } else if (x.isNil() || y.isNil()) {
+      if (x.isNil() || y.isNil()) {
+        // The other side must have nil; only the second operand tells.
         Type* t = x.isNil() ? y.type : x.type;
         ok = hasNil(t);
-        if (!ok) mismatch = true;
+        if (!ok) {
+          errOp = &y;
+          cause = "operator " + std::string(tokenString(op)) + " not defined on " + kindString(y.type);
+        }
       } else if (!comparable(x.type, true)) {
         cause = incomparableCause(x.type);
       } else if (!comparable(y.type, true)) {

@@ -64,6 +64,8 @@ void Checker::error(Pos pos, std::string msg, bool soft) {
     size_t a = msg.find("invalid operand"), b = msg.find("invalid type");
     if ((a != std::string::npos && a > 0) || (b != std::string::npos && b > 0)) return;
   }
+  if (quiet) return;
+  if (errorPosOverride != NoPos) pos = errorPosOverride;
   TypeError e{pos, std::move(msg), soft};
   if (!hasError) {
     hasError = true;
@@ -449,10 +451,22 @@ void Checker::objDecl(Object* obj, Named* def) {
 }
 
 void Checker::constDecl(Const* obj, Expr* typ, Expr* init, bool inherited) {
-  (void)inherited;
+  // A repeated (inherited) type and initialiser report at the constant.
+  struct Override {
+    Pos& slot;
+    Pos saved;
+    Override(Pos& s, Pos p) : slot(s), saved(s) {
+      if (p != NoPos) slot = p;
+    }
+    ~Override() { slot = saved; }
+  } override(errorPosOverride, inherited ? obj->pos : NoPos);
   Type* t = nullptr;
   if (typ) {
+    // A repeated type reports where it is written, each time.
+    Pos savedOverride = errorPosOverride;
+    errorPosOverride = NoPos;
     t = typExpr(typ);
+    errorPosOverride = savedOverride;
     if (!isValid(t)) {
       obj->type = invalidType();
       return;

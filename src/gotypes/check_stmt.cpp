@@ -191,9 +191,15 @@ void Checker::stmt(Stmt* s0, unsigned ctxt) {
                                " (non-numeric type " + typeString(x.type) + ")");
         return;
       }
-      if (x.mode != Mode::Variable && x.mode != Mode::MapIndex) {
-        error(s->x->pos(), "cannot assign to " + opString(x));
-      }
+      // x++ is x += 1: the operand is evaluated again for the addition and
+      // for the assignment, as go/types does.
+      auto* one = fset->arena().make<BasicLit>();
+      one->valuePos = s->x->pos();
+      one->litKind = Token::INT;
+      one->value = "1";
+      binary(x, nullptr, s->x, one, s->tok == Token::INC ? Token::ADD : Token::SUB, s->tokPos);
+      if (x.invalid()) return;
+      assignVar(s->x, x);
       return;
     }
     case NodeKind::AssignStmt: {
@@ -381,8 +387,13 @@ void Checker::declStmt(GenDecl* d) {
         std::vector<Var*> lhs;
         for (Ident* n : s->names) lhs.push_back(make<Var>(n->pos(), pkg, n->name, nullptr));
         if (s->type) {
-          Type* t = varType(s->type);
-          for (Var* v : lhs) v->type = t;
+          // The type is evaluated for each variable, except for n:1.
+          if (s->values.size() == 1 && lhs.size() > 1) {
+            Type* t = varType(s->type);
+            for (Var* v : lhs) v->type = t;
+          } else {
+            for (Var* v : lhs) v->type = varType(s->type);
+          }
         }
         if (!s->values.empty()) {
           if (s->values.size() == 1 && lhs.size() > 1) {

@@ -268,6 +268,19 @@ Type* Checker::instantiatedType(Expr* x, const std::vector<Expr*>& args, Named* 
 }
 
 int64_t Checker::arrayLength(Expr* e) {
+  // A lone name may be a type parameter list missing its constraint:
+  // say that it was taken for an array length.
+  if (auto* id = as<Ident>(e)) {
+    Object* obj = env.scope ? env.scope->lookupParent(id->name, id->pos(), nullptr) : nullptr;
+    if (!obj) {
+      error(id->pos(), "undeclared name " + std::string(id->name) + " for array length");
+      return -1;
+    }
+    if (obj->kind != ObjKind::Const) {
+      error(id->pos(), "invalid array length " + std::string(id->name));
+      return -1;
+    }
+  }
   Operand x;
   expr(x, e);
   if (x.mode != Mode::Constant) {

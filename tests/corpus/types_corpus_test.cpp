@@ -7,6 +7,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <unistd.h>
 #include <set>
 #include <sstream>
 #include <string>
@@ -159,6 +163,77 @@ TEST_F(TypesCorpus, ExternalTestErrorsEqualThoseOfGoTypes) {
     EXPECT_TRUE(g == w) << path << "\n" << diff.substr(0, 4000);
   }
   EXPECT_GT(total, 500u);
+}
+
+// Real packages with one declaration renamed: every use of the old name
+// breaks. The errors must be those go/types reports for the same code.
+TEST_F(TypesCorpus, MutatedPackagesReportWhatGoTypesReports) {
+  namespace fs = std::filesystem;
+  std::string oracle = std::string(KORVANA_BINARY_DIR) + "/types_oracle";
+  std::string build = run("cd " KORVANA_SOURCE_DIR "/tests/oracle/types && go build -o " + oracle + " main.go 2>&1");
+  ASSERT_TRUE(build.empty()) << build;
+  const char* sample[] = {"strings", "bytes", "sort", "fmt", "encoding/json", "text/template", "go/scanner",
+                          "net/url", "strconv", "bufio", "container/list", "encoding/csv", "path/filepath",
+                          "regexp/syntax", "html/template", "archive/tar", "compress/flate", "image/png",
+                          "math/big", "unicode/utf8"};
+  fs::path ws = fs::temp_directory_path() / ("types_mutated_" + std::to_string(getpid()));
+  std::string goroot = gobuild::Default().GOROOT;
+  std::vector<std::string> paths;
+  std::regex decl("^(func|type|var|const) (\\w+)", std::regex::multiline);
+  int n = 0;
+  for (const char* pkg : sample) {
+    std::vector<std::string> files = splitLines(run(std::string("go list -f '{{range .GoFiles}}{{.}}\n{{end}}' ") + pkg));
+    ASSERT_FALSE(files.empty()) << pkg;
+    for (int k = 0; k < 3; k++, n++) {
+      std::string name = std::string(pkg) + "_" + std::to_string(k);
+      for (char& c : name)
+        if (c == '/') c = '_';
+      fs::path dir = ws / "src" / "mut" / name;
+      fs::create_directories(dir);
+      for (const std::string& f : files) fs::copy_file(goroot + "/src/" + pkg + "/" + f, dir / f);
+      // The choice is fixed, so the test is the same every run.
+      const std::string& victim = files[(n * 5 + k) % files.size()];
+      std::ifstream in(dir / victim);
+      std::stringstream ss;
+      ss << in.rdbuf();
+      std::string src = ss.str();
+      std::vector<std::smatch> decls;
+      for (auto it = std::sregex_iterator(src.begin(), src.end(), decl); it != std::sregex_iterator(); ++it)
+        decls.push_back(*it);
+      if (decls.empty()) continue;
+      const std::smatch& m = decls[(n * 7) % decls.size()];
+      src = src.substr(0, m.position(2) + m.length(2)) + "_renamed" + src.substr(m.position(2) + m.length(2));
+      std::ofstream(dir / victim, std::ios::trunc) << src;
+      paths.push_back("mut/" + name);
+    }
+  }
+  std::string args;
+  for (const std::string& p : paths) args += " " + p;
+  std::vector<std::string> want = splitLines(run("GOPATH=" + ws.string() + " " + oracle + args + " 2>&1"));
+  gobuild::Context ctxt = gobuild::Default();
+  ctxt.GOPATH = ws.string();
+  gosrc::FileSet fset;
+  gotypes::SourceImporter imp(ctxt, fset);
+  std::vector<std::string> got;
+  for (const std::string& p : paths) {
+    std::vector<gotypes::TypeError> errors;
+    base::Result<gotypes::Package*> r = imp.checkPackage(p, nullptr, &errors);
+    ASSERT_TRUE(r.ok()) << p << ": " << r.error().message();
+    for (const gotypes::TypeError& e : errors) {
+      if (e.soft && !e.msg.empty() && e.msg[0] == '\t') continue;
+      got.push_back(typesdump::posString(fset, e.pos) + ": " + e.msg);
+    }
+  }
+  fs::remove_all(ws);
+  std::multiset<std::string> g(got.begin(), got.end()), w(want.begin(), want.end());
+  std::string diff;
+  for (const std::string& l : std::set<std::string>(w.begin(), w.end()))
+    if (g.count(l) != w.count(l)) diff += "- (" + std::to_string(w.count(l)) + "x) " + l + "\n";
+  for (const std::string& l : std::set<std::string>(g.begin(), g.end()))
+    if (g.count(l) != w.count(l)) diff += "+ (" + std::to_string(g.count(l)) + "x) " + l + "\n";
+  std::printf("%zu mutated packages: %zu errors from go/types, %zu from us\n", paths.size(), w.size(), g.size());
+  EXPECT_GT(w.size(), 100u);
+  EXPECT_TRUE(g == w) << diff.substr(0, 6000);
 }
 
 }  // namespace
