@@ -376,6 +376,16 @@ TEST(Api, Failures) {
   }
 }
 
+TEST(Api, StdNeedsTheGoTool) {
+  cmdtest::Options opt;
+  opt.dir = src;
+  opt.env = {"PATH=/nonexistent"};
+  cmdtest::Run r = cmdtest::runTool({"api", "std", "ignored"}, opt);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "exec: \"go\": executable file not found in $PATH\n");
+}
+
 // Operator chains thousands long and nesting beyond the parser's limit end
 // with types or a parse error, not a stack overflow.
 TEST(Api, LongAndDeepExpressions) {
