@@ -177,6 +177,20 @@ pkg lib/iface, type WithErr interface { Code, Error }
 pkg lib/iface, type WithErr interface, Code() int
 pkg lib/iface, type WithErr interface, Error() string
 )"},
+      // Another package's interface as its documentation step left it: the
+      // unexported method is gone, with -a too unless that package is listed.
+      {"wrap",
+       {"lib/wrap"},
+       0,
+       "pkg lib/wrap, type Wrap interface { Exported, Extra }\n"
+       "pkg lib/wrap, type Wrap interface, Exported()\n"
+       "pkg lib/wrap, type Wrap interface, Extra()\n"},
+      {"wrap -a",
+       {"-a", "lib/wrap"},
+       0,
+       "pkg lib/wrap, type Wrap interface { Exported, Extra }\n"
+       "pkg lib/wrap, type Wrap interface, Exported()\n"
+       "pkg lib/wrap, type Wrap interface, Extra()\n"},
       // A file whose package clause is not the last path element is skipped.
       {"yaml.next", {"lib/yaml.next"}, 0, "pkg lib/yaml.next, func Kept()\n"},
       // Chains that lead back to themselves end without a type, not a loop.
@@ -295,6 +309,12 @@ TEST(Api, OptionsChangeWhatIsListed) {
     EXPECT_TRUE(hasLine(a.out, l)) << l;
   for (const std::string& l : lines(all.out)) EXPECT_TRUE(hasLine(a.out, l)) << l;
 
+  // A listed package is read with all its declarations under -a, and its
+  // unexported interface methods reach the interfaces that embed it.
+  cmdtest::Run both = api({"-a", "lib/wrap", "lib/iface"});
+  EXPECT_TRUE(hasLine(both.out, "pkg lib/wrap, type Wrap interface { Exported, Extra, hidden }")) << both.out;
+  EXPECT_TRUE(hasLine(both.out, "pkg lib/iface, type Partial interface { Exported, hidden }")) << both.out;
+
   // -e=false keeps only methods promoted from unexported types.
   cmdtest::Run e = api({"-e=false", "lib/geom"});
   EXPECT_TRUE(hasLine(e.out, "pkg lib/geom, method (Outer) Hidden()"));
@@ -318,6 +338,10 @@ TEST(Api, OptionsChangeWhatIsListed) {
   std::stringstream got;
   got << in.rdbuf();
   EXPECT_EQ(got.str(), "pkg lib/yaml.next, func Kept(), 20\n");
+  // Several contexts write to standard output only.
+  cmdtest::Run multi = api({"-default_ctx=false", "-o", (tmp / "multi.txt").string(), "lib/yaml.next"});
+  EXPECT_EQ(multi.out, "pkg lib/yaml.next, func Kept()\n");
+  EXPECT_FALSE(fs::exists(tmp / "multi.txt"));
   cmdtest::Run bad = api({"-o", (tmp / "no" / "such" / "out.txt").string(), "lib/yaml.next"});
   EXPECT_EQ(bad.status, 1);
   EXPECT_NE(bad.err.find("no such file or directory"), std::string::npos) << bad.err;
