@@ -1,0 +1,883 @@
+#include "gotypes/export_data.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include <gmpxx.h>
+
+#include "base/fs.h"
+#include "gotypes/predicates.h"
+#include "gotypes/subst.h"
+
+namespace gotypes {
+
+namespace {
+
+constexpr uint64_t kVersion = 2;     // the indexed format with type parameters (Go 1.18, 1.19)
+constexpr uint64_t kPredeclared = 32;  // type offsets below this name predeclared types
+constexpr int kMaxDepth = 2000;      // nesting of types and declarations; deeper is corrupt
+
+// Type tags of the data section.
+enum : uint64_t {
+  tagDefined, tagPointer, tagSlice, tagArray, tagChan, tagMap, tagSignature, tagStruct, tagInterface,
+  tagTypeParam, tagInstance, tagUnion,
+};
+
+base::Error cannotRead(const std::string& path, const std::string& why) {
+  return base::Error("cannot read export data for " + path + ": " + why);
+}
+
+// Finds the __.PKGDEF member of an ar archive.
+bool findPkgDef(std::string_view ar, std::string_view* member, std::string* why) {
+  static constexpr std::string_view magic = "!<arch>\n";
+  if (ar.substr(0, magic.size()) != magic) {
+    *why = "not an archive";
+    return false;
+  }
+  size_t off = magic.size();
+  while (off < ar.size()) {
+    if (ar.size() - off < 60) {
+      *why = "truncated archive header";
+      return false;
+    }
+    std::string_view hdr = ar.substr(off, 60);
+    if (hdr.substr(58, 2) != "`\n") {
+      *why = "malformed archive header";
+      return false;
+    }
+    std::string_view name = hdr.substr(0, 16);
+    while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+    uint64_t size = 0;
+    std::string_view sz = hdr.substr(48, 10);
+    bool digits = false;
+    for (char c : sz) {
+      if (c == ' ') break;
+      if (c < '0' || c > '9') {
+        *why = "malformed archive member size";
+        return false;
+      }
+      size = size * 10 + static_cast<uint64_t>(c - '0');
+      digits = true;
+    }
+    if (!digits) {
+      *why = "malformed archive member size";
+      return false;
+    }
+    off += 60;
+    if (size > ar.size() - off) {
+      *why = "truncated archive member";
+      return false;
+    }
+    if (name == "__.PKGDEF") {
+      *member = ar.substr(off, size);
+      return true;
+    }
+    off += size + (size & 1);  // members are padded to even offsets
+  }
+  *why = "no __.PKGDEF member";
+  return false;
+}
+
+class Decoder;
+
+// A bounds-checked cursor; past the end or after any failure it reads zeros
+// and the decoder's error says why.
+class Reader {
+ public:
+  Reader(Decoder* d, std::string_view s) : d_(d), s_(s) {}
+  uint8_t byte();
+  uint64_t uvarint();
+  int64_t varint();
+  bool boolean() { return uvarint() != 0; }
+  std::string_view bytes(size_t n);
+  size_t offset() const { return off_; }
+
+ private:
+  Decoder* d_;
+  std::string_view s_;
+  size_t off_ = 0;
+};
+
+class Decoder {
+ public:
+  Decoder(std::string path, std::string_view strings, std::string_view data, PackageMap& packages)
+      : path_(std::move(path)), strings_(strings), data_(data), packages_(packages) {}
+
+  bool failed() const { return !err_.empty(); }
+  const std::string& error() const { return err_; }
+  void fail(const std::string& why) {
+    if (err_.empty()) err_ = why;
+  }
+
+  Package* run(Reader& index);
+  void rollback();
+
+  std::string_view stringAt(uint64_t off);
+
+ private:
+  struct Entry {
+    Package* pkg = nullptr;
+    std::unordered_map<std::string_view, uint64_t> decls;  // name -> data offset
+  };
+
+  // Reads one declaration or one type at an offset of the data section.
+  struct DeclReader {
+    Decoder* d;
+    Reader r;
+    Package* pkg;  // package of parameters, fields and methods read here
+    std::string_view string() { return d->stringAt(r.uvarint()); }
+    void pos();
+    Package* pkgRef();
+    Type* typ() { return d->typeAt(r.uvarint(), nullptr); }
+    Var* param();
+    Tuple* paramList();
+    Signature* signature(Var* recv);
+    std::vector<TypeParam*> tparamList();
+    constant::Value value(Type* t);
+    mpz_class mpint(const Basic* b);
+    mpq_class mpfloat(const Basic* b);
+  };
+
+  Entry* entryFor(std::string_view path, std::string_view name);
+  Package* packageByRef(std::string_view path);
+  Object* decl(Package* pkg, std::string_view name);
+  Object* readDecl(Package* pkg, std::string_view name, uint64_t off);
+  Type* typeAt(uint64_t off, Named* base);
+  Type* readType(DeclReader& r, Named* base);
+  void declare(Package* pkg, Object* obj);
+  DeclReader readerAt(uint64_t off, Package* pkg);
+
+  std::string path_;
+  std::string_view strings_, data_;
+  PackageMap& packages_;
+  std::string err_;
+  int depth_ = 0;
+
+  std::vector<Entry*> entries_;  // index order; the first is the package read
+  std::unordered_map<std::string_view, Entry*> byPath_;
+  std::unordered_map<Package*, Entry*> byPkg_;
+  std::vector<std::string> added_;                        // paths filed in packages here
+  std::vector<std::pair<Scope*, Object*>> inserted_;      // objects given to packages known before
+  std::unordered_set<Package*> fresh_;
+  std::map<std::pair<Package*, std::string_view>, Object*> done_;
+  std::unordered_map<uint64_t, Type*> types_;
+};
+
+uint8_t Reader::byte() {
+  if (off_ >= s_.size()) {
+    d_->fail("unexpected end of data");
+    return 0;
+  }
+  return static_cast<uint8_t>(s_[off_++]);
+}
+
+uint64_t Reader::uvarint() {
+  uint64_t x = 0;
+  for (unsigned shift = 0; shift < 70; shift += 7) {
+    if (off_ >= s_.size()) {
+      d_->fail("unexpected end of data");
+      return 0;
+    }
+    uint8_t b = static_cast<uint8_t>(s_[off_++]);
+    if (shift == 63 && b > 1) break;
+    x |= static_cast<uint64_t>(b & 0x7f) << shift;
+    if (b < 0x80) return x;
+  }
+  d_->fail("varint overflows 64 bits");
+  return 0;
+}
+
+int64_t Reader::varint() {
+  uint64_t u = uvarint();
+  int64_t x = static_cast<int64_t>(u >> 1);
+  if (u & 1) x = ~x;
+  return x;
+}
+
+std::string_view Reader::bytes(size_t n) {
+  if (n > s_.size() - off_) {
+    d_->fail("unexpected end of data");
+    off_ = s_.size();
+    return {};
+  }
+  std::string_view v = s_.substr(off_, n);
+  off_ += n;
+  return v;
+}
+
+std::string_view Decoder::stringAt(uint64_t off) {
+  if (off >= strings_.size()) {
+    fail("string offset out of range");
+    return {};
+  }
+  Reader r(this, strings_.substr(off));
+  uint64_t n = r.uvarint();
+  return r.bytes(n);
+}
+
+Decoder::DeclReader Decoder::readerAt(uint64_t off, Package* pkg) {
+  if (off > data_.size()) {
+    fail("data offset out of range");
+    off = data_.size();
+  }
+  return DeclReader{this, Reader(this, data_.substr(off)), pkg};
+}
+
+// Positions are deltas against the previous one; objects from export data
+// carry none, so they are only skipped.
+void Decoder::DeclReader::pos() {
+  int64_t delta = r.varint();
+  if (delta & 1) {
+    delta = r.varint();
+    if (delta & 1) string();
+  }
+}
+
+Package* Decoder::DeclReader::pkgRef() { return d->packageByRef(string()); }
+
+Var* Decoder::DeclReader::param() {
+  pos();
+  std::string_view name = string();
+  Type* t = typ();
+  auto* v = make<Var>(NoPos, pkg, name, t);
+  v->isParam = true;
+  return v;
+}
+
+Tuple* Decoder::DeclReader::paramList() {
+  auto* t = make<Tuple>();
+  uint64_t n = r.uvarint();
+  for (uint64_t i = 0; i < n && !d->failed(); i++) t->vars.push_back(param());
+  return t;
+}
+
+Signature* Decoder::DeclReader::signature(Var* recv) {
+  auto* sig = make<Signature>();
+  sig->recv = recv;
+  sig->params = paramList();
+  sig->results = paramList();
+  if (!sig->params->vars.empty()) sig->variadic = r.boolean();
+  if (sig->variadic) {
+    Type* last = sig->params->vars.back()->type;
+    if (!last || last->kind != TypeKind::Slice) d->fail("variadic parameter is no slice");
+  }
+  return sig;
+}
+
+std::vector<TypeParam*> Decoder::DeclReader::tparamList() {
+  std::vector<TypeParam*> out;
+  uint64_t n = r.uvarint();
+  for (uint64_t i = 0; i < n && !d->failed(); i++) {
+    Type* t = typ();
+    if (!t || t->kind != TypeKind::TypeParam) {
+      d->fail("type parameter list holds no type parameter");
+      break;
+    }
+    auto* tp = static_cast<TypeParam*>(t);
+    tp->index = static_cast<int>(i);
+    out.push_back(tp);
+  }
+  return out;
+}
+
+// Integers are written in the fewest bytes their type allows: small values
+// in one byte, others as a length byte and big-endian magnitude.
+mpz_class Decoder::DeclReader::mpint(const Basic* b) {
+  bool isSigned = true;
+  unsigned maxBytes = 8;
+  if (b->info & IsUntyped) {
+    maxBytes = 64;
+  } else if (b->bkind == BasicKind::Float32 || b->bkind == BasicKind::Complex64) {
+    maxBytes = 3;
+  } else if (b->bkind == BasicKind::Float64 || b->bkind == BasicKind::Complex128) {
+    maxBytes = 7;
+  } else {
+    isSigned = (b->info & IsUnsigned) == 0;
+    switch (b->bkind) {
+      case BasicKind::Int8: case BasicKind::Uint8: maxBytes = 1; break;
+      case BasicKind::Int16: case BasicKind::Uint16: maxBytes = 2; break;
+      case BasicKind::Int32: case BasicKind::Uint32: maxBytes = 4; break;
+      default: maxBytes = 8; break;
+    }
+  }
+  unsigned maxSmall = isSigned ? 256 - 2 * maxBytes : 256 - maxBytes;
+  if (maxBytes == 1) maxSmall = 256;
+  unsigned n = r.byte();
+  if (n < maxSmall) {
+    int64_t v = n;
+    if (isSigned) {
+      v >>= 1;
+      if (n & 1) v = ~v;
+    }
+    return mpz_class(static_cast<long>(v));
+  }
+  unsigned len = isSigned ? ((256 - (n & ~1u)) & 0xff) >> 1 : (256 - n) & 0xff;
+  if (len < 1 || len > maxBytes) {
+    d->fail("malformed integer constant");
+    return 0;
+  }
+  std::string_view mag = r.bytes(len);
+  mpz_class x;
+  if (!mag.empty()) mpz_import(x.get_mpz_t(), mag.size(), 1, 1, 1, 0, mag.data());
+  if (isSigned && (n & 1)) x = -x;
+  return x;
+}
+
+mpq_class Decoder::DeclReader::mpfloat(const Basic* b) {
+  mpz_class mant = mpint(b);
+  mpq_class q(mant);
+  if (mant != 0) {
+    int64_t exp = r.varint();
+    if (exp > 1 << 20 || exp < -(1 << 20)) {
+      d->fail("float constant exponent out of range");
+      return 0;
+    }
+    mpz_class scale;
+    mpz_ui_pow_ui(scale.get_mpz_t(), 2, static_cast<unsigned long>(exp < 0 ? -exp : exp));
+    if (exp >= 0) q *= scale;
+    else q /= scale;
+    q.canonicalize();
+  }
+  return q;
+}
+
+constant::Value Decoder::DeclReader::value(Type* t) {
+  r.varint();  // the value's kind, implied by the type
+  Basic* b = t ? asBasic(t) : nullptr;
+  if (!b) {
+    d->fail("constant of no basic type");
+    return {};
+  }
+  if (b->info & IsBoolean) return constant::Value::makeBool(r.boolean());
+  if (b->info & IsString) return constant::Value::makeString(std::string(string()));
+  if (b->info & IsInteger) return constant::Value::makeInt(mpint(b));
+  if (b->info & IsFloat) return constant::Value::makeRat(mpfloat(b));
+  if (b->info & IsComplex) {
+    mpq_class re = mpfloat(b);
+    mpq_class im = mpfloat(b);
+    return constant::Value::makeComplex(re, im);
+  }
+  d->fail("constant of type " + std::string(b->name));
+  return {};
+}
+
+Type* predeclared(uint64_t i) {
+  static const BasicKind basics[] = {
+      BasicKind::Bool, BasicKind::Int, BasicKind::Int8, BasicKind::Int16, BasicKind::Int32, BasicKind::Int64,
+      BasicKind::Uint, BasicKind::Uint8, BasicKind::Uint16, BasicKind::Uint32, BasicKind::Uint64,
+      BasicKind::Uintptr, BasicKind::Float32, BasicKind::Float64, BasicKind::Complex64, BasicKind::Complex128,
+      BasicKind::String,
+  };
+  static const BasicKind untyped[] = {
+      BasicKind::UntypedBool, BasicKind::UntypedInt, BasicKind::UntypedRune, BasicKind::UntypedFloat,
+      BasicKind::UntypedComplex, BasicKind::UntypedString, BasicKind::UntypedNil,
+  };
+  if (i < 17) return typ(basics[i]);
+  switch (i) {
+    case 17: return universeByte;
+    case 18: return universeRune;
+    case 19: return universeError();
+    case 27: return typ(BasicKind::UnsafePointer);
+    case 28: return typ(BasicKind::Invalid);
+    case 30: return universeComparable();
+    case 31: return universeAnyType();
+    default: break;
+  }
+  if (i >= 20 && i < 27) return typ(untyped[i - 20]);
+  return nullptr;  // 29: the compiler's internal "any type", never in a package
+}
+
+Package* Decoder::packageByRef(std::string_view path) {
+  if (failed()) return nullptr;
+  auto it = byPath_.find(path);
+  if (it == byPath_.end()) {
+    fail("reference to package \"" + std::string(path) + "\" missing from the index");
+    return nullptr;
+  }
+  return it->second->pkg;
+}
+
+void Decoder::declare(Package* pkg, Object* obj) {
+  if (pkg->scope->insert(obj)) {
+    fail("object " + std::string(obj->name) + " declared twice");
+    return;
+  }
+  if (!fresh_.count(pkg)) inserted_.push_back({pkg->scope, obj});
+}
+
+Object* Decoder::decl(Package* pkg, std::string_view name) {
+  if (failed() || !pkg) return nullptr;
+  if (Object* o = pkg->scope->lookup(name)) return o;
+  auto key = std::make_pair(pkg, name);
+  if (auto it = done_.find(key); it != done_.end()) return it->second;
+  auto e = byPkg_.find(pkg);
+  uint64_t off = 0;
+  if (e == byPkg_.end() || !e->second->decls.count(name)) {
+    fail("no declaration of " + pkg->path + "." + std::string(name));
+    return nullptr;
+  }
+  off = e->second->decls[name];
+  if (++depth_ > kMaxDepth) {
+    fail("declarations nested too deeply");
+    return nullptr;
+  }
+  Object* o = readDecl(pkg, name, off);
+  depth_--;
+  if (o) done_[key] = o;
+  return failed() ? nullptr : o;
+}
+
+Object* Decoder::readDecl(Package* pkg, std::string_view name, uint64_t off) {
+  DeclReader r = readerAt(off, pkg);
+  uint8_t tag = r.r.byte();
+  r.pos();
+  if (failed()) return nullptr;
+  switch (tag) {
+    case 'A': {
+      Type* t = r.typ();
+      if (failed()) return nullptr;
+      auto* tn = make<TypeName>(NoPos, pkg, name, t);
+      declare(pkg, tn);
+      return tn;
+    }
+    case 'C': {
+      Type* t = r.typ();
+      if (failed()) return nullptr;
+      constant::Value v = r.value(t);
+      if (failed()) return nullptr;
+      auto* c = make<Const>(NoPos, pkg, name, t, std::move(v));
+      declare(pkg, c);
+      return c;
+    }
+    case 'F':
+    case 'G': {
+      std::vector<TypeParam*> tps;
+      if (tag == 'G') tps = r.tparamList();
+      Signature* sig = r.signature(nullptr);
+      if (failed()) return nullptr;
+      sig->tparams = std::move(tps);
+      auto* f = make<Func>(NoPos, pkg, name, sig);
+      declare(pkg, f);
+      return f;
+    }
+    case 'T':
+    case 'U': {
+      // Declared before its parts are read: they may refer back to it.
+      auto* tn = make<TypeName>(NoPos, pkg, name, nullptr);
+      auto* named = make<Named>();
+      named->obj = tn;
+      named->orig = named;
+      tn->type = named;
+      declare(pkg, tn);
+      if (tag == 'U') named->tparams = r.tparamList();
+      if (failed()) return nullptr;
+      Type* u = typeAt(r.r.uvarint(), named);
+      if (failed()) return nullptr;
+      if (!u || u->kind == TypeKind::Named || u->kind == TypeKind::TypeParam || u->kind == TypeKind::Tuple ||
+          u->kind == TypeKind::Union) {
+        fail("type " + std::string(name) + " has no valid underlying type");
+        return nullptr;
+      }
+      named->underlying = u;
+      named->fromRHS = u;
+      if (u->kind == TypeKind::Interface) return tn;
+      uint64_t n = r.r.uvarint();
+      for (uint64_t i = 0; i < n && !failed(); i++) {
+        r.pos();
+        std::string_view mname = r.string();
+        Var* recv = r.param();
+        if (failed()) return nullptr;
+        recv->isParam = true;
+        Type* base = recv->type;
+        bool ptr = base && base->kind == TypeKind::Pointer;
+        if (ptr) base = static_cast<Pointer*>(base)->elem;
+        if (!base || base->kind != TypeKind::Named || static_cast<Named*>(base)->orig != named) {
+          fail("method " + std::string(mname) + " has a receiver of another type");
+          return nullptr;
+        }
+        Signature* sig = r.signature(recv);
+        if (failed()) return nullptr;
+        // The receiver's type arguments are the method's own type parameters.
+        for (Type* a : static_cast<Named*>(base)->targs) {
+          if (a->kind != TypeKind::TypeParam) {
+            fail("method " + std::string(mname) + " has a receiver type argument that is no type parameter");
+            return nullptr;
+          }
+          sig->rparams.push_back(static_cast<TypeParam*>(a));
+        }
+        auto* m = make<Func>(NoPos, pkg, mname, sig);
+        m->hasPtrRecv = ptr;
+        m->parent = pkg->scope;
+        named->methods.push_back(m);
+      }
+      return tn;
+    }
+    case 'P': {
+      // A type parameter, named "Owner.Name" (blank ones "Owner._3"); the
+      // object exists before its bound so the bound can mention it.
+      size_t dot = name.rfind('.');
+      if (dot == std::string_view::npos) {
+        fail("malformed type parameter name " + std::string(name));
+        return nullptr;
+      }
+      std::string_view real = name.substr(dot + 1);
+      if (!real.empty() && real[0] == '_') real = "_";
+      static uint32_t nextId = 1u << 30;
+      auto* tp = make<TypeParam>();
+      tp->id = nextId++;
+      auto* tn = make<TypeName>(NoPos, pkg, real, tp);
+      tp->obj = tn;
+      tp->bound = universeAnyType();
+      done_[std::make_pair(pkg, name)] = tn;
+      bool implicit = r.r.boolean();
+      Type* bound = r.typ();
+      if (failed()) return nullptr;
+      if (!bound || underlying(bound) == nullptr || underlying(bound)->kind != TypeKind::Interface) {
+        fail("type parameter " + std::string(name) + " has a bound that is no interface");
+        return nullptr;
+      }
+      if (implicit) {
+        if (bound->kind != TypeKind::Interface) {
+          fail("implicit bound of " + std::string(name) + " is no interface literal");
+          return nullptr;
+        }
+        static_cast<Interface*>(bound)->implicit = true;
+      }
+      tp->bound = bound;
+      return tn;
+    }
+    case 'V': {
+      Type* t = r.typ();
+      if (failed()) return nullptr;
+      auto* v = make<Var>(NoPos, pkg, name, t);
+      declare(pkg, v);
+      return v;
+    }
+    default:
+      fail("unknown declaration tag " + std::to_string(tag));
+      return nullptr;
+  }
+}
+
+Type* Decoder::typeAt(uint64_t off, Named* base) {
+  if (failed()) return nullptr;
+  if (off < kPredeclared) {
+    Type* t = predeclared(off);
+    if (!t) fail("reference to the compiler's internal type");
+    return t;
+  }
+  if (!base) {
+    if (auto it = types_.find(off); it != types_.end()) return it->second;
+  }
+  if (++depth_ > kMaxDepth) {
+    fail("types nested too deeply");
+    return nullptr;
+  }
+  DeclReader r = readerAt(off - kPredeclared, nullptr);
+  Type* t = readType(r, base);
+  depth_--;
+  if (failed()) return nullptr;
+  // An interface read for a named type has that type as its methods'
+  // receiver, so it is not shared.
+  if (!base || t->kind != TypeKind::Interface) types_[off] = t;
+  return t;
+}
+
+Type* Decoder::readType(DeclReader& r, Named* base) {
+  uint64_t kind = r.r.uvarint();
+  if (failed()) return nullptr;
+  switch (kind) {
+    case tagDefined: {
+      std::string_view name = r.string();
+      Package* pkg = r.pkgRef();
+      Object* o = decl(pkg, name);
+      if (!o) return nullptr;
+      if (o->kind != ObjKind::TypeName || !o->type) {
+        fail(std::string(name) + " is not a type");
+        return nullptr;
+      }
+      return o->type;
+    }
+    case tagPointer: {
+      Type* e = r.typ();
+      return failed() ? nullptr : make<Pointer>(e);
+    }
+    case tagSlice: {
+      Type* e = r.typ();
+      return failed() ? nullptr : make<Slice>(e);
+    }
+    case tagArray: {
+      uint64_t n = r.r.uvarint();
+      Type* e = r.typ();
+      if (failed()) return nullptr;
+      if (n > static_cast<uint64_t>(INT64_MAX)) {
+        fail("array length out of range");
+        return nullptr;
+      }
+      return make<Array>(e, static_cast<int64_t>(n));
+    }
+    case tagChan: {
+      uint64_t dir = r.r.uvarint();
+      Type* e = r.typ();
+      if (failed()) return nullptr;
+      switch (dir) {
+        case 1: return make<Chan>(ChanDir::RecvOnly, e);
+        case 2: return make<Chan>(ChanDir::SendOnly, e);
+        case 3: return make<Chan>(ChanDir::SendRecv, e);
+        default: fail("bad channel direction"); return nullptr;
+      }
+    }
+    case tagMap: {
+      Type* k = r.typ();
+      Type* e = r.typ();
+      return failed() ? nullptr : make<Map>(k, e);
+    }
+    case tagSignature: {
+      r.pkg = r.pkgRef();
+      Signature* s = r.signature(nullptr);
+      return failed() ? nullptr : s;
+    }
+    case tagStruct: {
+      r.pkg = r.pkgRef();
+      auto* s = make<Struct>();
+      std::vector<std::string> tags;
+      bool anyTag = false;
+      uint64_t n = r.r.uvarint();
+      for (uint64_t i = 0; i < n && !failed(); i++) {
+        r.pos();
+        std::string_view name = r.string();
+        Type* t = r.typ();
+        bool embedded = r.r.boolean();
+        std::string_view tag = r.string();
+        auto* f = make<Var>(NoPos, r.pkg, name, t);
+        f->isField = true;
+        f->embedded = embedded;
+        s->fields.push_back(f);
+        tags.emplace_back(tag);
+        anyTag |= !tag.empty();
+      }
+      if (failed()) return nullptr;
+      if (anyTag) s->tags = std::move(tags);
+      return s;
+    }
+    case tagInterface: {
+      r.pkg = r.pkgRef();
+      auto* it = make<Interface>();
+      uint64_t ne = r.r.uvarint();
+      for (uint64_t i = 0; i < ne && !failed(); i++) {
+        r.pos();
+        Type* t = r.typ();
+        if (failed()) return nullptr;
+        it->embeddeds.push_back(t);
+        it->embedPos.push_back(NoPos);
+      }
+      uint64_t nm = r.r.uvarint();
+      for (uint64_t i = 0; i < nm && !failed(); i++) {
+        r.pos();
+        std::string_view name = r.string();
+        auto* recv = make<Var>(NoPos, r.pkg, "", base ? static_cast<Type*>(base) : static_cast<Type*>(it));
+        recv->isParam = true;
+        Signature* sig = r.signature(recv);
+        if (failed()) return nullptr;
+        auto* m = make<Func>(NoPos, r.pkg, name, sig);
+        it->methods.push_back(m);
+      }
+      if (failed()) return nullptr;
+      std::stable_sort(it->methods.begin(), it->methods.end(), [](Func* a, Func* b) { return a->id() < b->id(); });
+      return it;
+    }
+    case tagTypeParam: {
+      std::string_view name = r.string();
+      Package* pkg = r.pkgRef();
+      Object* o = decl(pkg, name);
+      if (!o) return nullptr;
+      if (!o->type || o->type->kind != TypeKind::TypeParam) {
+        fail(std::string(name) + " is not a type parameter");
+        return nullptr;
+      }
+      return o->type;
+    }
+    case tagInstance: {
+      r.pos();
+      std::vector<Type*> targs;
+      uint64_t n = r.r.uvarint();
+      for (uint64_t i = 0; i < n && !failed(); i++) targs.push_back(r.typ());
+      Type* g = r.typ();
+      if (failed()) return nullptr;
+      if (!g || g->kind != TypeKind::Named || static_cast<Named*>(g)->orig != g ||
+          static_cast<Named*>(g)->tparams.size() != targs.size() || targs.empty()) {
+        fail("instance of a type that is not generic or of the wrong arity");
+        return nullptr;
+      }
+      return instantiateNamed(static_cast<Named*>(g), targs);
+    }
+    case tagUnion: {
+      auto* u = make<Union>();
+      uint64_t n = r.r.uvarint();
+      for (uint64_t i = 0; i < n && !failed(); i++) {
+        bool tilde = r.r.boolean();
+        Type* t = r.typ();
+        u->terms.push_back(Term{tilde, t});
+      }
+      if (failed()) return nullptr;
+      if (u->terms.empty()) {
+        fail("empty union");
+        return nullptr;
+      }
+      return u;
+    }
+    default:
+      fail("unknown type tag " + std::to_string(kind));
+      return nullptr;
+  }
+}
+
+Decoder::Entry* Decoder::entryFor(std::string_view path, std::string_view name) {
+  auto* e = make<Entry>();
+  std::string full = path.empty() ? path_ : std::string(path);
+  auto it = packages_.find(full);
+  if (it != packages_.end() && it->second) {
+    e->pkg = it->second;
+  } else {
+    e->pkg = newPackage(full, std::string(name));
+    packages_[full] = e->pkg;
+    added_.push_back(full);
+    fresh_.insert(e->pkg);
+  }
+  return e;
+}
+
+Package* Decoder::run(Reader& index) {
+  uint64_t npkgs = index.uvarint();
+  if (npkgs == 0 || npkgs > data_.size() + 1) {
+    fail("malformed package index");
+    return nullptr;
+  }
+  for (uint64_t i = 0; i < npkgs && !failed(); i++) {
+    std::string_view path = stringAt(index.uvarint());
+    std::string_view name = stringAt(index.uvarint());
+    index.uvarint();  // the package's height, of no use here
+    if (failed()) break;
+    if (i == 0 && !path.empty() && path != path_) {
+      fail("data is of package \"" + std::string(path) + "\"");
+      break;
+    }
+    if (i > 0 && path.empty()) {
+      fail("malformed package index");
+      break;
+    }
+    if (byPath_.count(path)) {
+      fail("package \"" + std::string(path) + "\" listed twice");
+      break;
+    }
+    if (name.empty() && !path.empty()) {
+      fail("package \"" + std::string(path) + "\" without a name");
+      break;
+    }
+    Entry* e = entryFor(path, name);
+    byPath_[path] = e;
+    if (path.empty() || path == path_) byPath_[path.empty() ? std::string_view(path_) : std::string_view()] = e;
+    byPkg_[e->pkg] = e;
+    entries_.push_back(e);
+    uint64_t nnames = index.uvarint();
+    for (uint64_t k = 0; k < nnames && !failed(); k++) {
+      std::string_view n = stringAt(index.uvarint());
+      uint64_t off = index.uvarint();
+      if (off >= data_.size()) fail("declaration offset out of range");
+      e->decls[n] = off;
+    }
+  }
+  if (failed()) return nullptr;
+  Entry* self = entries_[0];
+  Package* pkg = self->pkg;
+  if (pkg->complete) return pkg;
+  std::vector<std::string_view> names;
+  for (auto& [n, off] : self->decls) names.push_back(n);
+  std::sort(names.begin(), names.end());
+  for (std::string_view n : names) {
+    decl(pkg, n);
+    if (failed()) return nullptr;
+  }
+  std::vector<Package*> imports;
+  for (size_t i = 1; i < entries_.size(); i++) imports.push_back(entries_[i]->pkg);
+  std::sort(imports.begin(), imports.end(), [](Package* a, Package* b) { return a->path < b->path; });
+  pkg->imports = std::move(imports);
+  pkg->complete = true;
+  return pkg;
+}
+
+void Decoder::rollback() {
+  for (auto it = inserted_.rbegin(); it != inserted_.rend(); ++it) {
+    Scope* s = it->first;
+    Object* o = it->second;
+    s->index.erase(o->name);
+    s->elems.erase(std::remove(s->elems.begin(), s->elems.end(), o), s->elems.end());
+  }
+  for (const std::string& p : added_) packages_.erase(p);
+  inserted_.clear();
+  added_.clear();
+}
+
+}  // namespace
+
+base::Result<Package*> readExportArchive(const std::string& importPath, std::string_view archive,
+                                         PackageMap& packages) {
+  if (auto it = packages.find(importPath); it != packages.end() && it->second && it->second->complete)
+    return it->second;
+  std::string why;
+  std::string_view def;
+  if (!findPkgDef(archive, &def, &why)) return cannotRead(importPath, why);
+  // The header's text lines end at "$$B"; the binary data follows.
+  size_t at = def.find("\n$$B\n");
+  if (at == std::string_view::npos) {
+    if (def.find("\n$$\n") != std::string_view::npos) return cannotRead(importPath, "textual export data");
+    return cannotRead(importPath, "no binary export data");
+  }
+  std::string_view bin = def.substr(at + 5);
+  if (bin.empty()) return cannotRead(importPath, "empty export data");
+  if (bin[0] != 'i') return cannotRead(importPath, "unknown export data format '" + std::string(1, bin[0]) + "'");
+  // Names are views into the data, which lives as long as the objects.
+  bin = arena().copy(bin.substr(1));
+
+  PackageMap scratch;
+  Decoder header(importPath, {}, {}, scratch);
+  Reader r(&header, bin);
+  uint64_t version = r.uvarint();
+  if (header.failed()) return cannotRead(importPath, header.error());
+  if (version != kVersion) return cannotRead(importPath, "unsupported export data version " + std::to_string(version));
+  uint64_t slen = r.uvarint();
+  uint64_t dlen = r.uvarint();
+  if (header.failed()) return cannotRead(importPath, header.error());
+  size_t start = r.offset();
+  if (slen > bin.size() - start || dlen > bin.size() - start - slen)
+    return cannotRead(importPath, "sections run past the end of the data");
+  std::string_view strings = bin.substr(start, slen);
+  std::string_view data = bin.substr(start + slen, dlen);
+
+  Decoder d(importPath, strings, data, packages);
+  Reader index(&d, bin.substr(start + slen + dlen));
+  Package* pkg = d.run(index);
+  if (d.failed() || !pkg) {
+    d.rollback();
+    return cannotRead(importPath, d.failed() ? d.error() : "no package");
+  }
+  return pkg;
+}
+
+base::Result<Package*> readExportData(const std::string& importPath, const std::string& goroot,
+                                      const std::string& goosGoarch, PackageMap& packages) {
+  if (auto it = packages.find(importPath); it != packages.end() && it->second && it->second->complete)
+    return it->second;
+  if (importPath.empty() || importPath == "unsafe" || importPath == "C")
+    return cannotRead(importPath, "no compiled package");
+  std::string file = goroot + "/pkg/" + goosGoarch + "/" + importPath + ".a";
+  base::Result<std::string> content = base::readFile(file);
+  if (!content.ok()) return cannotRead(importPath, content.error().message());
+  return readExportArchive(importPath, *content, packages);
+}
+
+}  // namespace gotypes

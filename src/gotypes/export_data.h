@@ -1,0 +1,38 @@
+// A reader of the Go toolchain's compiled-package export data: the indexed
+// binary format ("$$B", then 'i', version 2 with type parameters) that the
+// compiler leaves in the __.PKGDEF member of GOROOT/pkg/<goos_goarch>/*.a.
+// Standard packages are imported from it without parsing their sources.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "base/error.h"
+#include "gotypes/types.h"
+
+namespace gotypes {
+
+// Packages by import path, shared between reads (and with the checker's own
+// imports) so that an object read twice is the same object.
+using PackageMap = std::unordered_map<std::string, Package*>;
+
+// Reads goroot/pkg/goosGoarch/importPath.a. The package comes back complete
+// (every object of its export data in its scope, exported or not, without
+// source positions) and is filed in packages; so is every package its data
+// refers to, created incomplete when not known yet and holding the objects
+// the data declares for it. A package already complete in packages is
+// returned as it is.
+//
+// When the file is missing, is no Go archive, holds another format or
+// version, or is corrupt, the error reads "cannot read export data for
+// PATH: REASON" and packages is left as it was.
+base::Result<Package*> readExportData(const std::string& importPath, const std::string& goroot,
+                                      const std::string& goosGoarch, PackageMap& packages);
+
+// The same over the bytes of an archive already in memory; file names the
+// archive in nothing but error messages.
+base::Result<Package*> readExportArchive(const std::string& importPath, std::string_view archive,
+                                         PackageMap& packages);
+
+}  // namespace gotypes

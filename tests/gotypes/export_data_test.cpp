@@ -1,0 +1,307 @@
+// The export data reader against the checker: every standard package with
+// a compiled archive reads to the same exported objects, text forms and
+// method sets as the same package checked from source. Broken, truncated
+// and foreign archives are refused without leaving anything behind.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "gobuild/context.h"
+#include "gosrc/position.h"
+#include "gotypes/export_data.h"
+#include "gotypes/importer.h"
+#include "gotypes/methodset.h"
+#include "gotypes/predicates.h"
+#include "gotypes/typestring.h"
+
+namespace gotypes {
+namespace {
+
+const gobuild::Context& ctxt() { return gobuild::Default(); }
+std::string platform() { return ctxt().GOOS + "_" + ctxt().GOARCH; }
+std::string archivePath(const std::string& path) {
+  return ctxt().GOROOT + "/pkg/" + platform() + "/" + path + ".a";
+}
+
+std::string readAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// Every object of the package's scope as "name: text form", with the
+// method sets of its types; unexported ones only when asked.
+std::map<std::string, std::string> describe(Package* pkg, bool unexported) {
+  std::map<std::string, std::string> out;
+  for (Object* o : pkg->scope->elems) {
+    if (!unexported && !o->exported()) continue;
+    std::string s = objectString(o);
+    if (o->kind == ObjKind::TypeName && o->type) {
+      for (Type* t : {o->type, static_cast<Type*>(make<Pointer>(o->type))})
+        for (const Selection& sel : methodSet(t)) s += "\n  " + typeString(t) + ": " + selectionString(sel);
+    }
+    out[std::string(o->name)] = s;
+  }
+  return out;
+}
+
+// A minimal archive holding one __.PKGDEF member.
+std::string archive(std::string_view member) {
+  std::string hdr = "__.PKGDEF";
+  hdr.resize(16, ' ');
+  hdr += "0           0     0     644     ";
+  std::string size = std::to_string(member.size());
+  size.resize(10, ' ');
+  hdr += size + "`\n";
+  std::string out = "!<arch>\n" + hdr + std::string(member);
+  if (member.size() & 1) out += '\n';
+  return out;
+}
+
+std::string pkgdefOf(const std::string& ar) {
+  size_t at = ar.find("__.PKGDEF");
+  size_t size = std::stoul(ar.substr(at + 48, 10));
+  return ar.substr(at + 60, size);
+}
+
+TEST(ExportData, ReadsPackageAndDependencies) {
+  PackageMap pkgs;
+  auto r = readExportData("io/fs", ctxt().GOROOT, platform(), pkgs);
+  ASSERT_TRUE(r.ok()) << r.error().message();
+  Package* fs = *r;
+  EXPECT_TRUE(fs->complete);
+  EXPECT_EQ(fs->name, "fs");
+  EXPECT_EQ(pkgs["io/fs"], fs);
+  ASSERT_TRUE(pkgs.count("time"));
+  EXPECT_FALSE(pkgs["time"]->complete);
+  Object* fi = fs->scope->lookup("FileInfo");
+  ASSERT_TRUE(fi);
+  EXPECT_EQ(fi->pos, NoPos);
+  EXPECT_EQ(objectString(fi),
+            "type io/fs.FileInfo interface{IsDir() bool; ModTime() time.Time; Mode() io/fs.FileMode; Name() string; "
+            "Size() int64; Sys() interface{}}");
+  // Objects of a dependency are the ones its own read gives.
+  Object* t = pkgs["time"]->scope->lookup("Time");
+  ASSERT_TRUE(t);
+  auto tr = readExportData("time", ctxt().GOROOT, platform(), pkgs);
+  ASSERT_TRUE(tr.ok()) << tr.error().message();
+  EXPECT_TRUE((*tr)->complete);
+  EXPECT_EQ((*tr)->scope->lookup("Time"), t);
+  auto again = readExportData("io/fs", ctxt().GOROOT, platform(), pkgs);
+  ASSERT_TRUE(again.ok());
+  EXPECT_EQ(*again, fs);
+}
+
+TEST(ExportData, ConstantsExactly) {
+  PackageMap pkgs;
+  auto r = readExportData("math", ctxt().GOROOT, platform(), pkgs);
+  ASSERT_TRUE(r.ok()) << r.error().message();
+  struct Case {
+    const char* name;
+    const char* text;
+  } cases[] = {
+      {"MaxInt64", "const math.MaxInt64 untyped int"},
+      {"MaxUint64", "const math.MaxUint64 untyped int"},
+      {"MinInt64", "const math.MinInt64 untyped int"},
+      {"SmallestNonzeroFloat64", "const math.SmallestNonzeroFloat64 untyped float"},
+  };
+  for (const Case& c : cases) {
+    Object* o = (*r)->scope->lookup(c.name);
+    ASSERT_TRUE(o) << c.name;
+    EXPECT_EQ(objectString(o).substr(0, std::string(c.text).size()), c.text);
+  }
+  auto* maxU = static_cast<Const*>((*r)->scope->lookup("MaxUint64"));
+  EXPECT_EQ(maxU->val.exactString(), "18446744073709551615");
+  auto* minI = static_cast<Const*>((*r)->scope->lookup("MinInt64"));
+  EXPECT_EQ(minI->val.exactString(), "-9223372036854775808");
+  // 4.9406564584124654e-324 is 2**-1074 exactly.
+  auto* tiny = static_cast<Const*>((*r)->scope->lookup("SmallestNonzeroFloat64"));
+  mpz_class den;
+  mpz_ui_pow_ui(den.get_mpz_t(), 2, 1074);
+  EXPECT_EQ(tiny->val.realVal(), mpq_class(mpz_class(1), den));
+  auto* maxF = static_cast<Const*>((*r)->scope->lookup("MaxFloat32"));
+  EXPECT_EQ(maxF->val.toString(), "3.40282e+38");
+}
+
+TEST(ExportData, Generics) {
+  PackageMap pkgs;
+  auto r = readExportData("sync/atomic", ctxt().GOROOT, platform(), pkgs);
+  ASSERT_TRUE(r.ok()) << r.error().message();
+  Object* p = (*r)->scope->lookup("Pointer");
+  ASSERT_TRUE(p && p->type->kind == TypeKind::Named);
+  auto* n = static_cast<Named*>(p->type);
+  ASSERT_EQ(n->tparams.size(), 1u);
+  EXPECT_EQ(n->tparams[0]->obj->name, "T");
+  EXPECT_EQ(objectString(n->tparams[0]->obj), "type parameter T interface{}");
+  // Methods have the type's instance over their own type parameters as
+  // receiver.
+  ASSERT_EQ(n->methods.size(), 4u);
+  for (Func* m : n->methods) {
+    Signature* sig = m->sig();
+    ASSERT_EQ(sig->rparams.size(), 1u) << m->name;
+    EXPECT_TRUE(m->hasPtrRecv);
+    Type* rt = sig->recv->type;
+    ASSERT_EQ(rt->kind, TypeKind::Pointer);
+    auto* inst = static_cast<Named*>(static_cast<Pointer*>(rt)->elem);
+    ASSERT_EQ(inst->kind, TypeKind::Named);
+    EXPECT_EQ(inst->orig, n);
+    ASSERT_EQ(inst->targs.size(), 1u);
+    EXPECT_EQ(inst->targs[0], sig->rparams[0]);
+  }
+}
+
+std::string corrupt(const std::string& good, size_t from, size_t to, uint8_t x) {
+  std::string s = good;
+  for (size_t i = from; i < to && i < s.size(); i++) s[i] = static_cast<char>(s[i] ^ x);
+  return s;
+}
+
+TEST(ExportData, RefusesBrokenArchives) {
+  std::string good = readAll(archivePath("errors"));
+  ASSERT_FALSE(good.empty());
+  std::string def = pkgdefOf(good);
+  size_t bin = def.find("\n$$B\n") + 5;
+  struct Case {
+    const char* what;
+    std::string data;
+    const char* reason;
+  } cases[] = {
+      {"empty", "", "not an archive"},
+      {"text", "package errors\n", "not an archive"},
+      {"header cut", good.substr(0, 40), "truncated archive header"},
+      {"member cut", good.substr(0, 200), "truncated archive member"},
+      {"no pkgdef", archive("").replace(8, 9, "_go_.o   "), "no __.PKGDEF member"},
+      {"no binary data", archive("go object linux amd64 go1.19\n\n"), "no binary export data"},
+      {"old textual data", archive("go object\n$$\npackage errors\n$$\n"), "textual export data"},
+      {"unified format", archive(def.substr(0, bin) + "u" + def.substr(bin + 1)), "unknown export data format 'u'"},
+      {"version 1", archive(def.substr(0, bin + 1) + "\x01" + def.substr(bin + 2)), "unsupported export data version 1"},
+      {"cut in the data", archive(def.substr(0, bin + 60)), "sections run past the end of the data"},
+      {"cut in the index", archive(def.substr(0, def.size() - 40)), ""},
+  };
+  for (const Case& c : cases) {
+    PackageMap pkgs;
+    auto r = readExportArchive("errors", c.data, pkgs);
+    ASSERT_FALSE(r.ok()) << c.what;
+    EXPECT_EQ(r.error().message().rfind("cannot read export data for errors: ", 0), 0u) << r.error().message();
+    if (*c.reason) {
+      EXPECT_NE(r.error().message().find(c.reason), std::string::npos) << c.what << ": " << r.error().message();
+    }
+    EXPECT_TRUE(pkgs.empty()) << c.what;
+  }
+  PackageMap pkgs;
+  auto missing = readExportData("no/such/package", ctxt().GOROOT, platform(), pkgs);
+  ASSERT_FALSE(missing.ok());
+  EXPECT_EQ(missing.error().message().rfind("cannot read export data for no/such/package: ", 0), 0u);
+}
+
+// Flipping bytes anywhere in the binary part of a package with many
+// dependencies either still reads or is refused; the map then holds only
+// what it held before.
+TEST(ExportData, CorruptDataRollsBack) {
+  std::string def = pkgdefOf(readAll(archivePath("io/fs")));
+  size_t bin = def.find("\n$$B\n") + 5;
+  size_t refused = 0, runs = 0;
+  for (size_t at = bin + 1; at < def.size(); at += std::max<size_t>(1, (def.size() - bin) / 400)) {
+    for (uint8_t x : {0x01, 0x80, 0xff}) {
+      PackageMap pkgs;
+      auto seed = readExportData("errors", ctxt().GOROOT, platform(), pkgs);
+      ASSERT_TRUE(seed.ok());
+      PackageMap before = pkgs;
+      size_t errorsElems = (*seed)->scope->elems.size();
+      auto r = readExportArchive("io/fs", archive(corrupt(def, at, at + 1, x)), pkgs);
+      runs++;
+      if (r.ok()) continue;
+      refused++;
+      EXPECT_EQ(r.error().message().rfind("cannot read export data for io/fs: ", 0), 0u);
+      EXPECT_EQ(pkgs, before);
+      EXPECT_EQ((*seed)->scope->elems.size(), errorsElems);
+    }
+  }
+  EXPECT_GT(refused, runs / 10);
+}
+
+std::vector<std::string> stdArchives() {
+  std::vector<std::string> out;
+  std::string root = ctxt().GOROOT + "/pkg/" + platform();
+  for (auto& e : std::filesystem::recursive_directory_iterator(root)) {
+    std::string p = e.path().string();
+    if (e.path().extension() != ".a") continue;
+    std::string rel = p.substr(root.size() + 1, p.size() - root.size() - 3);
+    if (rel.rfind("cmd/", 0) == 0) continue;
+    out.push_back(rel);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// The compiler writes the embedded types of an interface sorted, so a
+// declared interface embedding several reads back in another order: the
+// same declaration with its source's embeddeds sorted must print alike.
+bool embedOrderOnly(Object* fromData, Object* fromSource) {
+  if (fromData->kind != ObjKind::TypeName || fromSource->kind != ObjKind::TypeName) return false;
+  if (!fromSource->type || fromSource->type->kind != TypeKind::Named) return false;
+  auto* n = static_cast<Named*>(fromSource->type);
+  Type* u = underlying(n);
+  if (!u || u->kind != TypeKind::Interface) return false;
+  auto* it = make<Interface>();
+  *it = *static_cast<Interface*>(u);
+  std::stable_sort(it->embeddeds.begin(), it->embeddeds.end(),
+                   [](Type* a, Type* b) { return typeString(a) < typeString(b); });
+  if (!fromData->type || fromData->type->kind != TypeKind::Named) return false;
+  return typeString(it) == typeString(underlying(fromData->type));
+}
+
+TEST(ExportData, StandardLibraryMatchesSource) {
+  gosrc::FileSet fset;
+  SourceImporter src(ctxt(), fset);
+  src.onDepError = [](const TypeError&) {};
+  PackageMap pkgs;
+  std::vector<std::string> paths = stdArchives();
+  ASSERT_GT(paths.size(), 150u);
+  size_t same = 0, reordered = 0;
+  std::string report;
+  for (const std::string& path : paths) {
+    auto r = readExportData(path, ctxt().GOROOT, platform(), pkgs);
+    if (!r.ok()) {
+      report += r.error().message() + "\n";
+      continue;
+    }
+    auto s = src.importPackage(path, ctxt().GOROOT + "/src");
+    if (!s.ok()) {
+      report += path + ": from source: " + s.error().message() + "\n";
+      continue;
+    }
+    std::map<std::string, std::string> a = describe(*r, false), b = describe(*s, false);
+    bool ok = true;
+    for (auto& [name, text] : b) {
+      auto it = a.find(name);
+      if (it == a.end()) {
+        report += path + "." + name + ": missing from export data\n";
+        ok = false;
+      } else if (it->second != text && embedOrderOnly((*r)->scope->lookup(name), (*s)->scope->lookup(name))) {
+        reordered++;
+      } else if (it->second != text) {
+        report += path + "." + name + ":\n  data:   " + it->second + "\n  source: " + text + "\n";
+        ok = false;
+      }
+    }
+    for (auto& [name, text] : a)
+      if (!b.count(name)) {
+        report += path + "." + name + ": only in export data\n";
+        ok = false;
+      }
+    same += ok;
+  }
+  std::cout << "export data: " << same << " of " << paths.size() << " packages agree with their source ("
+            << reordered << " interfaces with their embedded types in sorted order)\n";
+  EXPECT_EQ(same, paths.size()) << report;
+}
+
+}  // namespace
+}  // namespace gotypes
