@@ -8,9 +8,11 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 
+#include "../base/go_oracle.h"
 #include "gobuild/context.h"
 #include "gosrc/position.h"
 #include "gotypes/export_data.h"
@@ -291,15 +293,81 @@ TEST(ExportData, StandardLibraryMatchesSource) {
         ok = false;
       }
     }
-    for (auto& [name, text] : a)
-      if (!b.count(name)) {
+    // The data also holds the unexported objects that inlining and
+    // exported types need; they must be the source's too.
+    std::map<std::string, std::string> all = describe(*s, true);
+    for (auto& [name, text] : describe(*r, true)) {
+      auto it = all.find(name);
+      if (it == all.end()) {
         report += path + "." + name + ": only in export data\n";
         ok = false;
+      } else if (!b.count(name) && it->second != text) {
+        report += path + "." + name + " (unexported):\n  data:   " + text + "\n  source: " + it->second + "\n";
+        ok = false;
       }
+    }
     same += ok;
   }
   std::cout << "export data: " << same << " of " << paths.size() << " packages agree with their source ("
             << reordered << " interfaces with their embedded types in sorted order)\n";
+  EXPECT_EQ(same, paths.size()) << report;
+}
+
+// The lines tests/oracle/exportdata prints, from this reader.
+std::string oracleLines(Package* pkg) {
+  std::string out;
+  for (std::string_view name : pkg->scope->names()) {
+    Object* o = pkg->scope->lookup(name);
+    out += std::string(name) + ": " + objectString(o) + "\n";
+    if (o->kind == ObjKind::TypeName && o->type && o->type->kind == TypeKind::Named &&
+        !static_cast<TypeName*>(o)->isAlias())
+      for (Func* m : static_cast<Named*>(o->type)->methods)
+        out += std::string(name) + "." + std::string(m->name) + ": " + objectString(m) + "\n";
+  }
+  return out;
+}
+
+// go/importer reading the same files: every object, unexported and
+// compiler-made ones included, and every method. Its text forms write the
+// empty interface "any" where ours always write "interface{}".
+TEST(ExportData, StandardLibraryMatchesGoImporter) {
+  std::vector<std::string> paths = stdArchives();
+  std::string args;
+  for (const std::string& p : paths) args += " " + p;
+  auto want = go_oracle::run("exportdata/main.go", args);
+  if (!want) GTEST_SKIP() << "no Go toolchain";
+  static const std::regex anyWord("(^|[^.\\w]|\\.\\.\\.)any\\b");
+  std::map<std::string, std::string> expected;
+  std::string cur;
+  std::istringstream in(*want);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("package ", 0) == 0) {
+      cur = line.substr(8);
+      continue;
+    }
+    expected[cur] += std::regex_replace(line, anyWord, "$1interface{}") + "\n";
+  }
+  PackageMap pkgs;
+  size_t same = 0;
+  std::string report;
+  for (const std::string& path : paths) {
+    auto r = readExportData(path, ctxt().GOROOT, platform(), pkgs);
+    std::string got = r.ok() ? oracleLines(*r) : "error: " + r.error().message() + "\n";
+    if (got == expected[path]) {
+      same++;
+      continue;
+    }
+    std::istringstream g(got), w(expected[path]);
+    std::set<std::string> gl, wl;
+    for (std::string l; std::getline(g, l);) gl.insert(l);
+    for (std::string l; std::getline(w, l);) wl.insert(l);
+    for (const std::string& l : wl)
+      if (!gl.count(l)) report += path + " want: " + l + "\n";
+    for (const std::string& l : gl)
+      if (!wl.count(l)) report += path + " got:  " + l + "\n";
+    if (gl == wl) report += path + ": same lines in another order\n";
+  }
+  std::cout << "export data: " << same << " of " << paths.size() << " packages read as go/importer reads them\n";
   EXPECT_EQ(same, paths.size()) << report;
 }
 

@@ -1,5 +1,6 @@
-// Prints the objects of compiled standard packages as go/importer reads
-// them from export data: one "path.name: text form" line per object.
+// Prints the objects of compiled packages as go/importer reads them from
+// export data: one "name: text form" line per object of the package scope,
+// then one per method of each named type, under a "package PATH" line.
 package main
 
 import (
@@ -12,6 +13,7 @@ import (
 func main() {
 	imp := importer.Default()
 	for _, path := range os.Args[1:] {
+		fmt.Printf("package %s\n", path)
 		pkg, err := imp.Import(path)
 		if err != nil {
 			fmt.Println("error:", err)
@@ -19,7 +21,15 @@ func main() {
 		}
 		for _, name := range pkg.Scope().Names() {
 			obj := pkg.Scope().Lookup(name)
-			fmt.Printf("%s.%s: %s\n", path, name, types.ObjectString(obj, nil))
+			fmt.Printf("%s: %s\n", name, types.ObjectString(obj, nil))
+			if tn, ok := obj.(*types.TypeName); ok && !tn.IsAlias() {
+				if n, ok := tn.Type().(*types.Named); ok {
+					for i := 0; i < n.NumMethods(); i++ {
+						m := n.Method(i)
+						fmt.Printf("%s.%s: %s\n", name, m.Name(), types.ObjectString(m, nil))
+					}
+				}
+			}
 		}
 	}
 }
