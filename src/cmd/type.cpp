@@ -21,6 +21,7 @@
 #include "cmd/go14.h"
 #include "cmd/pkglist.h"
 #include "gosrc/parser.h"
+#include "gotypes/export_data.h"
 #include "gotypes/predicates.h"
 #include "gotypes/typestring.h"
 
@@ -147,9 +148,16 @@ base::Result<gotypes::Package*> PkgWalker::Import(const std::string& parentDir, 
     if (typeVerbose) base::logLine(e.msg);
   };
   cfg.importer = [this, &conf, dir](const std::string& path, const std::string&) -> base::Result<gotypes::Package*> {
-    // Compiled export data is not read here: standard packages come from
-    // the Go root's sources like any other dependency.
-    (void)conf;
+    // Standard packages from compiled export data where the Go root has
+    // it; anything else, or data that cannot be read, from source.
+    if (conf.AllowBinary && isBinaryPkg(path)) {
+      auto it = gcimporter.find(path);
+      if (it != gcimporter.end() && it->second->complete) return it->second;
+      base::Result<gotypes::Package*> bin =
+          gotypes::readExportData(path, context.GOROOT, context.GOOS + "_" + context.GOARCH, gcimporter);
+      if (bin.ok() && (*bin)->complete) return bin;
+      if (!bin.ok() && typeVerbose) base::logLine(bin.error().message());
+    }
     PkgConfig dep;
     dep.IgnoreFuncBodies = true;
     dep.AllowBinary = true;

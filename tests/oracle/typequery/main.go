@@ -60,7 +60,16 @@ func main() {
 	conf := types.Config{Importer: src, Error: func(error) {}, FakeImportC: true}
 	pkg, _ := conf.Check(path, fset, append(append([]*ast.File{}, pkgFiles...), testFiles...), info)
 	if len(xtestFiles) > 0 {
+		// As the type query loads them: the external tests of a standard
+		// package import it, like every standard package, from the
+		// toolchain's compiled export data, a package of another tree is
+		// the one just checked, and every other import is shared with the
+		// package's own check.
+		compiled := importer.ForCompiler(fset, "gc", nil)
 		xconf := types.Config{Importer: importerFunc(func(p string) (*types.Package, error) {
+			if p == path && bp.Goroot {
+				return compiled.Import(p)
+			}
 			if p == path {
 				return pkg, nil
 			}
