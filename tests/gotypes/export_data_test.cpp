@@ -12,6 +12,8 @@
 #include <set>
 #include <sstream>
 
+#include <stdlib.h>
+
 #include "../base/go_oracle.h"
 #include "gobuild/context.h"
 #include "gosrc/position.h"
@@ -297,11 +299,18 @@ TEST(ExportData, StandardLibraryMatchesSource) {
     // exported types need; they must be the source's too.
     std::map<std::string, std::string> all = describe(*s, true);
     for (auto& [name, text] : describe(*r, true)) {
+      // Compiler-made symbols (.inittask, dictionaries, shape instances)
+      // are no Go names; go/importer lists them too.
+      if (name.find('.') != std::string::npos) continue;
       auto it = all.find(name);
       if (it == all.end()) {
         report += path + "." + name + ": only in export data\n";
         ok = false;
-      } else if (!b.count(name) && it->second != text) {
+      } else if (b.count(name) || it->second == text) {
+        continue;
+      } else if (embedOrderOnly((*r)->scope->lookup(name), (*s)->scope->lookup(name))) {
+        reordered++;
+      } else {
         report += path + "." + name + " (unexported):\n  data:   " + text + "\n  source: " + it->second + "\n";
         ok = false;
       }
@@ -369,6 +378,87 @@ TEST(ExportData, StandardLibraryMatchesGoImporter) {
   }
   std::cout << "export data: " << same << " of " << paths.size() << " packages read as go/importer reads them\n";
   EXPECT_EQ(same, paths.size()) << report;
+}
+
+// Float constants travel as 512-bit binary floats, so a decimal or a
+// rational from source comes back rounded; everything else exactly.
+bool sameValue(const constant::Value& data, const constant::Value& source) {
+  if (data.kind() != source.kind()) return false;
+  auto close = [](const mpq_class& a, const mpq_class& b) {
+    mpq_class d = a - b;
+    if (d < 0) d = -d;
+    mpq_class m = b < 0 ? mpq_class(-b) : b;
+    mpz_class den;
+    mpz_ui_pow_ui(den.get_mpz_t(), 2, 500);
+    return d <= m / den;
+  };
+  switch (data.kind()) {
+    case constant::Kind::Float: return close(data.realVal(), source.realVal());
+    case constant::Kind::Complex:
+      return close(data.realVal(), source.realVal()) && close(data.imagVal(), source.imagVal());
+    default: return data.exactString() == source.exactString();
+  }
+}
+
+// Generic declarations beyond the few of the Go root: a fixture workspace
+// compiled now, read back and compared with the same code checked from
+// source. use is read first, so gen is first known only in part.
+TEST(ExportData, GenericWorkspaceMatchesSource) {
+  if (!go_oracle::available()) GTEST_SKIP() << "no Go toolchain";
+  std::string work = KORVANA_TESTDATA "/exportdata";
+  char tmpl[] = "/tmp/korvana_exportdata_XXXXXX";
+  ASSERT_TRUE(mkdtemp(tmpl));
+  std::string root = tmpl;
+  std::string out = root + "/pkg/" + platform();
+  std::filesystem::create_directories(out);
+  for (const char* p : {"gen", "use"}) {
+    std::string cmd = "cd " + work + " && GO111MODULE=off GOFLAGS= GOPATH=" + work + " go build -o " + out + "/" +
+                      p + ".a " + p;
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  }
+  PackageMap pkgs;
+  auto u = readExportData("use", root, platform(), pkgs);
+  ASSERT_TRUE(u.ok()) << u.error().message();
+  ASSERT_TRUE(pkgs.count("gen"));
+  Package* genPart = pkgs["gen"];
+  EXPECT_FALSE(genPart->complete);
+  Object* list = genPart->scope->lookup("List");
+  ASSERT_TRUE(list);
+  EXPECT_FALSE(genPart->scope->lookup("Keys"));
+  auto g = readExportData("gen", root, platform(), pkgs);
+  ASSERT_TRUE(g.ok()) << g.error().message();
+  EXPECT_EQ(*g, genPart);
+  EXPECT_TRUE(genPart->complete);
+  EXPECT_EQ(genPart->scope->lookup("List"), list);
+  std::filesystem::remove_all(root);
+
+  gobuild::Context ctx = ctxt();
+  ctx.GOPATH = work;
+  gosrc::FileSet fset;
+  SourceImporter src(ctx, fset);
+  for (Package* pkg : {*g, *u}) {
+    auto s = src.importPackage(pkg->path, work + "/src");
+    ASSERT_TRUE(s.ok()) << s.error().message();
+    std::map<std::string, std::string> want = describe(*s, true), got = describe(pkg, true);
+    want.erase(".inittask");
+    got.erase(".inittask");
+    for (auto& [name, text] : want) {
+      if (!got.count(name)) {
+        ADD_FAILURE() << pkg->path << "." << name << " missing from export data";
+      } else if (got[name] != text && !embedOrderOnly(pkg->scope->lookup(name), (*s)->scope->lookup(name))) {
+        ADD_FAILURE() << pkg->path << "." << name << "\n  data:   " << got[name] << "\n  source: " << text;
+      }
+      Object* a = pkg->scope->lookup(name);
+      Object* b = (*s)->scope->lookup(name);
+      if (a && b && a->kind == ObjKind::Const && b->kind == ObjKind::Const) {
+        EXPECT_TRUE(sameValue(static_cast<Const*>(a)->val, static_cast<Const*>(b)->val))
+            << name << ": " << static_cast<Const*>(a)->val.exactString() << " vs "
+            << static_cast<Const*>(b)->val.exactString();
+      }
+    }
+    for (auto& [name, text] : got)
+      if (!want.count(name)) ADD_FAILURE() << pkg->path << "." << name << " only in export data";
+  }
 }
 
 }  // namespace
