@@ -56,7 +56,11 @@ func main() {
 		Uses:       map[*ast.Ident]types.Object{},
 		Selections: map[*ast.SelectorExpr]*types.Selection{},
 	}
+	// TYPEQUERY_IMPORTER=gc imports dependencies from compiled export data.
 	src := importer.ForCompiler(fset, "source", nil)
+	if os.Getenv("TYPEQUERY_IMPORTER") == "gc" {
+		src = importer.ForCompiler(fset, "gc", nil)
+	}
 	conf := types.Config{Importer: src, Error: func(error) {}, FakeImportC: true}
 	pkg, _ := conf.Check(path, fset, append(append([]*ast.File{}, pkgFiles...), testFiles...), info)
 	if len(xtestFiles) > 0 {
