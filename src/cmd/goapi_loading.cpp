@@ -213,11 +213,13 @@ void Walker::WalkPackageDir(const std::string& name, const std::string& dir, con
   pkg->builtFiles = builtFiles;
   for (const std::string& F : files) {
     std::string path = base::filepath::join(dir, F);
+    // Nothing here reads the file-scope resolver's objects (the cursor
+    // lookup keeps scopes of its own), so the parse skips that pass.
     ParseResult r;
     if (cursorInfo && cursorInfo->pkg == name && cursorInfo->file == F && cursorInfo->std)
-      r = parseFile(fset, path, cursorInfo->src, 0);
+      r = parseFile(fset, path, cursorInfo->src, SkipObjectResolution);
     else
-      r = parseFile(fset, path, 0);
+      r = parseFile(fset, path, SkipObjectResolution);
     if (!r.ok()) logv(base::sprintf("error parsing package %s, file %s: %v", name, F, r.err().message()));
     File* f = r.file;
     if (f == nullptr || f->name == nullptr || f->name->name != expected) continue;
