@@ -204,6 +204,59 @@ TEST(ExportData, RefusesBrokenArchives) {
   EXPECT_EQ(missing.error().message().rfind("cannot read export data for no/such/package: ", 0), 0u);
 }
 
+// Hand-made data for package p: strings "", "p", "X"; the data section
+// given; an index declaring X at data offset 0.
+std::string craft(std::string_view data) {
+  std::string strings("\x00\x01p\x01X", 5);
+  std::string bin = "i\x02";
+  bin += static_cast<char>(strings.size());
+  bin += static_cast<char>(data.size());
+  bin += strings;
+  bin += data;
+  bin += std::string("\x01\x00\x01\x00\x01\x03\x00", 7);
+  return archive("go object linux amd64 go1.19\n\n$$B\n" + bin);
+}
+
+TEST(ExportData, HandMadeData) {
+  struct Case {
+    const char* what;
+    std::string data;
+    const char* result;  // text form of p.X, or the reason it cannot be read
+  } cases[] = {
+      {"var of a predeclared type", std::string("V\x00\x01", 3), "var p.X int"},
+      {"var of a pointer type", std::string("V\x00\x24\x00\x01\x10", 6), "var p.X *string"},
+      {"pointer to itself", std::string("V\x00\x24\x00\x01\x24", 6), "types nested too deeply"},
+      {"type whose underlying is itself", std::string("T\x00\x24\x00\x00\x03\x00", 7), "no valid underlying type"},
+      {"internal type", std::string("V\x00\x1d", 3), "reference to the compiler's internal type"},
+      {"unknown type tag", std::string("V\x00\x24\x00\x63", 5), "unknown type tag 99"},
+      {"unknown declaration tag", std::string("Q\x00\x01", 3), "unknown declaration tag 81"},
+      {"type offset past the data", std::string("V\x00\x7f", 3), "data offset out of range"},
+      {"string offset past the strings", std::string("V\x00\x24\x00\x00\x40", 6), "string offset out of range"},
+      {"package missing from the index", std::string("V\x00\x24\x00\x00\x03\x03", 7), "missing from the index"},
+      {"bad channel direction", std::string("V\x00\x24\x00\x04\x07\x01", 7), "bad channel direction"},
+      {"constant of a non-basic type", std::string("C\x00\x24\x00\x01\x01\x00\x00", 8), "constant of no basic type"},
+      {"integer constant", std::string("C\x00\x02\x04\x07", 5), "const p.X int8 = -4"},
+      {"large integer constant", std::string("C\x00\x01\x04\xf0\x7f\xff\xff\xff\xff\xff\xff\xff", 13),
+       "const p.X int = 9223372036854775807"},
+      {"integer constant cut short", std::string("C\x00\x01\x04\xfe", 5), "unexpected end of data"},
+      {"float constant", std::string("C\x00\x17\x06\x06\x03", 6), "const p.X untyped float = 3/4"},
+  };
+  for (const Case& c : cases) {
+    PackageMap pkgs;
+    auto r = readExportArchive("p", craft(c.data), pkgs);
+    if (r.ok()) {
+      Object* x = (*r)->scope->lookup("X");
+      ASSERT_TRUE(x) << c.what;
+      std::string text = objectString(x);
+      if (x->kind == ObjKind::Const) text += " = " + static_cast<Const*>(x)->val.exactString();
+      EXPECT_EQ(text, c.result) << c.what;
+    } else {
+      EXPECT_NE(r.error().message().find(c.result), std::string::npos) << c.what << ": " << r.error().message();
+      EXPECT_TRUE(pkgs.empty()) << c.what;
+    }
+  }
+}
+
 // Flipping bytes anywhere in the binary part of a package with many
 // dependencies either still reads or is refused; the map then holds only
 // what it held before.
