@@ -257,30 +257,34 @@ TEST(ExportData, HandMadeData) {
   }
 }
 
-// Flipping bytes anywhere in the binary part of a package with many
-// dependencies either still reads or is refused; the map then holds only
-// what it held before.
+// Flipping bytes anywhere in the binary part of time either still reads or
+// is refused; the map then holds only what it held before, and time, known
+// in part from io/fs before, loses the objects the failed read gave it.
 TEST(ExportData, CorruptDataRollsBack) {
-  std::string def = pkgdefOf(readAll(archivePath("io/fs")));
+  std::string def = pkgdefOf(readAll(archivePath("time")));
   size_t bin = def.find("\n$$B\n") + 5;
   size_t refused = 0, runs = 0;
-  for (size_t at = bin + 1; at < def.size(); at += std::max<size_t>(1, (def.size() - bin) / 400)) {
+  for (size_t at = bin + 1; at < def.size(); at += std::max<size_t>(1, (def.size() - bin) / 300)) {
     for (uint8_t x : {0x01, 0x80, 0xff}) {
       PackageMap pkgs;
-      auto seed = readExportData("errors", ctxt().GOROOT, platform(), pkgs);
-      ASSERT_TRUE(seed.ok());
+      ASSERT_TRUE(readExportData("io/fs", ctxt().GOROOT, platform(), pkgs).ok());
       PackageMap before = pkgs;
-      size_t errorsElems = (*seed)->scope->elems.size();
-      auto r = readExportArchive("io/fs", archive(corrupt(def, at, at + 1, x)), pkgs);
+      Package* time = pkgs["time"];
+      ASSERT_TRUE(time && !time->complete);
+      std::vector<Object*> timeObjects = time->scope->elems;
+      auto r = readExportArchive("time", archive(corrupt(def, at, at + 1, x)), pkgs);
       runs++;
       if (r.ok()) continue;
       refused++;
-      EXPECT_EQ(r.error().message().rfind("cannot read export data for io/fs: ", 0), 0u);
+      EXPECT_EQ(r.error().message().rfind("cannot read export data for time: ", 0), 0u);
       EXPECT_EQ(pkgs, before);
-      EXPECT_EQ((*seed)->scope->elems.size(), errorsElems);
+      EXPECT_EQ(time->scope->elems, timeObjects);
+      EXPECT_EQ(time->scope->index.size(), timeObjects.size());
     }
   }
-  EXPECT_GT(refused, runs / 10);
+  // Most flips land in names, positions and the compiler's inline bodies
+  // and go unnoticed; enough must be refused to exercise the rollback.
+  EXPECT_GE(refused, 50u) << "of " << runs;
 }
 
 std::vector<std::string> stdArchives() {
