@@ -6,6 +6,7 @@
 #
 #   scripts/tsan.sh            build in build-tsan and run everything
 #   JOBS=8 scripts/tsan.sh     more compile jobs
+#   ROUNDS=5 scripts/tsan.sh   more runs of the package scans
 #   TSAN_BUILD=dir scripts/tsan.sh
 set -u
 
@@ -64,8 +65,14 @@ run() {
   fi
 }
 
-run pkgs-goroot        0 GOROOT="$goroot" GOPATH= -- pkgs -list -json
-run pkgs-gopath        0 GOROOT="$goroot" GOPATH="$gocode" -- pkgs -list -json
+# The scans interleave differently each time; a few rounds see more of them.
+rounds=${ROUNDS:-3}
+i=1
+while [ "$i" -le "$rounds" ]; do
+  run "pkgs-goroot-$i"   0 GOROOT="$goroot" GOPATH= -- pkgs -list -json
+  run "pkgs-gopath-$i"   0 GOROOT="$goroot" GOPATH="$gocode" -- pkgs -list -json
+  i=$((i + 1))
+done
 run pkgs-find          0 GOROOT="$goroot" GOPATH="$gocode" -- pkgs -find cmp -json
 # goimports exits 2 when some file does not parse (the Go root's testdata has such files).
 run goimports-goroot "0 2" GOROOT="$goroot" GOPATH= -- goimports -l "$goroot/src"
