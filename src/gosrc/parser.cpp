@@ -645,7 +645,7 @@ ParseResult parseFile(FileSet& fset, std::string_view filename, std::string_view
       }
       Pos errPos = NoPos;
       if (!resolveFile(f, *arena, tf, declErr, &errPos)) {
-        p.errors().add(tf->position(errPos), "exceeded max scope depth");
+        p.errors().add(tf->position(errPos), "exceeded max scope depth during object resolution");
         f = nullptr;
       }
     }

@@ -245,7 +245,7 @@ TEST(Parser, DeepNesting) {
       {"package p\nvar x = " + std::string(100000, '[') + std::string(100000, ']') + "int{}",
        "t.go:2:50009: exceeded max nesting depth"},
       {"package p\nfunc f() " + std::string(100000, '{') + std::string(100000, '}'),
-       "t.go:2:1009: exceeded max scope depth"},
+       "t.go:2:1009: exceeded max scope depth during object resolution"},
       {"package p\nvar x = " + std::string(200000, '*') + "p", "t.go:2:100009: exceeded max nesting depth"},
       {"package p\nvar x = T" + std::string(100000, '{') + std::string(100000, '}'), ""},
       {"package p\nvar x = " + std::string(20000, '(') + "1" + std::string(20000, ')'), ""},
