@@ -397,6 +397,9 @@ bool Checker::infer(Pos pos, const std::vector<TypeParam*>& tparams, std::vector
 }
 
 void Checker::arguments(CallExpr* call, Signature* sig, std::vector<Operand>& args, Expr* fun) {
+  // A broken argument was reported; the call is not checked further.
+  for (const Operand& a : args)
+    if (a.invalid()) return;
   size_t nargs = args.size();
   size_t npars = sig->params->vars.size();
   bool ddd = call->ellipsis != NoPos;

@@ -479,9 +479,7 @@ void Checker::convertUntyped(Operand& x, Type* target) {
         return;
       }
     }
-    error(x.expr->pos(), "cannot use " + opString(orig) + " as " + typeString(target) + " value in " +
-                              (x.mode == Mode::Constant ? "assignment" : "assignment") +
-                              (x.mode == Mode::Constant && isNumeric(target) ? " (truncated)" : ""));
+    error(x.expr->pos(), "cannot convert " + opString(orig) + " to " + typeString(target));
     x.mode = Mode::Invalid;
     return;
   }
@@ -527,7 +525,12 @@ bool Checker::implements(Type* V, Type* T, std::string* reason) {
       std::string head = typeString(V) + " does not implement " + typeString(T) + " ";
       if (ptr)
         *reason = head + "(method " + std::string(m->name) + " has pointer receiver)";
-      else if (wrong)
+      else if (wrong && alt) {
+        std::string have = std::string(alt->name), want = std::string(m->name);
+        if (alt->sig()) writeSignature(have, alt->sig());
+        if (m->sig()) writeSignature(want, m->sig());
+        *reason = head + "(wrong type for method " + std::string(m->name) + ")\n\t\thave " + have + "\n\t\twant " + want;
+      } else if (wrong)
         *reason = head + "(wrong type for method " + std::string(m->name) + ")";
       else
         *reason = head + "(missing method " + std::string(m->name) + ")";
@@ -603,7 +606,8 @@ bool Checker::assignableTo(Operand& x, Type* T, std::string* reason) {
     return false;
   }
   if (Vu->kind == TypeKind::Interface && V->kind != TypeKind::TypeParam) {
-    if (reason) *reason = "need type assertion";
+    // Only worth saying when an assertion could succeed.
+    if (reason && implements(T, V, nullptr)) *reason = "need type assertion";
     return false;
   }
   if (Vu->kind == TypeKind::Chan && Tu->kind == TypeKind::Chan) {
@@ -1293,8 +1297,8 @@ void Checker::comparison(Operand& x, Operand& y, Token op) {
   if (!ok) {
     std::string what = exprString(x.expr) + " " + std::string(tokenString(op)) + " " + exprString(y.expr);
     if (mismatch)
-      error(errOp->expr->pos(), "invalid operation: " + what + " (mismatched types " + typeString(x.type) + " and " +
-                                    typeString(y.type) + ")");
+      error(errOp->expr->pos(), "invalid operation: cannot compare " + what + " (mismatched types " +
+                                    typeString(x.type) + " and " + typeString(y.type) + ")");
     else
       error(errOp->expr->pos(), "invalid operation: cannot compare " + what + " (" + cause + ")");
     x.mode = Mode::Invalid;
@@ -1426,8 +1430,8 @@ void Checker::binaryOperands(Operand& x, Operand& y, Expr* e, Token op, Pos opPo
   }
   if (!identical(x.type, y.type)) {
     if (isValid(x.type) && isValid(y.type)) {
-      Expr* at = e ? e : x.expr;
-      error(x.expr->pos(), "invalid operation: " + exprString(at) + " (mismatched types " + typeString(x.type) + " and " +
+      std::string what = e ? exprString(e) : !opAssignText.empty() ? opAssignText : exprString(x.expr);
+      error(x.expr->pos(), "invalid operation: " + what + " (mismatched types " + typeString(x.type) + " and " +
                                typeString(y.type) + ")");
     }
     x.mode = Mode::Invalid;
@@ -1515,6 +1519,11 @@ void Checker::indexExpr(Operand& x, Expr* e, Expr* xexpr, const std::vector<Expr
     return;
   }
   if (x.mode == Mode::TypeExpr) {
+    if (isValid(x.type) && !isGeneric(x.type)) {
+      error(x.expr->pos(), "invalid operation: " + exprString(e) + " (" + typeString(x.type) + " is not a generic type)");
+      x.mode = Mode::Invalid;
+      return;
+    }
     x.type = instantiatedType(xexpr, indices, nullptr);
     x.expr = e;
     if (!isValid(x.type)) x.mode = Mode::Invalid;
@@ -1687,7 +1696,7 @@ void Checker::sliceExpr(Operand& x, SliceExpr* e) {
     }
   }
   if (!valid) {
-    error(x.expr->pos(), "cannot slice " + opString(x));
+    error(x.expr->pos(), "invalid operation: cannot slice " + opString(x));
     x.mode = Mode::Invalid;
     return;
   }

@@ -213,7 +213,8 @@ class Checker {
   std::unordered_set<const CallExpr*> conversions;
   std::unordered_set<Object*> reportedCycles;
   Pos errorPosOverride = NoPos;
-  bool quiet = false;  // errors dropped (a repeated type expression)  // errors of inherited constant initialisers go to the constant
+  bool quiet = false;
+  std::string opAssignText;  // "x += y" while an assignment operation is checked  // errors dropped (a repeated type expression)  // errors of inherited constant initialisers go to the constant
   int nestDepth = 0;  // expressions, types and statements being checked
   int walkDepth = 0;  // syntax walks for terminating statements and labels
   uint32_t nextTypeParamId = 1;

@@ -231,7 +231,9 @@ void Checker::stmt(Stmt* s0, unsigned ctxt) {
             default: break;
           }
           Operand x;
+          opAssignText = exprString(s->lhs[0]) + " " + std::string(tokenString(s->tok)) + " " + exprString(s->rhs[0]);
           binary(x, nullptr, s->lhs[0], s->rhs[0], op, s->tokPos);
+          opAssignText.clear();
           if (x.invalid()) return;
           assignVar(s->lhs[0], x);
           return;
@@ -893,13 +895,16 @@ void Checker::switchStmt(SwitchStmt* s, unsigned ctxt) {
         if (!allBoolean(y.type)) {
           convertUntyped(y, typ(BasicKind::Bool));
           if (!y.invalid() && !allBoolean(y.type))
-            error(e->pos(), "invalid case " + exprString(e) + " in switch (mismatched types " + typeString(y.type) + " and bool)");
+            error(e->pos(), "invalid case " + exprString(e) + " in switch on true (mismatched types " + typeString(y.type) +
+                                " and bool)");
         }
         continue;
       }
       Operand xc = x;
       xc.expr = s->tag;
       Operand yc = y;
+      // Untyped case values take the tag's type.
+      if (isUntyped(yc.type) && !isUntyped(xc.type)) convertUntyped(yc, xc.type);
       matchTypes(yc, xc);
       if (yc.invalid() || xc.invalid()) continue;
       Operand r = yc;
@@ -958,6 +963,7 @@ void Checker::typeSwitchStmt(TypeSwitchStmt* s, unsigned ctxt) {
     valid = false;
   }
   std::vector<Var*> clauseVars;
+  std::vector<std::pair<Type*, Pos>> seenTypes;
   bool seenDefault = false;
   if (s->body) {
     for (Stmt* st : s->body->list) {
@@ -970,6 +976,26 @@ void Checker::typeSwitchStmt(TypeSwitchStmt* s, unsigned ctxt) {
       Type* T = nullptr;
       for (Expr* e : c->list) {
         Type* t = nullptr;
+        struct Dup {
+          Checker* c;
+          std::vector<std::pair<Type*, Pos>>& seen;
+          Expr* e;
+          Type** t;
+          ~Dup() {
+            if (!*t || !isValid(*t)) return;
+            for (auto& [prev, pos] : seen) {
+              if (identical(prev, *t)) {
+                std::string name = (*t)->kind == TypeKind::Basic && static_cast<Basic*>(*t)->bkind == BasicKind::UntypedNil
+                                       ? std::string("nil")
+                                       : typeString(*t);
+                c->error(e->pos(), "duplicate case " + name + " in type switch");
+                c->error(pos, "\tprevious case", true);
+                return;
+              }
+            }
+            seen.push_back({*t, e->pos()});
+          }
+        } dup{this, seenTypes, e, &t};
         if (auto* id = as<Ident>(unparen(e)); id && id->name == "nil") {
           Object* o = env.scope->lookupParent("nil", id->pos(), nullptr);
           if (o && o->kind == ObjKind::Nil) {

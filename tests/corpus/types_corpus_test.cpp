@@ -147,9 +147,6 @@ TEST_F(TypesCorpus, ExternalTestErrorsEqualThoseOfGoTypes) {
     ASSERT_TRUE(r.ok()) << path;
     std::vector<std::string> got;
     for (const gotypes::TypeError& e : errors) {
-      // Continuation lines ("\tother declaration of") are part of the
-      // previous error in go/types.
-      if (e.soft && !e.msg.empty() && e.msg[0] == '\t') continue;
       got.push_back(typesdump::posString(fset, e.pos) + ": " + e.msg);
     }
     std::multiset<std::string> g(got.begin(), got.end()), w(want.begin(), want.end());
@@ -220,7 +217,6 @@ TEST_F(TypesCorpus, MutatedPackagesReportWhatGoTypesReports) {
     base::Result<gotypes::Package*> r = imp.checkPackage(p, nullptr, &errors);
     ASSERT_TRUE(r.ok()) << p << ": " << r.error().message();
     for (const gotypes::TypeError& e : errors) {
-      if (e.soft && !e.msg.empty() && e.msg[0] == '\t') continue;
       got.push_back(typesdump::posString(fset, e.pos) + ": " + e.msg);
     }
   }

@@ -53,7 +53,6 @@ int main(int argc, char** argv) {
       continue;
     }
     for (const TypeError& e : errors) {
-      if (e.soft && e.msg.rfind("\t", 0) == 0) continue;
       nerr++;
       if (!quiet) std::printf("%s: %s\n", posString(fset, e.pos).c_str(), e.msg.c_str());
     }
