@@ -6,8 +6,9 @@ namespace korvana {
 
 base::Result<ParsedFile> parseFileForOutline(gosrc::FileSet& fset, const std::string& filename,
                                              const std::string_view* src, unsigned mode) {
-  // The outline needs neither comments nor identifier resolution.
-  unsigned m = gosrc::SkipObjectResolution;
+  // No comments; identifiers are resolved as the toolchain's parser does by
+  // default, which also bounds how deeply scopes may nest.
+  unsigned m = 0;
   if (mode & kParseAllErrors) m |= gosrc::AllErrors;
   gosrc::ParseResult r = src != nullptr ? gosrc::parseFile(fset, filename, *src, m)
                                         : gosrc::parseFile(fset, filename, m);
