@@ -442,19 +442,25 @@ struct ParseOutcome {
   std::vector<std::string> fix;
 };
 
+// Built once beside the tool and reused by every test process (ctest runs
+// each case in its own), again when its source is newer.
 std::string parseOracle() {
   static const std::string bin = [] {
-    auto dir = base::mkdirTemp("", "korvana-parse-outcome-*");
-    if (!dir.ok()) return std::string();
+    const std::string srcDir = std::string(KORVANA_SOURCE_DIR) + "/tests/badinput/parse_outcome";
+    const std::string out = base::filepath::dir(KORVANA_BIN) + "/badinput_parse_outcome";
+    auto built = base::stat(out);
+    auto source = base::stat(srcDir + "/main.go");
+    if (built.ok() && source.ok() && built->modTimeNs >= source->modTimeNs) return out;
     BoundedOptions o;
     o.program = goTool();
-    o.dir = std::string(KORVANA_SOURCE_DIR) + "/tests/badinput/parse_outcome";
+    o.dir = srcDir;
     o.env = {"GO111MODULE=off", "GOFLAGS="};
     o.seconds = 120;
-    std::string out = dir.value() + "/parse_outcome";
-    BoundedRun r = runBounded({"build", "-o", out, "."}, o);
+    std::string tmp = out + ".tmp" + std::to_string(getpid());
+    BoundedRun r = runBounded({"build", "-o", tmp, "."}, o);
     EXPECT_EQ(r.status, 0) << "building the parse oracle: " << r.err;
-    return r.status == 0 ? out : std::string();
+    if (r.status != 0 || base::rename(tmp, out)) return std::string();
+    return out;
   }();
   return bin;
 }
@@ -987,23 +993,11 @@ struct Known {
 };
 
 const std::map<std::string, Known>& knownFailures() {
-  static const std::string scopeText =
-      "the resolver's depth error reads \"exceeded max scope depth\"; go/parser words it \"exceeded max scope "
-      "depth during object resolution\" (src/gosrc/parser.cpp, parseFile)";
-  static const std::string outline =
-      "astview parses with SkipObjectResolution (src/cmd/astview_parse.cpp), so 100,000 nested blocks are no "
-      "error for it; go/parser in the default mode fails with the scope depth error and returns an empty file";
   static const std::string sections =
       "present: parseSections and parseBody recurse once per section level on the main stack "
       "(src/present/parse.cpp:195, 226, 245); in the sanitizer build the stack overflows before the "
       "1,000-level limit is reached";
   static const std::map<std::string, Known> m = {
-      {"astview_deep_blocks", {outline + ": the outline should be the empty package \"0,p,\""}},
-      {"astview_stdin_deep_blocks", {outline + ": -stdin should fail with status 3 and \"astview: \" and that error"}},
-      {"goimports_deep_blocks", {scopeText}},
-      {"goimports_stdin_deep_blocks", {scopeText}},
-      {"goimports_list_deep_blocks", {scopeText}},
-      {"goimports_write_deep_blocks", {scopeText}},
       {"goimports_link_to_own_dir",
        {"a link to a directory named as an argument is walked through (its files are processed); Go's walk "
         "lstats its root, so the link itself is the one entry, a .go name is read as a file and fails with "
