@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -147,7 +148,8 @@ TEST_F(TypesCorpus, ExternalTestErrorsEqualThoseOfGoTypes) {
     ASSERT_TRUE(r.ok()) << path;
     std::vector<std::string> got;
     for (const gotypes::TypeError& e : errors) {
-      got.push_back(typesdump::posString(fset, e.pos) + ": " + e.msg);
+      // The oracle prints multi-line messages as they are; compare lines.
+      for (const std::string& l : splitLines(typesdump::posString(fset, e.pos) + ": " + e.msg)) got.push_back(l);
     }
     std::multiset<std::string> g(got.begin(), got.end()), w(want.begin(), want.end());
     total += w.size();
@@ -162,8 +164,9 @@ TEST_F(TypesCorpus, ExternalTestErrorsEqualThoseOfGoTypes) {
   EXPECT_GT(total, 500u);
 }
 
-// Real packages with one declaration renamed: every use of the old name
-// breaks. The errors must be those go/types reports for the same code.
+// Real packages with one declaration renamed (every use of the old name
+// breaks) or one basic type swapped for another (mismatches of all kinds).
+// The errors must be those go/types reports for the same code.
 TEST_F(TypesCorpus, MutatedPackagesReportWhatGoTypesReports) {
   namespace fs = std::filesystem;
   std::string oracle = std::string(KORVANA_BINARY_DIR) + "/types_oracle";
@@ -177,11 +180,12 @@ TEST_F(TypesCorpus, MutatedPackagesReportWhatGoTypesReports) {
   std::string goroot = gobuild::Default().GOROOT;
   std::vector<std::string> paths;
   std::regex decl("^(func|type|var|const) (\\w+)", std::regex::multiline);
+  std::regex basic("\\b(int|string|bool|byte|error|int64|uint64|float64|rune)\\b");
   int n = 0;
   for (const char* pkg : sample) {
     std::vector<std::string> files = splitLines(run(std::string("go list -f '{{range .GoFiles}}{{.}}\n{{end}}' ") + pkg));
     ASSERT_FALSE(files.empty()) << pkg;
-    for (int k = 0; k < 3; k++, n++) {
+    for (int k = 0; k < 5; k++, n++) {
       std::string name = std::string(pkg) + "_" + std::to_string(k);
       for (char& c : name)
         if (c == '/') c = '_';
@@ -194,12 +198,26 @@ TEST_F(TypesCorpus, MutatedPackagesReportWhatGoTypesReports) {
       std::stringstream ss;
       ss << in.rdbuf();
       std::string src = ss.str();
-      std::vector<std::smatch> decls;
-      for (auto it = std::sregex_iterator(src.begin(), src.end(), decl); it != std::sregex_iterator(); ++it)
-        decls.push_back(*it);
-      if (decls.empty()) continue;
-      const std::smatch& m = decls[(n * 7) % decls.size()];
-      src = src.substr(0, m.position(2) + m.length(2)) + "_renamed" + src.substr(m.position(2) + m.length(2));
+      if (k < 3) {
+        // A declaration renamed: its uses become undeclared.
+        std::vector<std::smatch> decls;
+        for (auto it = std::sregex_iterator(src.begin(), src.end(), decl); it != std::sregex_iterator(); ++it)
+          decls.push_back(*it);
+        if (decls.empty()) continue;
+        const std::smatch& m = decls[(n * 7) % decls.size()];
+        src = src.substr(0, m.position(2) + m.length(2)) + "_renamed" + src.substr(m.position(2) + m.length(2));
+      } else {
+        // A basic type swapped for another: mismatches of every kind.
+        std::vector<std::smatch> uses;
+        for (auto it = std::sregex_iterator(src.begin(), src.end(), basic); it != std::sregex_iterator(); ++it)
+          uses.push_back(*it);
+        if (uses.empty()) continue;
+        const std::smatch& m = uses[(n * 11) % uses.size()];
+        static const std::map<std::string, std::string> swap = {
+            {"int", "string"}, {"string", "int"}, {"bool", "int"}, {"byte", "string"}, {"error", "string"},
+            {"int64", "int32"}, {"uint64", "int"}, {"float64", "int"}, {"rune", "string"}};
+        src = src.substr(0, m.position(1)) + swap.at(m.str(1)) + src.substr(m.position(1) + m.length(1));
+      }
       std::ofstream(dir / victim, std::ios::trunc) << src;
       paths.push_back("mut/" + name);
     }
@@ -217,7 +235,8 @@ TEST_F(TypesCorpus, MutatedPackagesReportWhatGoTypesReports) {
     base::Result<gotypes::Package*> r = imp.checkPackage(p, nullptr, &errors);
     ASSERT_TRUE(r.ok()) << p << ": " << r.error().message();
     for (const gotypes::TypeError& e : errors) {
-      got.push_back(typesdump::posString(fset, e.pos) + ": " + e.msg);
+      // The oracle prints multi-line messages as they are; compare lines.
+      for (const std::string& l : splitLines(typesdump::posString(fset, e.pos) + ": " + e.msg)) got.push_back(l);
     }
   }
   fs::remove_all(ws);
