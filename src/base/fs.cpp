@@ -225,7 +225,14 @@ Error writeFileAtomic(const std::string& path, std::string_view data, uint32_t p
 
 Result<std::vector<DirEntry>> readDir(const std::string& path) {
   DIR* d = ::opendir(path.c_str());
-  if (!d) return pathError(errno == ENOTDIR ? "readdirent" : "open", path, errno);
+  if (!d) {
+    // Go opens a file that is no directory and fails reading it; a file
+    // further up the path already fails the open.
+    int err = errno;
+    struct stat st;
+    bool isFile = err == ENOTDIR && ::stat(path.c_str(), &st) == 0;
+    return pathError(isFile ? "readdirent" : "open", path, err);
+  }
   std::vector<DirEntry> out;
   while (true) {
     errno = 0;

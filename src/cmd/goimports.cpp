@@ -289,6 +289,14 @@ void visitFile(const std::string& path, const base::DirEntry& entry, const base:
 }
 
 void walkDir(const std::string& path) {
+  // As the toolchain's walk: a root that is a link is one entry, not entered.
+  if (base::Result<base::FileInfo> li = base::lstat(path); li.ok() && li->isSymlink()) {
+    base::DirEntry link;
+    link.name = li->name;
+    link.type = base::FileType::Symlink;
+    visitFile(path, link, base::Error());
+    return;
+  }
   base::walk(path, [](const std::string& p, const base::DirEntry& e, const base::Error& err) {
     visitFile(p, e, err);
     return base::WalkAction::Continue;

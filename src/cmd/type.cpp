@@ -110,7 +110,9 @@ base::Result<gotypes::Package*> PkgWalker::Import(const std::string& parentDir, 
       if (isCursorFile && tree != nullptr) {
         gosrc::TokenFile* tf = fset.file(tree->pos());
         if (tf == nullptr && !fset.files().empty()) tf = fset.files().back();
-        if (tf) conf.Cursor->pos = tf->base() + conf.Cursor->cursorPos;
+        // An offset past the end of the file points just beyond it, where
+        // no identifier is.
+        if (tf) conf.Cursor->pos = tf->base() + std::min(conf.Cursor->cursorPos, tf->size() + 1);
         conf.Cursor->fileDir = bp.Dir;
       }
       pending = err;
