@@ -235,6 +235,12 @@ constant::Op constOp(Token t) {
   }
 }
 
+std::string Checker::opDetail(const Operand& x, const gosrc::Expr* e) {
+  std::string op = opString(x);
+  std::string prefix = exprString(const_cast<gosrc::Expr*>(e)) + " (";
+  return op.compare(0, prefix.size(), prefix) == 0 ? op.substr(prefix.size()) : op;
+}
+
 std::string Checker::opString(const Operand& x) {
   std::string s = exprString(x.expr);
   const char* what = "value";
@@ -1035,7 +1041,7 @@ void Checker::exprInternal(Operand& x, Expr* e, Type* hint) {
         return;
       }
       if (!isInterface(x.type)) {
-        error(ta->x->pos(), "invalid operation: " + exprString(ta->x) + " (" + opString(x).substr(exprString(ta->x).size() + 2) + " is not an interface");
+        error(ta->x->pos(), "invalid operation: " + exprString(ta->x) + " (" + opDetail(x, ta->x) + " is not an interface");
         x.mode = Mode::Invalid;
         return;
       }

@@ -73,6 +73,9 @@ class Checker {
   void errorf(Node* at, std::string msg) { error(at ? at->pos() : NoPos, std::move(msg)); }
   void softErrorf(Node* at, std::string msg) { error(at ? at->pos() : NoPos, std::move(msg), true); }
   std::string opString(const Operand& x);
+  // What opString(x) says after "<e> (": the operand's mode and type. The
+  // whole text when it does not begin with e's text.
+  std::string opDetail(const Operand& x, const gosrc::Expr* e);
 
   // ---- declarations (check_resolve.cpp)
   void collectObjects(const std::vector<File*>& files);

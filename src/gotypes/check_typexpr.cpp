@@ -284,7 +284,7 @@ int64_t Checker::arrayLength(Expr* e) {
   Operand x;
   expr(x, e);
   if (x.mode != Mode::Constant) {
-    if (x.mode != Mode::Invalid) error(e->pos(), "array length " + exprString(e) + " (" + opString(x).substr(exprString(e).size() + 2) + " must be constant");
+    if (x.mode != Mode::Invalid) error(e->pos(), "array length " + exprString(e) + " (" + opDetail(x, e) + " must be constant");
     return -1;
   }
   if (isUntyped(x.type) || isInteger(x.type)) {
@@ -298,7 +298,7 @@ int64_t Checker::arrayLength(Expr* e) {
   if (isInteger(x.type) || (isUntyped(x.type) && constant::toInt(x.val).kind() == constant::Kind::Int))
     error(e->pos(), "invalid array length " + opString(x));
   else
-    error(e->pos(), "array length " + exprString(e) + " (" + opString(x).substr(exprString(e).size() + 2) + " must be integer");
+    error(e->pos(), "array length " + exprString(e) + " (" + opDetail(x, e) + " must be integer");
   return -1;
 }
 
