@@ -998,14 +998,6 @@ const std::map<std::string, Known>& knownFailures() {
       "(src/present/parse.cpp:195, 226, 245); in the sanitizer build the stack overflows before the "
       "1,000-level limit is reached";
   static const std::map<std::string, Known> m = {
-      {"goimports_link_to_own_dir",
-       {"a link to a directory named as an argument is walked through (its files are processed); Go's walk "
-        "lstats its root, so the link itself is the one entry, a .go name is read as a file and fails with "
-        "\"read bad.go: is a directory\" (src/cmd/goimports.cpp, walkDir)"}},
-      {"setting_pkgs_goroot_is_a_file",
-       {"base::readDir words every ENOTDIR as \"readdirent\" (src/base/fs.cpp, readDir); Go's open fails first "
-        "when a component of the path is a file, \"open X/src: not a directory\", and says readdirent only when "
-        "the path itself is a file"}},
       {"present_stdout_deep_parens", {sections, true, true}},
       {"present_stdout_deep_brackets", {sections, true, true}},
       {"present_stdout_deep_blocks", {sections, true, true}},
@@ -1015,11 +1007,6 @@ const std::map<std::string, Known>& knownFailures() {
       {"present_file_deep_parens", {sections, true, true}},
       {"present_file_deep_brackets", {sections, true, true}},
       {"present_file_deep_blocks", {sections, true, true}},
-      {"cursor_far_past_end",
-       {"type: the cursor position is the file's base plus the offset in int (src/cmd/type.cpp:113, "
-        "tf->base() + conf.Cursor->cursorPos), which overflows for offsets near 2^31: undefined behaviour, "
-        "the sanitizer build stops there",
-        true, true}},
   };
   return m;
 }
