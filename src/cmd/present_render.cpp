@@ -8,6 +8,7 @@
 #include "present/style.h"
 #include "tmpl/html_template.h"
 #include "base/filepath.h"
+#include "base/stack.h"
 
 namespace korvana::presentcmd {
 
@@ -211,7 +212,11 @@ base::Error RenderDoc(std::string& out, const std::string& path) {
   base.Funcs(r.funcs());
   if (base::Error err = base.New("action")->Parse(action_tmpl)) return err;
   if (base::Error err = base.New("content")->Parse(page->second)) return err;
-  return base.ExecuteTemplate(out, "root", r.doc(*doc));
+  // Nested sections render through nested template calls: a deep
+  // document renders on a stack large enough for it.
+  ::base::Error err;
+  ::base::runOnFreshStack([&] { err = base.ExecuteTemplate(out, "root", r.doc(*doc)); });
+  return err;
 }
 
 }  // namespace korvana::presentcmd

@@ -1,5 +1,9 @@
 #include "present/parse.h"
 
+#include <optional>
+
+#include "base/stack.h"
+
 
 #include "base/fs.h"
 #include "base/log.h"
@@ -192,9 +196,12 @@ base::Error parseBody(const Context& ctx, const std::string& name, Lines& lines,
       section.Elem.push_back(std::move(list));
     } else if (base::hasPrefix(text, prefix + "* ")) {
       lines.back();
-      auto subsections = parseSections(ctx, name, lines, section.Number);
-      if (!subsections.ok()) return subsections.error();
-      for (Section& s : *subsections) section.Elem.push_back(std::move(s));
+      // One level of recursion per section level: deep documents carry on
+      // on a fresh stack.
+      std::optional<base::Result<std::vector<Section>>> subsections;
+      base::deepCall([&] { subsections.emplace(parseSections(ctx, name, lines, section.Number)); });
+      if (!subsections->ok()) return subsections->error();
+      for (Section& s : **subsections) section.Elem.push_back(std::move(s));
     } else if (base::hasPrefix(text, ".")) {
       std::string_view command = base::fields(text)[0];
       DirectiveParser parser = FindDirective(command);

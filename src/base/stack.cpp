@@ -1,4 +1,4 @@
-#include "gosrc/stack.h"
+#include "base/stack.h"
 
 #include <pthread.h>
 
@@ -6,7 +6,7 @@
 #include <exception>
 
 
-namespace gosrc {
+namespace base {
 
 namespace {
 
@@ -79,4 +79,4 @@ void runOnFreshStack(const std::function<void()>& f) {
   if (job.err) std::rethrow_exception(job.err);
 }
 
-}  // namespace gosrc
+}  // namespace base
