@@ -992,22 +992,11 @@ struct Known {
   bool sanitizedOnly = false;  // it shows only in the sanitizer build
 };
 
+// None at the moment: every fault this suite found so far is fixed.  An
+// entry maps a case name (as in pairName, or "setting_"/"cursor_" and the
+// case) to what is wrong and where.
 const std::map<std::string, Known>& knownFailures() {
-  static const std::string sections =
-      "present: parseSections and parseBody recurse once per section level on the main stack "
-      "(src/present/parse.cpp:195, 226, 245); in the sanitizer build the stack overflows before the "
-      "1,000-level limit is reached";
-  static const std::map<std::string, Known> m = {
-      {"present_stdout_deep_parens", {sections, true, true}},
-      {"present_stdout_deep_brackets", {sections, true, true}},
-      {"present_stdout_deep_blocks", {sections, true, true}},
-      {"present_verify_deep_parens", {sections, true, true}},
-      {"present_verify_deep_brackets", {sections, true, true}},
-      {"present_verify_deep_blocks", {sections, true, true}},
-      {"present_file_deep_parens", {sections, true, true}},
-      {"present_file_deep_brackets", {sections, true, true}},
-      {"present_file_deep_blocks", {sections, true, true}},
-  };
+  static const std::map<std::string, Known> m = {};
   return m;
 }
 
