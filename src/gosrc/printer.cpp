@@ -22,13 +22,27 @@ Loc Printer::locFor(Pos p) const {
   if (!isValid(p)) return Loc{};
   if (file_ == nullptr || p < file_->base() || p > file_->base() + file_->size()) {
     file_ = fset_.file(p);
+    lastLine_ = 1;
     if (file_ == nullptr) return Loc{};
   }
   int off = p - file_->base();
   const std::vector<int>& lines = file_->lines();
-  auto it = std::upper_bound(lines.begin(), lines.end(), off);
-  int line = static_cast<int>(it - lines.begin());
-  if (line == 0) line = 1;
+  const int count = static_cast<int>(lines.size());
+  // Positions come mostly in order: try the last line and the next first.
+  auto holds = [&](int line) {
+    return line >= 1 && line <= count && lines[line - 1] <= off && (line == count || off < lines[line]);
+  };
+  int line;
+  if (holds(lastLine_)) {
+    line = lastLine_;
+  } else if (holds(lastLine_ + 1)) {
+    line = lastLine_ + 1;
+  } else {
+    auto it = std::upper_bound(lines.begin(), lines.end(), off);
+    line = static_cast<int>(it - lines.begin());
+    if (line == 0) line = 1;
+  }
+  lastLine_ = line;
   return Loc{off, line, off - lines[line - 1] + 1};
 }
 

@@ -138,6 +138,7 @@ class Printer {
   PrinterConfig cfg_;
   SizeCache* sizes_;
   mutable const TokenFile* file_ = nullptr;  // the file of the last position looked up
+  mutable int lastLine_ = 1;                 // the line of the last position looked up in file_
 
   std::string output_;
   Loc pos_;   // current position in the source, estimated where unknown
