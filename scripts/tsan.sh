@@ -75,8 +75,9 @@ while [ "$i" -le "$rounds" ]; do
 done
 run pkgs-find          0 GOROOT="$goroot" GOPATH="$gocode" -- pkgs -find cmp -json
 # goimports exits 2 when some file does not parse (the Go root's testdata has such files).
-run goimports-goroot "0 2" GOROOT="$goroot" GOPATH= -- goimports -l "$goroot/src"
-run goimports-gopath "0 2" GOROOT="$goroot" GOPATH="$gocode" -- goimports -l "$gocode/src"
+# The trailing slash enters the Go root's src, a symbolic link on Debian.
+run goimports-goroot "0 2" GOROOT="$goroot" GOPATH= -- goimports -l "$goroot/src/"
+run goimports-gopath "0 2" GOROOT="$goroot" GOPATH="$gocode" -- goimports -l "$gocode/src/"
 
 # References no table entry resolves make goimports search the workspaces
 # concurrently (one task per missing name, loads of candidate packages).

@@ -208,8 +208,6 @@ namespace {
 
 enum class ObjKind { None, Package, Type, Interface, Struct, Const, Var, Field, Func, Method, Label, Builtin, Nil };
 
-const char* const ObjKindName[] = {"none",  "package", "type",   "interface", "struct",  "const", "var",
-                                   "field", "func",    "method", "label",     "builtin", "nil"};
 
 const std::map<std::string, std::string>& builtinInfoMap() {
   static const auto* m = new std::map<std::string, std::string>{

@@ -100,16 +100,23 @@ TEST_P(GoimportsCorpus, CleanFilesStayUnchanged) {
   if (!gofmt.ok()) GTEST_SKIP() << "no gofmt";
   if (!base::isDir(root)) GTEST_SKIP() << root << " missing";
 
-  base::ProcessResult ours = run(KORVANA_BIN, {"goimports", "-l", root});
+  // The trailing slash makes both walks enter a root that is a symbolic
+  // link (the Go root's src is one on Debian), as the toolchain's walk does.
+  base::ProcessResult ours = run(KORVANA_BIN, {"goimports", "-l", root + "/"});
   for (const std::string& e : lines(ours.stderrText)) ADD_FAILURE() << "error: " << e;
-  // The trailing slash makes gofmt enter a root that is a symbolic link.
   base::ProcessResult theirs = run(*gofmt, {"-l", root + "/"});
   std::set<std::string> unclean = lines(theirs.stdoutText);
 
+  // goimports prints as gofmt does: what gofmt would change, it changes.
+  std::set<std::string> listed = lines(ours.stdoutText);
+  for (const std::string& file : unclean)
+    if (!listed.count(file)) ADD_FAILURE() << "gofmt changes it, goimports does not: " << file;
+  EXPECT_FALSE(listed.empty()) << "nothing walked under " << root;
+
   int changed = 0, grouped = 0, notClean = 0, added = 0;
-  for (const std::string& file : lines(ours.stdoutText)) {
+  for (const std::string& file : listed) {
     changed++;
-    if (unclean.count(file) || unclean.count(root + "/" + file.substr(root.size() + 1))) {
+    if (unclean.count(file)) {
       notClean++;
       continue;
     }
