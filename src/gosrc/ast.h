@@ -521,7 +521,7 @@ struct ImportSpec : Spec {
   Ident* name = nullptr;  // local name, "." or "_", or nullptr
   BasicLit* path = nullptr;
   CommentGroup* comment = nullptr;
-  Pos endPos = NoPos;  // end of the spec, overriding path's end when set
+  Pos endPos = NoPos;  // end of this import, overriding the path's end when set
 };
 
 // A constant or variable declaration.

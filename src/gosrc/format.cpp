@@ -92,7 +92,7 @@ void sortSpecs(FileSet& fset, File* f, std::vector<Spec*>& specs) {
       if (static_cast<long>(i) > last) last = static_cast<long>(i);
     }
   }
-  // Each comment stays with the spec it follows.
+  // Each comment stays with the import it follows.
   std::map<const ImportSpec*, std::vector<CommentGroup*>> importComments;
   if (last >= 0) {
     size_t specIndex = 0;

@@ -33,7 +33,7 @@ PrinterConfig gofmtConfig();
 // alignment alike, numbers as written.
 PrinterConfig fprintConfig();
 
-// Prints node: a File (with its comments), a declaration, specification,
+// Prints node: a File (with its comments), a declaration, a spec,
 // statement or expression, or a Field or FieldList's types. Nodes that are
 // not a File print the doc and line comments they carry.
 base::Result<std::string> printNode(const FileSet& fset, const Node* node,

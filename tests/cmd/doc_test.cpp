@@ -384,7 +384,7 @@ TEST(Doc, GoRootDeclarationsPrintAsSource) {
           for (gosrc::Spec* s : g->specs) {
             auto* t = gosrc::as<gosrc::TypeSpec>(s);
             if (!t->name->isExported()) continue;
-            // Dedent the spec by the group's tab.
+            // Dedent the value spec by the group's tab.
             std::string want = base::replaceAll(slice(t->doc ? t->doc->pos() : t->pos(), t->end()), "\n\t", "\n");
             EXPECT_TRUE(base::contains(r.out, want + "\n\n")) << path << ":\n" << want;
             checked++;
