@@ -3,6 +3,7 @@
 #include <cstring>
 #include <optional>
 
+#include "base/comment_text.h"
 #include "base/quote.h"
 #include "base/strings.h"
 #include "base/unicode.h"
@@ -935,24 +936,6 @@ class HeaderParser {
   bool bailed_ = false;
 };
 
-bool isDirective(std::string_view c) {
-  if (base::hasPrefix(c, "line ") || base::hasPrefix(c, "extern ") || base::hasPrefix(c, "export ")) return true;
-  size_t colon = c.find(':');
-  if (colon == std::string_view::npos || colon == 0 || colon + 1 >= c.size()) return false;
-  for (size_t i = 0; i <= colon + 1; i++) {
-    if (i == colon) continue;
-    char b = c[i];
-    if (!((b >= 'a' && b <= 'z') || (b >= '0' && b <= '9'))) return false;
-  }
-  return true;
-}
-
-std::string_view stripTrailingBlanks(std::string_view s) {
-  size_t n = s.size();
-  while (n > 0 && (s[n - 1] == ' ' || s[n - 1] == '\t' || s[n - 1] == '\n' || s[n - 1] == '\r')) n--;
-  return s.substr(0, n);
-}
-
 }  // namespace
 
 GoFileHeader readGoHeader(std::string_view src, std::string_view filename, bool truncated) {
@@ -980,41 +963,9 @@ base::Result<size_t> readLeadingComments(std::string_view src, bool truncated, b
 }
 
 std::string commentText(const CommentGroup& group) {
-  std::vector<std::string_view> lines;
-  for (const std::string& comment : group) {
-    std::string_view c = comment;
-    if (c.size() < 2) continue;
-    if (c[1] == '/') {
-      c.remove_prefix(2);
-      if (!c.empty()) {
-        if (c[0] == ' ') {
-          c.remove_prefix(1);
-        } else if (isDirective(c)) {
-          continue;
-        }
-      }
-    } else {
-      c = c.size() >= 4 ? c.substr(2, c.size() - 4) : std::string_view();
-    }
-    size_t start = 0;
-    while (true) {
-      size_t nl = c.find('\n', start);
-      lines.push_back(stripTrailingBlanks(c.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start)));
-      if (nl == std::string_view::npos) break;
-      start = nl + 1;
-    }
-  }
-  std::vector<std::string_view> kept;
-  for (std::string_view line : lines) {
-    if (!line.empty() || (!kept.empty() && !kept.back().empty())) kept.push_back(line);
-  }
-  if (!kept.empty() && !kept.back().empty()) kept.push_back("");
-  std::string out;
-  for (size_t i = 0; i < kept.size(); i++) {
-    if (i > 0) out += '\n';
-    out += kept[i];
-  }
-  return out;
+  base::CommentText text;
+  for (const std::string& comment : group) text.add(comment);
+  return text.text();
 }
 
 }  // namespace gobuild

@@ -1,5 +1,7 @@
 #include "gosrc/ast.h"
 
+#include "base/comment_text.h"
+
 namespace gosrc {
 
 namespace {
@@ -275,68 +277,10 @@ int FieldList::numFields() const {
   return n;
 }
 
-namespace {
-
-bool isDirective(std::string_view c) {
-  if (c.starts_with("line ") || c.starts_with("extern ") || c.starts_with("export ")) return true;
-  size_t colon = c.find(':');
-  if (colon == std::string_view::npos || colon == 0 || colon + 1 >= c.size()) return false;
-  for (size_t i = 0; i <= colon + 1; i++) {
-    if (i == colon) continue;
-    char b = c[i];
-    if (!((b >= 'a' && b <= 'z') || (b >= '0' && b <= '9'))) return false;
-  }
-  return true;
-}
-
-std::string_view stripTrailingSpace(std::string_view s) {
-  size_t n = s.size();
-  while (n > 0 && (s[n - 1] == ' ' || s[n - 1] == '\t' || s[n - 1] == '\n' || s[n - 1] == '\r')) n--;
-  return s.substr(0, n);
-}
-
-}  // namespace
-
 std::string CommentGroup::text() const {
-  std::vector<std::string_view> lines;
-  for (const Comment* cm : list) {
-    std::string_view c = cm->text;
-    if (c.size() < 2) continue;
-    if (c[1] == '/') {
-      c = c.substr(2);
-      if (!c.empty()) {
-        if (c[0] == ' ') {
-          c = c.substr(1);
-        } else if (isDirective(c)) {
-          continue;
-        }
-      }
-    } else if (c[1] == '*') {
-      c = c.size() >= 4 ? c.substr(2, c.size() - 4) : std::string_view();
-    }
-    size_t start = 0;
-    while (true) {
-      size_t nl = c.find('\n', start);
-      if (nl == std::string_view::npos) {
-        lines.push_back(stripTrailingSpace(c.substr(start)));
-        break;
-      }
-      lines.push_back(stripTrailingSpace(c.substr(start, nl - start)));
-      start = nl + 1;
-    }
-  }
-  size_t n = 0;
-  for (auto line : lines) {
-    if (!line.empty() || (n > 0 && !lines[n - 1].empty())) lines[n++] = line;
-  }
-  lines.resize(n);
-  if (n > 0 && !lines[n - 1].empty()) lines.push_back({});
-  std::string out;
-  for (size_t i = 0; i < lines.size(); i++) {
-    if (i) out += '\n';
-    out += lines[i];
-  }
-  return out;
+  base::CommentText text;
+  for (const Comment* cm : list) text.add(cm->text);
+  return text.text();
 }
 
 std::string_view objKindString(ObjKind k) {

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/comment_text.h"
 #include "base/unicode.h"
 #include "base/utf8.h"
 #include "gosrc/printer_impl.h"
@@ -471,21 +472,6 @@ std::string printDoc(const Doc& doc) {
   return out;
 }
 
-// Comment directives (//go:build, //line, //export ...), without the "//".
-bool isDirective(std::string_view c) {
-  if (c.substr(0, 5) == "line " || c.substr(0, 7) == "extern " || c.substr(0, 7) == "export ") {
-    return true;
-  }
-  size_t colon = c.find(':');
-  if (colon == std::string_view::npos || colon == 0 || colon + 1 >= c.size()) return false;
-  for (size_t i = 0; i <= colon + 1; i++) {
-    if (i == colon) continue;
-    char b = c[i];
-    if (!((b >= 'a' && b <= 'z') || (b >= '0' && b <= '9'))) return false;
-  }
-  return true;
-}
-
 // Whether every line after the first starts with a star (a Java-style
 // block comment, left alone).
 bool allStars(std::string_view text) {
@@ -517,7 +503,7 @@ bool formatDocComment(const List<Comment*>& list, std::vector<std::string>* out)
     for (const Comment* c : list) {
       if (c->text.substr(0, 2) != "//") return false;
       std::string_view after = c->text.substr(2);
-      if (isDirective(after)) {
+      if (base::isCommentDirective(after)) {
         directives.push_back(c->text);
         continue;
       }
