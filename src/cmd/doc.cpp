@@ -1,4 +1,3 @@
-#include <exception>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -176,15 +175,7 @@ void doPackage(gosrc::Package* pkg, gosrc::FileSet* fset, const std::string& nam
     conf.dir = base::filepath::dir(files.front()->name);
     conf.importer = importForDoc;
     conf.error = [](const gotypes::TypeError&) {};
-    // A checker failure costs the methods of this package, not the run.
-    auto savedHook = gotypes::lazyResolveHook;
-    try {
-      checked = gotypes::check(files.front()->name, fset, trees, conf, &info);
-    } catch (const std::exception&) {
-      gotypes::lazyResolveHook = savedHook;
-      info.defs.clear();
-      checked = nullptr;
-    }
+    checked = gotypes::check(files.front()->name, fset, trees, conf, &info);
   }
 
   for (File* f : files) {
