@@ -26,8 +26,13 @@ void padding(std::string& out, size_t n, char c) { out.append(n, c); }
 
 // Appends text padded to the width, counted in runes.
 void pad(std::string& out, std::string_view text, const Directive& sp) {
+  // Counting runes is linear: only worth it when there is a width to fill.
+  if (!sp.hasWidth || size_t(sp.width) <= text.size() / 4) {
+    out += text;
+    return;
+  }
   size_t runes = utf8::runeCount(text);
-  if (!sp.hasWidth || size_t(sp.width) <= runes) {
+  if (size_t(sp.width) <= runes) {
     out += text;
     return;
   }
