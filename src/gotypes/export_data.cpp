@@ -1,6 +1,11 @@
 #include "gotypes/export_data.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <map>
 #include <unordered_set>
@@ -822,6 +827,53 @@ void Decoder::rollback() {
   added_.clear();
 }
 
+// The compiler writes __.PKGDEF as the first member, ahead of megabytes of
+// object code: read the archive header and that member only. An archive
+// laid out otherwise is read whole and searched.
+base::Result<std::string> readArchiveHead(const std::string& file) {
+  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return base::pathError("open", file, errno);
+  auto readAt = [fd](std::string& buf, size_t off, size_t n) -> ssize_t {
+    size_t done = 0;
+    while (done < n) {
+      ssize_t k = ::pread(fd, buf.data() + off + done, n - done, static_cast<off_t>(off + done));
+      if (k < 0 && errno == EINTR) continue;
+      if (k < 0) return -1;
+      if (k == 0) break;
+      done += static_cast<size_t>(k);
+    }
+    return static_cast<ssize_t>(done);
+  };
+  constexpr size_t kHead = 8 + 60;  // "!<arch>\n" and one member header
+  std::string head(kHead, '\0');
+  ssize_t got = readAt(head, 0, kHead);
+  if (got < 0) {
+    int e = errno;
+    ::close(fd);
+    return base::pathError("read", file, e);
+  }
+  head.resize(static_cast<size_t>(got));
+  uint64_t size = 0;
+  bool first = head.size() == kHead && head.compare(0, 8, "!<arch>\n") == 0 &&
+               head.compare(8, 16, "__.PKGDEF       ") == 0 && head.compare(66, 2, "`\n") == 0;
+  for (size_t i = 8 + 48; first && i < 8 + 58 && head[i] != ' '; i++) {
+    if (head[i] < '0' || head[i] > '9' || size > (uint64_t(1) << 40)) first = false;
+    else size = size * 10 + static_cast<uint64_t>(head[i] - '0');
+  }
+  struct stat st;
+  if (first && ::fstat(fd, &st) == 0 && size <= static_cast<uint64_t>(st.st_size) - kHead) {
+    head.resize(kHead + size);
+    got = readAt(head, kHead, size);
+    int e = errno;
+    ::close(fd);
+    if (got < 0) return base::pathError("read", file, e);
+    head.resize(kHead + static_cast<size_t>(got));
+    return head;
+  }
+  ::close(fd);
+  return base::readFile(file);
+}
+
 }  // namespace
 
 base::Result<Package*> readExportArchive(const std::string& importPath, std::string_view archive,
@@ -875,7 +927,7 @@ base::Result<Package*> readExportData(const std::string& importPath, const std::
   if (importPath.empty() || importPath == "unsafe" || importPath == "C")
     return cannotRead(importPath, "no compiled package");
   std::string file = goroot + "/pkg/" + goosGoarch + "/" + importPath + ".a";
-  base::Result<std::string> content = base::readFile(file);
+  base::Result<std::string> content = readArchiveHead(file);
   if (!content.ok()) return cannotRead(importPath, content.error().message());
   return readExportArchive(importPath, *content, packages);
 }
