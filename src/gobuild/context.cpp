@@ -115,6 +115,9 @@ Context contextFromEnv(const std::function<const char*(const char*)>& getenv) {
     c.CgoEnabled = c.GOOS == hostOS() && c.GOARCH == hostArch() && cgoEnabledByDefault(c.GOOS, c.GOARCH);
   }
   c.ToolTags = toolTags(c.GOARCH, getenv("GOEXPERIMENT"));
+  for (auto [name, field] : {std::pair{"GO111MODULE", &c.GO111MODULE}, std::pair{"GOFLAGS", &c.GOFLAGS},
+                             std::pair{"GOMODCACHE", &c.GOMODCACHE}, std::pair{"GOWORK", &c.GOWORK}})
+    if (const char* v = getenv(name); v != nullptr) *field = v;
   c.ReleaseTags = releaseTags(c.GOROOT);
   return c;
 }
@@ -149,6 +152,14 @@ std::vector<std::string> Context::SrcDirs() const {
     if (base::isDir(dir)) all.push_back(dir);
   }
   return all;
+}
+
+std::string Context::modCache() const {
+  if (!GOMODCACHE.empty()) return base::filepath::clean(GOMODCACHE);
+  // The toolchain takes the first entry as it stands, GOROOT or not.
+  std::string_view first = base::split(GOPATH, ":")[0];
+  if (first.empty()) return "";
+  return base::filepath::join(first, "pkg", "mod");
 }
 
 bool Context::matchTag(std::string_view name, TagSet* allTags) const {

@@ -19,6 +19,9 @@ enum ImportMode : unsigned {
   FindOnly = 1 << 0,
   // Do not search vendor directories.
   IgnoreVendor = 1 << 3,
+  // A directory inside a module gets its module import path (local imports
+  // otherwise stay as in GOPATH mode).
+  ModuleDirs = 1 << 4,
 };
 
 // The tags an evaluation looked at.
@@ -35,12 +38,19 @@ struct Context {
   std::vector<std::string> BuildTags;
   std::vector<std::string> ToolTags;
   std::vector<std::string> ReleaseTags;
+  // Module mode settings, as the environment gives them.
+  std::string GO111MODULE;
+  std::string GOFLAGS;
+  std::string GOMODCACHE;  // "" for the first GOPATH entry's pkg/mod
+  std::string GOWORK;
 
   // The GOPATH entries that can hold packages: empty entries, the Go root
   // and entries beginning with "~" left out.
   std::vector<std::string> gopath() const;
   // Existing source roots: the Go root's src, then each workspace's.
   std::vector<std::string> SrcDirs() const;
+  // The module cache directory; "" when there is none.
+  std::string modCache() const;
 
   bool matchTag(std::string_view name, TagSet* allTags) const;
   // Whether the name's _GOOS, _GOARCH or _GOOS_GOARCH suffix fits.

@@ -8,6 +8,8 @@
 #include "gobuild/context.h"
 #include "gobuild/fsys.h"
 #include "gobuild/header.h"
+#include "gobuild/module_escape.h"
+#include "gobuild/module_resolve.h"
 #include "gobuild/synopsis.h"
 
 namespace gobuild {
@@ -123,6 +125,54 @@ base::Result<bool> matchFile(const Context& ctxt, const std::string& dir, const 
   return true;
 }
 
+// Module mode: where the directory at hand lies in a module, an import
+// path that is not a standard package is found through the module set,
+// never in GOPATH. Local imports are mapped only when asked for
+// (ModuleDirs), since a directory's record otherwise keeps GOPATH rules.
+base::Error importFromModules(const Context& ctxt, Package& p, std::string_view path, std::string_view srcDir,
+                              unsigned mode, bool* handled) {
+  *handled = false;
+  if ((mode & IgnoreVendor) != 0 || srcDir.empty()) return {};
+  if (isLocalImport(path)) {
+    if ((mode & ModuleDirs) == 0) return {};
+    std::string dir = base::filepath::isAbs(path) ? std::string(path) : base::filepath::join(srcDir, path);
+    auto abs = base::filepath::abs(dir);
+    if (!abs.ok()) return {};
+    auto set = modulesFor(ctxt, *abs);
+    if (!set.ok()) {
+      *handled = true;
+      return set.error();
+    }
+    std::string ip;
+    ModuleSet::Location loc;
+    if (*set == nullptr || !(*set)->importPathOf(*abs, &ip, &loc)) return {};
+    *handled = true;
+    p.Dir = *abs;
+    p.ImportPath = ip;
+    if (!loc.vendored && loc.module != nullptr) p.Root = loc.module->dir;
+    return {};
+  }
+  bool standard = isStandardImportPath(path);
+  if (standard && !ctxt.GOROOT.empty() && base::isDir(base::filepath::join(ctxt.GOROOT, "src", path))) return {};
+  auto set = modulesFor(ctxt, srcDir);
+  if (!set.ok()) {
+    *handled = true;
+    return set.error();
+  }
+  if (*set == nullptr) return {};
+  *handled = true;
+  auto loc = (*set)->locate(path);
+  if (!loc.ok()) {
+    if (standard && !ctxt.GOROOT.empty())
+      return base::Error("package " + std::string(path) + " is not in GOROOT (" +
+                         base::filepath::join(ctxt.GOROOT, "src", path) + ")");
+    return loc.error();
+  }
+  p.Dir = loc->dir;
+  if (!loc->vendored && loc->module != nullptr) p.Root = loc->module->dir;
+  return {};
+}
+
 }  // namespace
 
 base::Result<bool> Context::MatchFile(const std::string& dir, const std::string& name) const {
@@ -147,7 +197,11 @@ base::Error Context::Import(Package& p, std::string_view path, std::string_view 
   };
   std::vector<std::string> all = gopath();
   bool found = false;
-  if (isLocalImport(path)) {
+  bool inModule = false;
+  if (base::Error err = importFromModules(*this, p, path, srcDir, mode, &inModule)) return err;
+  if (inModule) {
+    found = true;
+  } else if (isLocalImport(path)) {
     if (srcDir.empty()) return base::Error("import \"" + std::string(path) + "\": import relative to unknown directory");
     p.Dir = base::filepath::isAbs(path) ? std::string(path) : base::filepath::join(srcDir, path);
     // The canonical import path, if a known root holds the directory;
@@ -271,7 +325,7 @@ base::Error Context::Import(Package& p, std::string_view path, std::string_view 
       return base::Error(msg);
     }
   }
-  setRoots();
+  if (!inModule) setRoots();
   if (isLocalImport(path) && !base::isDir(p.Dir))
     return base::Error("cannot find package \"" + p.ImportPath + "\" in:\n\t" + p.Dir);
   if (mode & FindOnly) return {};

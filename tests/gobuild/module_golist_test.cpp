@@ -1,0 +1,161 @@
+// Package records in module mode against `go list -json` over the same
+// fixture modules (a hand-made module cache, GOPROXY=off): the main module,
+// required and replaced modules, a vendor tree and a workspace. Fields the
+// record does not have (Module, Match, Deps) are not compared.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+
+#include "../cmd/pkgs_compare.h"
+#include "base/process.h"
+#include "gobuild/context.h"
+#include "module_fixture.h"
+
+namespace {
+
+using pkgstest::Json;
+
+gobuild::Context contextFor(const std::vector<std::string>& env) {
+  std::map<std::string, std::string> vars;
+  for (const std::string& kv : env) vars[kv.substr(0, kv.find('='))] = kv.substr(kv.find('=') + 1);
+  return gobuild::contextFromEnv([&](const char* name) -> const char* {
+    auto it = vars.find(name);
+    if (it != vars.end()) return it->second.c_str();
+    return std::getenv(name);
+  });
+}
+
+std::vector<Json> goListModules(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                                const std::string& dir, std::string* err) {
+  auto goPath = base::lookPath("go");
+  if (!goPath.ok()) {
+    *err = goPath.error().message();
+    return {};
+  }
+  base::ProcessSpec spec;
+  spec.path = *goPath;
+  spec.args = {"list", "-e", "-json"};
+  spec.args.insert(spec.args.end(), args.begin(), args.end());
+  spec.env = env;
+  spec.dir = dir;
+  spec.captureStdout = spec.captureStderr = true;
+  base::ProcessResult r = base::runProcess(spec);
+  pkgstest::JsonReader reader(r.stdoutText);
+  std::vector<Json> out = reader.stream();
+  if (!reader.error.empty() || !r.success) *err = reader.error + r.failure + r.stderrText;
+  return out;
+}
+
+std::string field(const gobuild::Package& p, const std::string& f) {
+  if (f == "Dir") return p.Dir;
+  if (f == "ImportPath") return p.ImportPath;
+  if (f == "Name") return p.Name;
+  if (f == "Doc") return p.Doc;
+  if (f == "Root") return p.Root;
+  return "?";
+}
+
+std::vector<std::string> list(const gobuild::Package& p, const std::string& f) {
+  const std::map<std::string, const std::vector<std::string>*> m = {
+      {"GoFiles", &p.GoFiles},         {"CgoFiles", &p.CgoFiles},         {"IgnoredGoFiles", &p.IgnoredGoFiles},
+      {"CFiles", &p.CFiles},           {"CXXFiles", &p.CXXFiles},         {"HFiles", &p.HFiles},
+      {"SFiles", &p.SFiles},           {"SysoFiles", &p.SysoFiles},       {"SwigFiles", &p.SwigFiles},
+      {"CgoCFLAGS", &p.CgoCFLAGS},     {"CgoCPPFLAGS", &p.CgoCPPFLAGS},   {"CgoCXXFLAGS", &p.CgoCXXFLAGS},
+      {"CgoLDFLAGS", &p.CgoLDFLAGS},   {"CgoPkgConfig", &p.CgoPkgConfig}, {"Imports", &p.Imports},
+      {"TestGoFiles", &p.TestGoFiles}, {"TestImports", &p.TestImports},   {"XTestGoFiles", &p.XTestGoFiles},
+      {"XTestImports", &p.XTestImports}};
+  return *m.at(f);
+}
+
+// Mismatches between our records (import path from srcDir, or directory
+// when the argument is a path) and go list's, one line each.
+std::vector<std::string> compare(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                                 const std::string& dir, int* agreeing) {
+  std::vector<std::string> bad;
+  std::string err;
+  std::vector<Json> theirs = goListModules(args, env, dir, &err);
+  if (!err.empty()) return {"go list: " + err};
+  // go list gives one record per package, however many arguments name it.
+  std::map<std::string, Json> byPath;
+  for (Json& t : theirs) byPath[t.str("ImportPath")] = std::move(t);
+  gobuild::Context c = contextFor(env);
+  for (size_t i = 0; i < args.size(); i++) {
+    gobuild::Package p;
+    base::Error e = base::hasPrefix(args[i], ".") ? c.Import(p, args[i], dir, gobuild::ModuleDirs)
+                                                  : c.Import(p, args[i], dir);
+    std::string ip = args[i] + " (" + p.ImportPath + ")";
+    auto it = byPath.find(p.ImportPath);
+    if (it == byPath.end()) {
+      bad.push_back(ip + ": go list has no record");
+      continue;
+    }
+    const Json& t = it->second;
+    size_t before = bad.size();
+    if (const Json* te = t.get("Error")) bad.push_back(ip + ": go list reports an error: " + te->str("Err"));
+    if (e) bad.push_back(ip + ": ours reports an error: " + e.message());
+    for (const std::string& f : pkgstest::comparedStrings()) {
+      std::string a = field(p, f), b = t.str(f);
+      if (a != b && !(f == "Doc" && pkgstest::docAccepted(a, b)))
+        bad.push_back(ip + ": " + f + ": ours \"" + a + "\", go list \"" + b + "\"");
+    }
+    if (p.Goroot != t.flag("Goroot")) bad.push_back(ip + ": Goroot differs");
+    for (const std::string& f : pkgstest::comparedLists()) {
+      std::vector<std::string> a = list(p, f), b = t.list(f);
+      if (a != b) bad.push_back(ip + ": " + f + ": ours " + pkgstest::joinList(a) + ", go list " + pkgstest::joinList(b));
+    }
+    if (bad.size() == before) ++*agreeing;
+  }
+  return bad;
+}
+
+class ModuleGoList : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { fx = new moduletest::Fixture(); }
+  static void TearDownTestSuite() {
+    delete fx;
+    fx = nullptr;
+  }
+  static moduletest::Fixture* fx;
+};
+moduletest::Fixture* ModuleGoList::fx = nullptr;
+
+TEST_F(ModuleGoList, RecordsEqualGoList) {
+  struct Case {
+    const char* name;
+    std::string dir;
+    std::vector<std::string> args;
+    std::vector<std::string> env;
+  };
+  std::vector<std::string> vendorEnv = fx->env();
+  for (std::string& kv : vendorEnv)
+    if (base::hasPrefix(kv, "GOFLAGS=")) kv = "GOFLAGS=-mod=vendor";
+  std::vector<std::string> workEnv = fx->env();
+  for (std::string& kv : workEnv)
+    if (base::hasPrefix(kv, "GOWORK=")) kv = "GOWORK=";
+    else if (base::hasPrefix(kv, "GOFLAGS=")) kv = "GOFLAGS=";
+  const Case cases[] = {
+      {"main module",
+       fx->main.string(),
+       {"example.com/main", "example.com/main/cmd/app", "example.com/main/internal/util", "./internal/util", "."},
+       fx->env()},
+      {"required, upper case, replaced",
+       fx->main.string(),
+       {"example.com/Dep", "example.com/Dep/sub", "example.com/leaf", "example.com/moved", "example.com/repl",
+        "example.com/repl/inner", "fmt"},
+       fx->env()},
+      {"from a subdirectory", (fx->main / "cmd/app").string(), {"example.com/Dep", "../../internal/util"}, fx->env()},
+      {"vendored", fx->vmain.string(), {"example.com/v", "example.com/v/w", "example.com/vmain", "."}, vendorEnv},
+      {"vendored by default", fx->vmain.string(), {"example.com/v", "."},
+       {"GOPATH=" + (fx->top / "gopath").string(), "GO111MODULE=", "GOFLAGS=", "GOPROXY=off", "GOWORK=off"}},
+      {"workspace", (fx->work / "a").string(), {"example.com/a", "example.com/b/lib", "."}, workEnv},
+  };
+  int agreeing = 0, total = 0;
+  for (const Case& c : cases) {
+    total += c.args.size();
+    for (const std::string& m : compare(c.args, c.env, c.dir, &agreeing)) ADD_FAILURE() << c.name << ": " << m;
+  }
+  std::printf("module records: %d of %d agree with go list\n", agreeing, total);
+}
+
+}  // namespace
