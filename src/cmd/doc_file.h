@@ -38,7 +38,7 @@ struct File : gosrc::Visitor {
   std::string urlPrefix;   // -urltag and the site base
   gosrc::File* file = nullptr;
   gosrc::CommentMap comments;
-  const std::unordered_map<const gosrc::Ident*, gotypes::Object*>* defs = nullptr;
+  const gotypes::IdentMap* defs = nullptr;
   const gotypes::Package* checked = nullptr;  // the package the defs belong to
   bool doPrint = false;
   bool found = false;

@@ -10,6 +10,7 @@
 
 #include "base/error.h"
 #include "gosrc/ast.h"
+#include "gotypes/node_map.h"
 #include "gotypes/types.h"
 
 namespace gotypes {
@@ -34,7 +35,10 @@ struct TypeAndValue {
   constant::Value value;
 };
 
-// Result maps; each is filled only when its record flag is set.
+using IdentMap = NodeMap<const gosrc::Ident*, Object*>;
+
+// Result maps; each is filled only when its record flag is set. Walking a
+// map gives its entries in the order the checker first recorded them.
 struct Info {
   bool recordDefs = true;
   bool recordUses = true;
@@ -42,12 +46,12 @@ struct Info {
   bool recordTypes = false;
   bool recordScopes = false;
   bool recordImplicits = false;
-  std::unordered_map<const gosrc::Ident*, Object*> defs;  // object nullptr: package clause, symbolic switch var
-  std::unordered_map<const gosrc::Ident*, Object*> uses;
-  std::unordered_map<const gosrc::SelectorExpr*, Selection> selections;
-  std::unordered_map<const gosrc::Expr*, TypeAndValue> types;
-  std::unordered_map<const gosrc::Node*, Scope*> scopes;
-  std::unordered_map<const gosrc::Node*, Object*> implicits;
+  IdentMap defs;  // object nullptr: package clause, symbolic switch var
+  IdentMap uses;
+  NodeMap<const gosrc::SelectorExpr*, Selection> selections;
+  NodeMap<const gosrc::Expr*, TypeAndValue> types;
+  NodeMap<const gosrc::Node*, Scope*> scopes;
+  NodeMap<const gosrc::Node*, Object*> implicits;
 };
 
 struct TypeError {
