@@ -1,5 +1,7 @@
 #include "gobuild/module_file.h"
 
+#include <algorithm>
+
 #include "base/quote.h"
 #include "base/strings.h"
 #include "gobuild/module_escape.h"
@@ -51,6 +53,7 @@ class Lexer {
   }
 
   base::Error lexLine(std::string_view s, Line& line) const {
+    if (s.find('\0') != std::string_view::npos) return fail(line.number, "syntax error: unexpected NUL byte");
     size_t i = 0;
     while (i < s.size()) {
       char c = s[i];
@@ -62,7 +65,6 @@ class Lexer {
         line.comment = std::string(base::trimSpace(s.substr(i + 2)));
         return {};
       }
-      if (c == '\0') return fail(line.number, "syntax error: unexpected NUL byte");
       if (s.compare(i, 2, "=>") == 0) {
         line.tokens.push_back({Tok::Arrow, "=>"});
         i += 2;
@@ -225,8 +227,14 @@ class Parser {
     return {};
   }
 
+  // go.mod spells versions in full: v1.2.3, not the shorthand v1 or v1.2.
+  static bool canonical(const std::string& v) {
+    std::string_view core = std::string_view(v).substr(0, v.find_first_of("-+"));
+    return isSemver(v) && std::count(core.begin(), core.end(), '.') == 2;
+  }
+
   base::Error checkVersion(int line, const std::string& path, const std::string& version) const {
-    if (!isSemver(version))
+    if (!canonical(version))
       return fail(line, path + "@" + version + ": invalid version: must be of the form v1.2.3");
     return {};
   }
@@ -300,7 +308,7 @@ class Parser {
     }
     if (!ok) return fail(l.number, "usage: retract version\n\t or retract [low, high]");
     for (const std::string* v : {&r.low, &r.high})
-      if (!isSemver(*v)) return fail(l.number, "invalid retract version " + *v + ": must be of the form v1.2.3");
+      if (!canonical(*v)) return fail(l.number, "invalid retract version " + *v + ": must be of the form v1.2.3");
     if (compareSemver(r.low, r.high) > 0)
       return fail(l.number, "version " + r.low + " is greater than version " + r.high);
     mod.retract.push_back(std::move(r));

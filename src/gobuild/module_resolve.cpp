@@ -341,7 +341,7 @@ base::Result<ModuleSet::Location> ModuleSet::locate(std::string_view importPath)
     if (vendor) return base::Error("cannot find package \"" + ip + "\" in:\n\t" +
                                    base::filepath::join(root, "vendor", importPath));
     for (const Module& m : deps)
-      if (underPath(importPath, m.path, &rest) && m.dir.empty())
+      if (underPath(importPath, m.path, &rest) && (m.dir.empty() || !base::isDir(m.dir)))
         return base::Error("cannot find package \"" + ip + "\": module " + m.path + "@" + m.version +
                            " is not in the module cache");
     return base::Error("no required module provides package " + ip);

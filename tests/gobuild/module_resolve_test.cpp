@@ -1,0 +1,155 @@
+// Where module mode applies and where it does not, and the errors of
+// resolution: malformed files, packages no module provides, modules
+// missing from the cache, ambiguous imports, nested modules.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+
+#include "base/strings.h"
+#include "gobuild/context.h"
+#include "gobuild/module_resolve.h"
+#include "module_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+gobuild::Context contextFor(const std::vector<std::string>& env) {
+  std::map<std::string, std::string> vars;
+  for (const std::string& kv : env) vars[kv.substr(0, kv.find('='))] = kv.substr(kv.find('=') + 1);
+  return gobuild::contextFromEnv([&](const char* name) -> const char* {
+    auto it = vars.find(name);
+    if (it != vars.end()) return it->second.c_str();
+    return std::getenv(name);
+  });
+}
+
+std::vector<std::string> with(std::vector<std::string> env, const std::string& kv) {
+  std::string name = kv.substr(0, kv.find('=') + 1);
+  for (std::string& e : env)
+    if (base::hasPrefix(e, name)) e = kv;
+  return env;
+}
+
+class ModuleResolve : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    fx = new moduletest::Fixture();
+    moduletest::put(fx->top / "bad/go.mod", "module bad\n\nrequire (\n\tx v1\n)\n");
+    moduletest::put(fx->top / "bad/b.go", "package b\n");
+    moduletest::put(fx->top / "amb/go.mod", "module example.com/amb\n\ngo 1.19\n\nrequire example.com/amb/sub v1.0.0\n"
+                                            "require example.com/gone v1.0.0\n");
+    moduletest::put(fx->top / "amb/sub/s.go", "package sub\n");
+    fx->cached("example.com/amb/sub", "v1.0.0", "module example.com/amb/sub\n", {{"s.go", "package sub\n"}});
+    moduletest::put(fx->top / "plain/p.go", "package plain\n");
+  }
+  static void TearDownTestSuite() {
+    delete fx;
+    fx = nullptr;
+  }
+  static moduletest::Fixture* fx;
+};
+moduletest::Fixture* ModuleResolve::fx = nullptr;
+
+TEST_F(ModuleResolve, WhereModuleModeApplies) {
+  gobuild::Context on = contextFor(fx->env());
+  struct Case {
+    std::string dir;
+    std::vector<std::string> env;
+    bool module;
+  };
+  const Case cases[] = {
+      {fx->main.string(), fx->env(), true},
+      {(fx->main / "internal/util").string(), fx->env(), true},
+      {(fx->main / "nested").string(), fx->env(), true},  // its own module
+      {fx->main.string(), with(fx->env(), "GO111MODULE=off"), false},
+      {fx->main.string(), with(fx->env(), "GO111MODULE=auto"), true},
+      {(fx->top / "plain").string(), fx->env(), false},
+      {(fx->top / "plain").string(), with(fx->env(), "GOWORK=" + (fx->work / "go.work").string()), true},
+      // The Go root's own go.mod files (module std, module cmd) are no main modules.
+      {on.GOROOT + "/src", fx->env(), false},
+      {on.GOROOT + "/src/fmt", fx->env(), false},
+      {on.GOROOT + "/src/cmd/go", fx->env(), false},
+  };
+  // A go.mod somewhere above the temporary directory would make "plain" a
+  // module directory too.
+  bool goModAbove = false;
+  for (fs::path d = fx->top.parent_path(); !d.empty(); d = d.parent_path()) {
+    if (fs::exists(d / "go.mod") || fs::exists(d / "go.work")) goModAbove = true;
+    if (d == d.root_path()) break;
+  }
+  for (const Case& c : cases) {
+    if (goModAbove && base::hasPrefix(c.dir, (fx->top / "plain").string())) continue;
+    auto set = gobuild::modulesFor(contextFor(c.env), c.dir);
+    ASSERT_TRUE(set.ok()) << c.dir << ": " << set.error().message();
+    EXPECT_EQ(*set != nullptr, c.module) << c.dir;
+  }
+  auto nested = gobuild::modulesFor(on, (fx->main / "nested").string());
+  ASSERT_TRUE(nested.ok() && *nested != nullptr);
+  EXPECT_EQ((*nested)->mains.at(0).path, "example.com/nested");
+}
+
+TEST_F(ModuleResolve, BuildList) {
+  auto set = gobuild::modulesFor(contextFor(fx->env()), fx->main.string());
+  ASSERT_TRUE(set.ok() && *set != nullptr);
+  std::string got;
+  for (const gobuild::Module& m : (*set)->deps)
+    got += m.path + "@" + m.version + " " + base::replaceAll(m.dir, fx->top.string(), "T") + "\n";
+  // leaf at the highest version required (main's v0.2.0 over Dep's v0.1.0),
+  // moved from its fork's cache directory, repl from a directory.
+  EXPECT_EQ(got,
+            "example.com/Dep@v1.2.0 T/modcache/example.com/!dep@v1.2.0\n"
+            "example.com/leaf@v0.2.0 T/modcache/example.com/leaf@v0.2.0\n"
+            "example.com/moved@v1.0.0 T/modcache/example.com/fork@v1.1.0\n"
+            "example.com/repl@ T/repl\n");
+}
+
+TEST_F(ModuleResolve, OutsideModeNothingChanges) {
+  // With GO111MODULE=off the same import from the main module is a GOPATH
+  // lookup, exactly as before.
+  gobuild::Context off = contextFor(with(fx->env(), "GO111MODULE=off"));
+  gobuild::Package p;
+  base::Error err = off.Import(p, "example.com/Dep", fx->main.string());
+  ASSERT_TRUE(err);
+  EXPECT_TRUE(base::hasPrefix(err.message(), "cannot find package \"example.com/Dep\" in any of:")) << err.message();
+  // A standard package from inside a module is the Go root's.
+  gobuild::Context on = contextFor(fx->env());
+  ASSERT_FALSE(on.Import(p, "fmt", fx->main.string()));
+  EXPECT_TRUE(p.Goroot);
+  EXPECT_EQ(p.Dir, on.GOROOT + "/src/fmt");
+  // A directory import keeps GOPATH rules unless module paths are asked for.
+  ASSERT_FALSE(on.Import(p, ".", (fx->main / "internal/util").string()));
+  EXPECT_EQ(p.ImportPath, ".");
+  ASSERT_FALSE(on.Import(p, ".", (fx->main / "internal/util").string(), gobuild::ModuleDirs));
+  EXPECT_EQ(p.ImportPath, "example.com/main/internal/util");
+}
+
+TEST_F(ModuleResolve, Errors) {
+  gobuild::Context c = contextFor(fx->env());
+  struct Case {
+    std::string path, srcDir, err;
+  };
+  std::string top = fx->top.string();
+  const Case cases[] = {
+      {"example.com/y", top + "/bad", top + "/bad/go.mod:4: x@v1: invalid version: must be of the form v1.2.3"},
+      {"example.com/none", fx->main.string(), "no required module provides package example.com/none"},
+      {"example.com/Dep/nosuch", fx->main.string(), "no required module provides package example.com/Dep/nosuch"},
+      {"nosuch/std", fx->main.string(), "package nosuch/std is not in GOROOT (" + c.GOROOT + "/src/nosuch/std)"},
+      {"example.com/main/nested", fx->main.string(), "no required module provides package example.com/main/nested"},
+      {"example.com/gone", top + "/amb",
+       "cannot find package \"example.com/gone\": module example.com/gone@v1.0.0 is not in the module cache"},
+      {"example.com/amb/sub", top + "/amb",
+       "ambiguous import: found package example.com/amb/sub in multiple modules:\n\texample.com/amb (" + top +
+           "/amb/sub)\n\texample.com/amb/sub v1.0.0 (" + top + "/modcache/example.com/amb/sub@v1.0.0)"},
+  };
+  for (const Case& k : cases) {
+    gobuild::Package p;
+    base::Error err = c.Import(p, k.path, k.srcDir);
+    ASSERT_TRUE(err) << k.path;
+    EXPECT_EQ(err.message(), k.err);
+    EXPECT_EQ(p.ImportPath, k.path);
+  }
+}
+
+}  // namespace
