@@ -296,37 +296,47 @@ Value Value::makeBool(bool b) {
 
 Value Value::makeString(std::string s) {
   Value v;
+  auto* r = new StringRep;
+  r->s = std::move(s);
   v.kind_ = Kind::String;
-  v.s_ = std::move(s);
+  v.rep_ = r;
   return v;
 }
 
 Value Value::makeInt64(int64_t x) {
   Value v;
+  auto* r = new IntRep;
+  if (x >= LONG_MIN && x <= LONG_MAX) r->i = static_cast<long>(x);
   v.kind_ = Kind::Int;
-  if (x >= LONG_MIN && x <= LONG_MAX) v.i_ = static_cast<long>(x);
+  v.rep_ = r;
   return v;
 }
 
 Value Value::makeUint64(uint64_t x) {
   Value v;
+  auto* r = new IntRep;
+  mpz_import(r->i.get_mpz_t(), 1, 1, sizeof x, 0, 0, &x);
   v.kind_ = Kind::Int;
-  mpz_import(v.i_.get_mpz_t(), 1, 1, sizeof x, 0, 0, &x);
+  v.rep_ = r;
   return v;
 }
 
 Value Value::makeInt(const mpz_class& x) {
   Value v;
+  auto* r = new IntRep;
+  r->i = x;
   v.kind_ = Kind::Int;
-  v.i_ = x;
+  v.rep_ = r;
   return v;
 }
 
 Value Value::makeRat(const mpq_class& x) {
   Value v;
+  auto* r = new RealRep;
+  r->re = x;
+  r->re.canonicalize();
   v.kind_ = Kind::Float;
-  v.re_ = x;
-  v.re_.canonicalize();
+  v.rep_ = r;
   return v;
 }
 
@@ -338,16 +348,42 @@ Value Value::makeFloat64(double d) {
 
 Value Value::makeComplex(const mpq_class& re, const mpq_class& im) {
   Value v;
+  auto* r = new ComplexRep;
+  r->re = re;
+  r->im = im;
   v.kind_ = Kind::Complex;
-  v.re_ = re;
-  v.im_ = im;
+  v.rep_ = r;
   return v;
+}
+
+void Value::destroy(Rep* r, Kind k) {
+  switch (k) {
+    case Kind::String: delete static_cast<StringRep*>(r); break;
+    case Kind::Int: delete static_cast<IntRep*>(r); break;
+    case Kind::Float: delete static_cast<RealRep*>(r); break;
+    case Kind::Complex: delete static_cast<ComplexRep*>(r); break;
+    default: delete r; break;
+  }
+}
+
+// Never destroyed: values in process-wide objects may outlive statics.
+const std::string& Value::emptyString() {
+  static const std::string* s = new std::string;
+  return *s;
+}
+const mpz_class& Value::zeroInt() {
+  static const mpz_class* z = new mpz_class(0);
+  return *z;
+}
+const mpq_class& Value::zeroRat() {
+  static const mpq_class* z = new mpq_class(0);
+  return *z;
 }
 
 Value Value::makeImag(const Value& x) {
   Value f = toFloat(x);
   if (f.isUnknown()) return Value();
-  return makeComplex(mpq_class(0), f.re_);
+  return makeComplex(mpq_class(0), f.realVal());
 }
 
 Value Value::makeFromLiteral(std::string_view lit, LitKind k) {
@@ -396,25 +432,25 @@ int64_t Value::int64Val(bool* exact) const {
     *exact = false;
     return 0;
   }
-  *exact = i_.fits_slong_p();
-  return *exact ? i_.get_si() : 0;
+  *exact = intVal().fits_slong_p();
+  return *exact ? intVal().get_si() : 0;
 }
 
 uint64_t Value::uint64Val(bool* exact) const {
-  if (kind_ != Kind::Int || sgn(i_) < 0 || mpz_sizeinbase(i_.get_mpz_t(), 2) > 64) {
+  if (kind_ != Kind::Int || sgn(intVal()) < 0 || mpz_sizeinbase(intVal().get_mpz_t(), 2) > 64) {
     *exact = false;
     return 0;
   }
   *exact = true;
   uint64_t v = 0;
-  mpz_export(&v, nullptr, -1, sizeof v, 0, 0, i_.get_mpz_t());
+  mpz_export(&v, nullptr, -1, sizeof v, 0, 0, intVal().get_mpz_t());
   return v;
 }
 
 double Value::float64Val(bool* exact) const {
   mpq_class q;
-  if (kind_ == Kind::Int) q = mpq_class(i_);
-  else if (kind_ == Kind::Float) q = re_;
+  if (kind_ == Kind::Int) q = mpq_class(intVal());
+  else if (kind_ == Kind::Float) q = realVal();
   else {
     *exact = false;
     return 0;
@@ -431,16 +467,16 @@ double Value::float64Val(bool* exact) const {
 
 int Value::sign() const {
   switch (kind_) {
-    case Kind::Int: return sgn(i_);
-    case Kind::Float: return sgn(re_);
-    case Kind::Complex: return sgn(re_) | sgn(im_);
+    case Kind::Int: return sgn(intVal());
+    case Kind::Float: return sgn(realVal());
+    case Kind::Complex: return sgn(realVal()) | sgn(imagVal());
     default: return 1;
   }
 }
 
 size_t Value::bitLen() const {
-  if (kind_ != Kind::Int || sgn(i_) == 0) return 0;
-  return mpz_sizeinbase(i_.get_mpz_t(), 2);
+  if (kind_ != Kind::Int || sgn(intVal()) == 0) return 0;
+  return mpz_sizeinbase(intVal().get_mpz_t(), 2);
 }
 
 std::string Value::toString() const {
@@ -449,7 +485,7 @@ std::string Value::toString() const {
     case Kind::Bool: return b_ ? "true" : "false";
     case Kind::String: {
       const size_t maxLen = 72;
-      std::string s = quote(s_);
+      std::string s = quote(stringVal());
       // Shorten by code points, keeping maxLen-3 of them before "...".
       size_t runes = 0;
       for (unsigned char c : s)
@@ -465,19 +501,19 @@ std::string Value::toString() const {
       }
       return s;
     }
-    case Kind::Int: return i_.get_str();
-    case Kind::Float: return floatString(re_);
-    case Kind::Complex: return "(" + floatString(re_) + " + " + floatString(im_) + "i)";
+    case Kind::Int: return intVal().get_str();
+    case Kind::Float: return floatString(realVal());
+    case Kind::Complex: return "(" + floatString(realVal()) + " + " + floatString(imagVal()) + "i)";
   }
   return "unknown";
 }
 
 std::string Value::exactString() const {
   switch (kind_) {
-    case Kind::String: return quote(s_);
-    case Kind::Float: return re_.get_den() == 1 ? re_.get_num().get_str() : re_.get_str();
+    case Kind::String: return quote(stringVal());
+    case Kind::Float: return realVal().get_den() == 1 ? realVal().get_num().get_str() : realVal().get_str();
     case Kind::Complex: {
-      Value r = makeRat(re_), i = makeRat(im_);
+      Value r = makeRat(realVal()), i = makeRat(imagVal());
       return "(" + r.exactString() + " + " + i.exactString() + "i)";
     }
     default: return toString();

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <gmpxx.h>
 
@@ -22,9 +23,33 @@ enum class Op {
 // Literal token kinds accepted by makeFromLiteral.
 enum class LitKind { Int, Float, Imag, Char, String };
 
+// A value is immutable once made: copies share its exact representation by
+// a counted pointer, so operands (which carry a value, mostly unknown) copy
+// at the cost of a pointer. The count is not atomic: the checker and every
+// value it makes stay on one thread.
 class Value {
  public:
   Value() = default;  // unknown
+  Value(const Value& o) noexcept : kind_(o.kind_), b_(o.b_), rep_(o.rep_) {
+    if (rep_) rep_->refs++;
+  }
+  Value(Value&& o) noexcept : kind_(o.kind_), b_(o.b_), rep_(o.rep_) {
+    o.kind_ = Kind::Unknown;
+    o.rep_ = nullptr;
+  }
+  Value& operator=(const Value& o) noexcept {
+    Value t(o);
+    swap(t);
+    return *this;
+  }
+  Value& operator=(Value&& o) noexcept {
+    Value t(std::move(o));
+    swap(t);
+    return *this;
+  }
+  ~Value() {
+    if (rep_ && --rep_->refs == 0) destroy(rep_, kind_);
+  }
 
   Kind kind() const { return kind_; }
   bool isUnknown() const { return kind_ == Kind::Unknown; }
@@ -42,11 +67,20 @@ class Value {
   // From literal source text; unknown when the text is malformed.
   static Value makeFromLiteral(std::string_view lit, LitKind k);
 
+  // Parts a value of another kind does not have read as "" and 0.
   bool boolVal() const { return b_; }
-  const std::string& stringVal() const { return s_; }
-  const mpz_class& intVal() const { return i_; }
-  const mpq_class& realVal() const { return re_; }
-  const mpq_class& imagVal() const { return im_; }
+  const std::string& stringVal() const {
+    return kind_ == Kind::String ? static_cast<const StringRep*>(rep_)->s : emptyString();
+  }
+  const mpz_class& intVal() const {
+    return kind_ == Kind::Int ? static_cast<const IntRep*>(rep_)->i : zeroInt();
+  }
+  const mpq_class& realVal() const {
+    return kind_ == Kind::Float || kind_ == Kind::Complex ? static_cast<const RealRep*>(rep_)->re : zeroRat();
+  }
+  const mpq_class& imagVal() const {
+    return kind_ == Kind::Complex ? static_cast<const ComplexRep*>(rep_)->im : zeroRat();
+  }
 
   // Int64Val / Uint64Val: exact reports whether the value fits.
   int64_t int64Val(bool* exact) const;
@@ -61,11 +95,35 @@ class Value {
   std::string exactString() const;
 
  private:
+  struct Rep {
+    uint32_t refs = 1;
+  };
+  struct StringRep : Rep {
+    std::string s;
+  };
+  struct IntRep : Rep {
+    mpz_class i;
+  };
+  struct RealRep : Rep {
+    mpq_class re;
+  };
+  struct ComplexRep : RealRep {
+    mpq_class im;
+  };
+
+  static void destroy(Rep* r, Kind k);
+  static const std::string& emptyString();
+  static const mpz_class& zeroInt();
+  static const mpq_class& zeroRat();
+  void swap(Value& o) noexcept {
+    std::swap(kind_, o.kind_);
+    std::swap(b_, o.b_);
+    std::swap(rep_, o.rep_);
+  }
+
   Kind kind_ = Kind::Unknown;
   bool b_ = false;
-  std::string s_;
-  mpz_class i_;
-  mpq_class re_, im_;
+  Rep* rep_ = nullptr;
 };
 
 // Conversions between numeric kinds; unknown when the value does not convert
