@@ -20,6 +20,7 @@
 #include "cmd/doc_paths.h"
 #include "cmd/go14.h"
 #include "cmd/pkglist.h"
+#include "gobuild/module_resolve.h"
 #include "gosrc/parser.h"
 #include "gotypes/export_data.h"
 #include "gotypes/predicates.h"
@@ -41,12 +42,16 @@ PkgWalker::PkgWalker(const gobuild::Context& ctx) : context(ctx) {
 
 bool PkgWalker::isBinaryPkg(const std::string& path) const { return isStdPkg(path); }
 
-base::Result<gobuild::Package> PkgWalker::importPath(const std::string& path, unsigned mode) {
+base::Result<gobuild::Package> PkgWalker::importPath(const std::string& path, unsigned mode, const std::string& srcDir) {
   gobuild::Package p;
   base::Error err;
-  if (base::filepath::isAbs(path)) err = context.ImportDir(p, path, mode);
+  // Outside modules the importer's directory is not passed on, so vendor
+  // trees stay unsearched as before.
+  auto modules = gobuild::modulesFor(context, srcDir);
+  bool inModule = !modules.ok() || *modules != nullptr;
+  if (base::filepath::isAbs(path)) err = context.ImportDir(p, path, mode | gobuild::ModuleDirs);
   else if (isStdPkg(path)) err = ImportStdPkg(context, path, mode, p);
-  else err = context.Import(p, path, "", mode);
+  else err = context.Import(p, path, inModule ? srcDir : "", mode);
   if (err) return err;
   return p;
 }
@@ -84,7 +89,7 @@ base::Result<gotypes::Package*> PkgWalker::Import(const std::string& parentDir, 
   }
   if (typeVerbose) base::logLine("parser pkg " + name);
 
-  base::Result<gobuild::Package> located = importPath(name, 0);
+  base::Result<gobuild::Package> located = importPath(name, 0, parentDir);
   if (!located.ok()) return located.error();
   const gobuild::Package& bp = *located;
 

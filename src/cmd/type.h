@@ -40,7 +40,8 @@ class PkgWalker {
   explicit PkgWalker(const gobuild::Context& context);
 
   base::Result<gotypes::Package*> Import(const std::string& parentDir, std::string name, const PkgConfig& conf);
-  base::Result<gobuild::Package> importPath(const std::string& path, unsigned mode);
+  // srcDir is the importer's directory; it counts only inside a module.
+  base::Result<gobuild::Package> importPath(const std::string& path, unsigned mode, const std::string& srcDir = "");
   bool isBinaryPkg(const std::string& path) const;
   // The tree (possibly partial) and the parse error.
   std::pair<gosrc::File*, base::Error> parseFile(const std::string& dir, const std::string& file,

@@ -406,7 +406,16 @@ base::Result<const ModuleSet*> modulesFor(const Context& ctxt, std::string_view 
     return static_cast<const ModuleSet*>(nullptr);
   std::string goMod, goWork;
   if (ctxt.GOWORK != "off" && !ctxt.GOWORK.empty()) goWork = ctxt.GOWORK;
+  // As the go command does, a go.mod or go.work left in the system's
+  // temporary directory itself is ignored.
+  std::string tempRoot = base::filepath::clean(base::tempDir());
   for (std::string d = dir;;) {
+    if (d == tempRoot) {
+      std::string up = base::filepath::dir(d);
+      if (up == d) break;
+      d = up;
+      continue;
+    }
     if (goMod.empty()) {
       std::string f = base::filepath::join(d, "go.mod");
       if (base::exists(f) && !base::isDir(f)) goMod = f;

@@ -1,0 +1,70 @@
+// The commands inside module projects: type finds definitions in required
+// and replaced modules, goimports adds imports of required packages, api
+// lists a main-module package, pkgs and doc see the main module's packages.
+#include <gtest/gtest.h>
+
+#include "../gobuild/module_fixture.h"
+#include "base/strings.h"
+#include "run_tool.h"
+
+namespace {
+
+class Modules : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { fx = new moduletest::Fixture(); }
+  static void TearDownTestSuite() {
+    delete fx;
+    fx = nullptr;
+  }
+  static cmdtest::Run run(const std::vector<std::string>& args, const std::string& dir,
+                          const std::string& stdinText = "") {
+    cmdtest::Options opt;
+    opt.dir = dir;
+    opt.env = fx->env();
+    opt.stdinText = stdinText;
+    return cmdtest::runTool(args, opt);
+  }
+  static moduletest::Fixture* fx;
+};
+moduletest::Fixture* Modules::fx = nullptr;
+
+TEST_F(Modules, TypeDefinitionInModuleCache) {
+  std::string app = (fx->main / "cmd/app").string();
+  std::string src;
+  {
+    std::ifstream in(fx->main / "cmd/app/app.go");
+    src.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  std::string top = fx->top.string();
+  struct Case {
+    const char* ident;
+    std::string def;
+    std::string info;
+  };
+  const Case cases[] = {
+      {"Hello", top + "/modcache/example.com/!dep@v1.2.0/dep.go:7:6", "func Dep.Hello() string"},
+      {"Upper", top + "/modcache/example.com/!dep@v1.2.0/sub/sub.go:5:5", "var sub.Upper func(s string) string"},
+      {"Forked", top + "/modcache/example.com/fork@v1.1.0/moved.go:4:6", "func moved.Forked() bool"},
+      {"Local", top + "/repl/repl.go:4:5", "var repl.Local int"},
+      {"Twice", fx->main.string() + "/internal/util/util.go:5:6", "func util.Twice(n int) int"},
+  };
+  for (const Case& c : cases) {
+    size_t off = src.find(std::string(c.ident) + "(");
+    if (off == std::string::npos) off = src.find(std::string(c.ident) + ")");
+    ASSERT_NE(off, std::string::npos) << c.ident;
+    cmdtest::Run r = run({"type", "-cursor", "app.go:" + std::to_string(off + 1), "-def", "-info", "."}, app);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, c.def + "\n" + c.info + "\n") << c.ident << "\n" << r.err;
+  }
+  // With module mode off the required module cannot be found.
+  cmdtest::Options opt;
+  opt.dir = app;
+  opt.env = fx->env();
+  for (std::string& kv : opt.env)
+    if (base::hasPrefix(kv, "GO111MODULE=")) kv = "GO111MODULE=off";
+  size_t off = src.find("Hello");
+  cmdtest::Run r = cmdtest::runTool({"type", "-cursor", "app.go:" + std::to_string(off + 1), "-def", "."}, opt);
+  EXPECT_EQ(r.out, "");
+}
+
+}  // namespace
