@@ -27,22 +27,23 @@ class NodeMap {
   // References and iterators are good until the next insertion.
   V& operator[](K k) {
     if ((entries_.size() + 1) * 2 > slots_.size()) grow();
-    size_t i = probe(k);
-    if (slots_[i] == 0) {
+    Slot& s = slots_[probe(k)];
+    if (s.index == 0) {
       entries_.emplace_back(k, V());
-      slots_[i] = static_cast<uint32_t>(entries_.size());
+      s.key = k;
+      s.index = static_cast<uint32_t>(entries_.size());
     }
-    return entries_[slots_[i] - 1].second;
+    return entries_[s.index - 1].second;
   }
 
   iterator find(K k) {
     if (entries_.empty()) return entries_.end();
-    uint32_t s = slots_[probe(k)];
+    uint32_t s = slots_[probe(k)].index;
     return s == 0 ? entries_.end() : entries_.begin() + (s - 1);
   }
   const_iterator find(K k) const {
     if (entries_.empty()) return entries_.end();
-    uint32_t s = slots_[probe(k)];
+    uint32_t s = slots_[probe(k)].index;
     return s == 0 ? entries_.end() : entries_.begin() + (s - 1);
   }
   size_t count(K k) const { return find(k) == entries_.end() ? 0 : 1; }
@@ -65,21 +66,26 @@ class NodeMap {
   size_t probe(K k) const {
     size_t mask = slots_.size() - 1;
     size_t i = static_cast<size_t>((reinterpret_cast<uintptr_t>(k) * 0x9e3779b97f4a7c15ull) >> shift_) & mask;
-    while (slots_[i] != 0 && entries_[slots_[i] - 1].first != k) i = (i + 1) & mask;
+    while (slots_[i].index != 0 && slots_[i].key != k) i = (i + 1) & mask;
     return i;
   }
 
   void grow() {
     size_t n = slots_.empty() ? 64 : slots_.size() * 2;
-    slots_.assign(n, 0);
+    slots_.assign(n, Slot{});
     shift_ = 64;
     for (size_t m = n; m > 1; m >>= 1) shift_--;
     entries_.reserve(n / 2);
-    for (size_t e = 0; e < entries_.size(); e++) slots_[probe(entries_[e].first)] = static_cast<uint32_t>(e + 1);
+    for (size_t e = 0; e < entries_.size(); e++) slots_[probe(entries_[e].first)] = Slot{entries_[e].first, static_cast<uint32_t>(e + 1)};
   }
 
+  // The key sits beside the index so that a probe reads one cache line.
+  struct Slot {
+    K key = nullptr;
+    uint32_t index = 0;  // entry index + 1; 0 is an empty slot
+  };
   std::vector<value_type> entries_;
-  std::vector<uint32_t> slots_;  // entry index + 1; 0 is an empty slot
+  std::vector<Slot> slots_;
   unsigned shift_ = 64;
 };
 
