@@ -94,7 +94,12 @@ void loadPkgIndex() {
     index.m.clear();
   }
   WaitGroup wg;
-  for (const std::string& root : gobuild::Default().SrcDirs()) {
+  std::vector<std::string> roots = gobuild::Default().SrcDirs();
+  loadModuleIndex(&roots, [&index](const std::string& name, const std::string& importPath, const std::string& dir) {
+    std::lock_guard<std::mutex> lock(index.mu);
+    index.m[name].push_back(pkg{importPath, dir});
+  });
+  for (const std::string& root : roots) {
     fsgate.enter();
     base::Result<std::vector<base::DirEntry>> entries = base::readDir(root);
     fsgate.leave();
@@ -127,6 +132,7 @@ std::string importPathToNameBasic(const std::string& importPath) {
 
 std::string importPathToNameGoPath(const std::string& importPath) {
   if (isStdPkg(importPath)) return importPathToNameBasic(importPath);
+  if (std::optional<std::string> name = moduleImportName(importPath)) return *name;
   gobuild::Package p;
   if (!gobuild::Default().Import(p, importPath, "", 0) && !p.Name.empty()) return p.Name;
   return importPathToNameBasic(importPath);
@@ -206,6 +212,7 @@ FoundImport findImportGoPath(const std::string& pkgName, const SymbolSet& symbol
 }
 
 base::Result<std::vector<std::string>> fixImports(gosrc::FileSet& fset, gosrc::File* file) {
+  if (gosrc::TokenFile* tf = fset.file(file->package)) setImportsFile(tf->name());
   // Local names of the imports, and the names each unresolved package
   // identifier is used with (an empty set once an import provides it).
   std::map<std::string, gosrc::ImportSpec*, std::less<>> decls;

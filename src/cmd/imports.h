@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -38,5 +39,15 @@ FoundImport findImportGoPath(const std::string& pkgName, const SymbolSet& symbol
 std::optional<SymbolSet> loadExportsGoPath(const std::string& dir);
 std::string importPathToNameGoPath(const std::string& importPath);
 std::string importPathToNameBasic(const std::string& importPath);
+
+// Module mode (imports_modules.cpp). setImportsFile names the file being
+// fixed on this thread; inside a module the index then holds the module
+// set's packages, given to add, and roots keeps only the Go root.
+using ModuleIndexAdd =
+    std::function<void(const std::string& name, const std::string& importPath, const std::string& dir)>;
+void setImportsFile(const std::string& filename);
+bool loadModuleIndex(std::vector<std::string>* roots, const ModuleIndexAdd& add);
+// The package name behind a module import path; none outside modules.
+std::optional<std::string> moduleImportName(const std::string& importPath);
 
 }  // namespace korvana

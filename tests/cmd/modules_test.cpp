@@ -67,4 +67,35 @@ TEST_F(Modules, TypeDefinitionInModuleCache) {
   EXPECT_EQ(r.out, "");
 }
 
+TEST_F(Modules, GoimportsAddsModuleImports) {
+  // Candidates: a required module (its package name differs from the path's
+  // last element), a package below it, the main module, a replaced module,
+  // a version replacement and a module only the build list holds (leaf).
+  moduletest::put(fx->main / "cmd/tool/t.go",
+                  "package main\n\nimport \"fmt\"\n\nfunc main() {\n"
+                  "\tfmt.Println(dep.Hello(), sub.Upper(\"x\"), util.Twice(1), moved.Forked(), repl.Local, leaf.Name)\n}\n");
+  cmdtest::Run r = run({"goimports", "t.go"}, (fx->main / "cmd/tool").string());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out,
+            "package main\n\nimport (\n\t\"fmt\"\n\n\t\"example.com/Dep\"\n\t\"example.com/Dep/sub\"\n\t\"example.com/leaf\"\n"
+            "\t\"example.com/main/internal/util\"\n\t\"example.com/moved\"\n\t\"example.com/repl\"\n)\n\nfunc main() {\n"
+            "\tfmt.Println(dep.Hello(), sub.Upper(\"x\"), util.Twice(1), moved.Forked(), repl.Local, leaf.Name)\n}\n");
+  // An import whose package name is not its last path element is used, so
+  // it stays; the vendor tree's packages are the candidates in vendor mode.
+  moduletest::put(fx->vmain / "cmd/x/x.go", "package main\n\nimport \"example.com/v\"\n\nvar _ = v.X + w.Y\n\nfunc main() {}\n");
+  cmdtest::Options opt;
+  opt.dir = (fx->vmain / "cmd/x").string();
+  opt.env = {"GOPATH=" + (fx->top / "gopath").string(), "GO111MODULE=", "GOFLAGS=", "GOWORK=off"};
+  r = cmdtest::runTool({"goimports", "x.go"}, opt);
+  EXPECT_EQ(r.out, "package main\n\nimport (\n\t\"example.com/v\"\n\t\"example.com/v/w\"\n)\n\nvar _ = v.X + w.Y\n\nfunc main() {}\n")
+      << r.err;
+  // Outside module mode the workspaces are searched as before, and the
+  // module's packages are not found.
+  for (std::string& kv : opt.env)
+    if (kv == "GO111MODULE=") kv = "GO111MODULE=off";
+  r = cmdtest::runTool({"goimports", "x.go"}, opt);
+  EXPECT_EQ(r.out, "package main\n\nimport \"example.com/v\"\n\nvar _ = v.X + w.Y\n\nfunc main() {}\n") << r.err;
+}
+
 }  // namespace
