@@ -12,6 +12,7 @@
 #include "base/quote.h"
 #include "base/strings.h"
 #include "cmd/goapi.h"
+#include "gobuild/module_resolve.h"
 #include "gobuild/package.h"
 #include "gosrc/parser.h"
 
@@ -106,7 +107,9 @@ void Walker::WalkPackage(const std::string& name) {
     if (base::Error err = gobuild::Default().ImportDir(info, name, 0)) logv(err.message());
   } else {
     gobuild::Package found;
-    if (base::Error err = gobuild::Default().Import(found, name, "", gobuild::FindOnly)) {
+    // Inside a module, import paths resolve from the working directory.
+    std::string srcDir = gobuild::workDirInModule(gobuild::Default());
+    if (base::Error err = gobuild::Default().Import(found, name, srcDir, gobuild::FindOnly)) {
       logv(err.message());
       return;
     }

@@ -449,4 +449,13 @@ base::Result<const ModuleSet*> modulesFor(const Context& ctxt, std::string_view 
   return static_cast<const ModuleSet*>(it->second.set.get());
 }
 
+std::string workDirInModule(const Context& ctxt) {
+  auto wd = base::getwd();
+  if (!wd.ok()) return "";
+  auto set = modulesFor(ctxt, *wd);
+  // A malformed go.mod is reported by the import that reads it.
+  if (!set.ok() || *set != nullptr) return *wd;
+  return "";
+}
+
 }  // namespace gobuild

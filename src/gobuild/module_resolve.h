@@ -50,4 +50,8 @@ struct ModuleSet {
 // (nor go.work) above it. Loaded once per process and file.
 base::Result<const ModuleSet*> modulesFor(const Context& ctxt, std::string_view dir);
 
+// The working directory when module mode applies there (so that imports
+// resolve from it), else "" (GOPATH lookups, unchanged).
+std::string workDirInModule(const Context& ctxt);
+
 }  // namespace gobuild

@@ -98,4 +98,23 @@ TEST_F(Modules, GoimportsAddsModuleImports) {
   EXPECT_EQ(r.out, "package main\n\nimport \"example.com/v\"\n\nvar _ = v.X + w.Y\n\nfunc main() {}\n") << r.err;
 }
 
+TEST_F(Modules, ApiListsMainModulePackage) {
+  cmdtest::Run r = run({"api", "example.com/main/internal/util"}, fx->main.string());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "pkg example.com/main/internal/util, const OS ideal-string\n"
+            "pkg example.com/main/internal/util, func Twice(int) int\n");
+  // From the module's subdirectory too, and a replaced module's package.
+  r = run({"api", "example.com/repl"}, (fx->main / "cmd/app").string());
+  EXPECT_EQ(r.out, "pkg example.com/repl, var Local int\n") << r.err;
+  // Outside module mode the path is unknown.
+  cmdtest::Options opt;
+  opt.dir = fx->main.string();
+  opt.env = fx->env();
+  for (std::string& kv : opt.env)
+    if (base::hasPrefix(kv, "GO111MODULE=")) kv = "GO111MODULE=off";
+  r = cmdtest::runTool({"api", "example.com/main/internal/util"}, opt);
+  EXPECT_EQ(r.out, "");
+}
+
 }  // namespace
