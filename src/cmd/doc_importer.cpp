@@ -2,9 +2,11 @@
 
 #include <unordered_map>
 
+#include "cmd/pkglist.h"
 #include "gobuild/context.h"
 #include "gosrc/parser.h"
 #include "gotypes/checker.h"
+#include "gotypes/export_data.h"
 
 namespace korvana {
 
@@ -13,8 +15,17 @@ base::Result<gotypes::Package*> importForDoc(const std::string& path, const std:
   // Imported trees stay for the run: the checked packages point into them.
   static gosrc::FileSet* fset = new gosrc::FileSet;
   static auto* cache = new std::unordered_map<std::string, gotypes::Package*>;  // by directory
+  // A standard package reads much faster from its compiled export data
+  // than from source; only its own declarations are of use here either way.
+  static auto* compiled = new gotypes::PackageMap;
+  const gobuild::Context& ctxt = gobuild::Default();
+  if (isStdPkg(path)) {
+    base::Result<gotypes::Package*> bin =
+        gotypes::readExportData(path, ctxt.GOROOT, ctxt.GOOS + "_" + ctxt.GOARCH, *compiled);
+    if (bin.ok()) return bin;
+  }
   gobuild::Package bp;
-  if (base::Error err = gobuild::Default().Import(bp, path, srcDir, 0)) return err;
+  if (base::Error err = ctxt.Import(bp, path, srcDir, 0)) return err;
   if (auto it = cache->find(bp.Dir); it != cache->end()) return it->second;
   std::vector<gosrc::File*> files;
   std::vector<std::string> names = bp.GoFiles;
