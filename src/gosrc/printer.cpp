@@ -28,6 +28,7 @@ Loc Printer::locFor(Pos p) const {
   int off = p - file_->base();
   const std::vector<int>& lines = file_->lines();
   const int count = static_cast<int>(lines.size());
+  if (count == 0) return Loc{off, 1, off + 1};
   // Positions come mostly in order: try the last line and the next first.
   auto holds = [&](int line) {
     return line >= 1 && line <= count && lines[line - 1] <= off && (line == count || off < lines[line]);
@@ -38,7 +39,30 @@ Loc Printer::locFor(Pos p) const {
   } else if (holds(lastLine_ + 1)) {
     line = lastLine_ + 1;
   } else {
-    auto it = std::upper_bound(lines.begin(), lines.end(), off);
+    // Gallop from the last line towards off, then search the bracket:
+    // most other lookups are a few lines away (a node's end, a comment).
+    int i = std::clamp(lastLine_ - 1, 0, count - 1);
+    int lo, hi;
+    if (lines[i] <= off) {
+      int step = 1, j = i + 1;
+      while (j < count && lines[j] <= off) {
+        i = j;
+        step *= 2;
+        j = i + step;
+      }
+      lo = i + 1;
+      hi = std::min(j, count);
+    } else {
+      int step = 1, j = i - 1;
+      while (j >= 0 && lines[j] > off) {
+        i = j;
+        step *= 2;
+        j = i - step;
+      }
+      lo = std::max(j, 0);
+      hi = i;
+    }
+    auto it = std::upper_bound(lines.begin() + lo, lines.begin() + hi, off);
     line = static_cast<int>(it - lines.begin());
     if (line == 0) line = 1;
   }
@@ -81,12 +105,15 @@ void Printer::writeString(Loc pos, std::string_view s, bool isLit) {
   // cannot contain the escape byte, since it is not valid UTF-8.
   if (isLit) output_.push_back(TabWriter::Escape);
   output_.append(s);
+  // Only literals and comments can hold line breaks.
   int nlines = 0;
   size_t li = 0;
-  for (size_t i = 0; i < s.size(); i++) {
-    if (s[i] == '\n' || s[i] == '\f') {
-      nlines++;
-      li = i;
+  if (isLit) {
+    for (size_t i = 0; i < s.size(); i++) {
+      if (s[i] == '\n' || s[i] == '\f') {
+        nlines++;
+        li = i;
+      }
     }
   }
   pos_.offset += static_cast<int>(s.size());
@@ -663,6 +690,13 @@ void Printer::printNode(const Node* node, const std::vector<const CommentGroup*>
   } else if (node->kind == NodeKind::File && cfg_.comments) {
     auto f = static_cast<const File*>(node);
     comments_.assign(f->comments.begin(), f->comments.end());
+  }
+  // A file prints to about its source size; growing the buffer by
+  // doubling would copy it and touch fresh pages several times.
+  if (node->kind == NodeKind::File) {
+    if (const TokenFile* tf = fset_.file(node->pos())) {
+      output_.reserve(static_cast<size_t>(tf->size()) + static_cast<size_t>(tf->size()) / 8 + 64);
+    }
   }
   useNodeComments_ = comments_.empty() && cfg_.comments;
   cindex_ = 0;

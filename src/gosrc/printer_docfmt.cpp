@@ -110,11 +110,17 @@ bool isHeading(std::string_view line) {
 
 // The implicit headings of older doc comments: a capitalized line without
 // sentence punctuation standing alone before a paragraph.
+bool isOldHeadingText(std::string_view line);
+
 bool isOldHeading(std::string_view line, const Lines& all, size_t off) {
   if (off == 0 || !all[off - 1].empty() || off + 2 >= all.size() || !all[off + 1].empty() ||
       !leadingSpace(all[off + 2]).empty()) {
     return false;
   }
+  return isOldHeadingText(line);
+}
+
+bool isOldHeadingText(std::string_view line) {
   line = trimSpace(line);
   auto first = base::utf8::decodeRune(line);
   if (!base::unicode::isLetter(first.r) || !base::unicode::isUpper(first.r)) return false;
@@ -485,6 +491,48 @@ bool allStars(std::string_view text) {
   return true;
 }
 
+// Whether a group of line comments is in canonical form already, checked
+// without parsing: plain paragraphs of "// text" lines, one "//" between
+// them, and nothing that could read as code, a list, a heading, a link
+// definition, a directive or quotes to curl. Most doc comments are such.
+bool plainCanonical(const List<Comment*>& list) {
+  const size_t n = list.size();
+  for (size_t i = 0; i < n; i++) {
+    std::string_view t = list[i]->text;
+    if (t.size() < 2 || t[0] != '/' || t[1] != '/') return false;
+    if (t.size() == 2) {
+      // A blank line: only one, and only between paragraphs.
+      if (i == 0 || i + 1 == n || list[i - 1]->text.size() == 2) return false;
+      continue;
+    }
+    if (t.size() < 4 || t[2] != ' ') return false;
+    switch (t[3]) {
+      case ' ': case '\t': case '-': case '*': case '+': case '#': case '[':
+      case '0': case '1': case '2': case '3': case '4':
+      case '5': case '6': case '7': case '8': case '9':
+      case '\xe2':  // a bullet
+        return false;
+      default:
+        break;
+    }
+    switch (t.back()) {
+      case ' ': case '\t': case '\v': case '\f': case '\r': return false;
+      default: break;
+    }
+    if (t.find('\r') != std::string_view::npos || t.find("``") != std::string_view::npos ||
+        t.find("''") != std::string_view::npos) {
+      return false;
+    }
+    // A lone line between blank lines, before more text, may be an old-style
+    // heading.
+    if (i > 0 && i + 2 < n && list[i - 1]->text.size() == 2 && list[i + 1]->text.size() == 2 &&
+        isOldHeadingText(t.substr(3))) {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 bool formatDocComment(const List<Comment*>& list, std::vector<std::string>* out) {
@@ -500,6 +548,7 @@ bool formatDocComment(const List<Comment*>& list, std::vector<std::string>* out)
     text = std::string(t.substr(2, t.size() - 4));
     block = true;
   } else if (list[0]->text.substr(0, 2) == "//") {
+    if (plainCanonical(list)) return false;
     for (const Comment* c : list) {
       if (c->text.substr(0, 2) != "//") return false;
       std::string_view after = c->text.substr(2);

@@ -185,10 +185,23 @@ void TabWriter::writePadding(uint32_t textw, uint32_t cellw, bool useTabs) {
     uint32_t tw = static_cast<uint32_t>(tabwidth_);
     cellw = (cellw + tw - 1) / tw * tw;
     uint32_t n = cellw > textw ? cellw - textw : 0;
-    emit(std::string((n + tw - 1) / tw, '\t'));
+    emitPadding((n + tw - 1) / tw, '\t');
     return;
   }
-  if (cellw > textw) emit(std::string(cellw - textw, padchar_));
+  if (cellw > textw) emitPadding(cellw - textw, padchar_);
+}
+
+// Padding is blank space: with TrimTrailing it waits for the next text, as
+// emit would hold it.
+void TabWriter::emitPadding(size_t n, char c) {
+  if (n == 0) return;
+  if ((flags_ & TrimTrailing) && (c == ' ' || c == '\t')) {
+    pendingBlank_.append(n, c);
+  } else {
+    out_->append(pendingBlank_);
+    pendingBlank_.clear();
+    out_->append(n, c);
+  }
 }
 
 // Copies cell text out, splitting it at escape brackets: escaped parts go out
@@ -224,21 +237,16 @@ void TabWriter::emit(std::string_view s) {
       continue;
     }
     // Only blanks right before a line end are dropped, and a line end can
-    // only follow, so blanks stay pending until something else shows up.
-    size_t k = 0;
-    while (k < plain.size()) {
-      size_t b = k;
-      while (b < plain.size() && !isBlank(plain[b])) b++;
-      if (b > k) {
-        out_->append(pendingBlank_);
-        pendingBlank_.clear();
-        out_->append(plain.substr(k, b - k));
-      }
-      size_t e = b;
-      while (e < plain.size() && isBlank(plain[e])) e++;
-      pendingBlank_.append(plain.substr(b, e - b));
-      k = e;
+    // only follow, so the trailing blanks stay pending until something else
+    // shows up.
+    size_t e = plain.size();
+    while (e > 0 && isBlank(plain[e - 1])) e--;
+    if (e > 0) {
+      out_->append(pendingBlank_);
+      pendingBlank_.clear();
+      out_->append(plain.substr(0, e));
     }
+    pendingBlank_.append(plain.substr(e));
   }
 }
 

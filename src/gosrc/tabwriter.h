@@ -57,6 +57,7 @@ class TabWriter {
   void writeLines(size_t line0, size_t line1);
   void writePadding(uint32_t textw, uint32_t cellw, bool useTabs);
   void emit(std::string_view s);
+  void emitPadding(size_t n, char c);
   void emitNewline();
   void reset();
 
