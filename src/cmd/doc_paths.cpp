@@ -4,6 +4,7 @@
 #include "base/fs.h"
 #include "base/strings.h"
 #include "gobuild/context.h"
+#include "gobuild/module_resolve.h"
 
 namespace korvana {
 
@@ -44,6 +45,17 @@ const GoRootTrees& goRootTrees() {
   return trees;
 }
 
+// The main modules when the working directory lies inside a module.
+std::vector<const gobuild::Module*> mainModulesHere() {
+  std::vector<const gobuild::Module*> out;
+  std::string wd = gobuild::workDirInModule(gobuild::Default());
+  if (wd.empty()) return out;
+  auto set = gobuild::modulesFor(gobuild::Default(), wd);
+  if (!set.ok() || *set == nullptr) return out;
+  for (const gobuild::Module& m : (*set)->mains) out.push_back(&m);
+  return out;
+}
+
 }  // namespace
 
 std::vector<std::string> splitGopath() {
@@ -75,6 +87,22 @@ std::vector<std::string> paths(const std::string& pkg) {
     std::vector<std::string> more = pathsFor(gp, pkg);
     out.insert(out.end(), more.begin(), more.end());
   }
+  for (const gobuild::Module* m : mainModulesHere()) {
+    // The module root's package is named by the module path, the others
+    // by their directories; nested modules and vendor trees are not part
+    // of the module.
+    base::walk(m->dir, [&](const std::string& path, const base::DirEntry& entry, const base::Error& err) {
+      if (err || !entry.isDir()) return base::WalkAction::Continue;
+      if (path != m->dir) {
+        if (base::hasPrefix(entry.name, ".") || base::exists(base::filepath::join(path, "go.mod")) ||
+            path == base::filepath::join(m->dir, "vendor"))
+          return base::WalkAction::SkipDir;
+      }
+      std::string last = path == m->dir ? base::filepath::base(m->path) : base::filepath::base(path);
+      if (pkg.empty() || last == pkg) out.push_back(path);
+      return base::WalkAction::Continue;
+    });
+  }
   return out;
 }
 
@@ -85,6 +113,13 @@ DocSite docSiteFor(const std::string& filePath) {
   if (below(filePath, trees.cmd)) return {siteSetting("KORVANA_GODOC_URL", kGoDocSite) + "/cmd", trees.cmd};
   if (below(filePath, trees.pkg)) return {siteSetting("KORVANA_GODOC_URL", kGoDocSite) + "/pkg", trees.pkg};
   DocSite site{siteSetting("KORVANA_PKGDOC_URL", kPkgDocSite), ""};
+  for (const gobuild::Module* m : mainModulesHere()) {
+    if (below(filePath, m->dir)) {
+      site.urlBase += "/" + m->path;
+      site.sourceRoot = m->dir;
+      return site;
+    }
+  }
   for (const std::string& gp : splitGopath()) {
     std::string src = base::filepath::join(gp, "src");
     if (below(filePath, src)) {

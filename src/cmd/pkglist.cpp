@@ -83,13 +83,18 @@ TaskPool& pool() {
 
 void startTask(std::function<void()> fn) { pool().start(std::move(fn)); }
 
+void startTask(WaitGroup& wg, std::function<void()> fn) {
+  wg.add(1);
+  startTask([&wg, fn = std::move(fn)] {
+    fn();
+    wg.done();
+  });
+}
+
 void PkgsIndex::loadPkgsPath(WaitGroup& wg, const std::string& root, const std::string& pkgrelpath) {
   std::string importpath = pkgrelpath;
   std::string dir = base::filepath::join(root, importpath);
-  pkgsGate.enter();
-  struct Leave {
-    ~Leave() { pkgsGate.leave(); }
-  } leave;
+  PkgsGatePlace place;
   auto entries = base::readDir(dir);
   if (!entries.ok()) return;
   bool hasGo = false;
@@ -99,11 +104,7 @@ void PkgsIndex::loadPkgsPath(WaitGroup& wg, const std::string& root, const std::
     if (base::hasSuffix(name, ".go")) hasGo = true;
     if (e.isDir() && name[0] != '_' && name != "testdata") {
       std::string sub = base::filepath::join(pkgrelpath, name);
-      wg.add(1);
-      startTask([this, &wg, root, sub] {
-        loadPkgsPath(wg, root, sub);
-        wg.done();
-      });
+      startTask(wg, [this, &wg, root, sub] { loadPkgsPath(wg, root, sub); });
     }
   }
   if (!hasGo) return;
@@ -150,6 +151,7 @@ void PathPkgsIndex::LoadIndex(bool std, bool skipGoroot) {
       });
     }
   }
+  if (!std) loadModuleRoots(wg);
   wg.wait();
 }
 

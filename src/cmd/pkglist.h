@@ -30,6 +30,14 @@ class gate {
 // Bounds the directories read and imported at a time by the index.
 extern gate pkgsGate;
 
+// Holds a place of pkgsGate for its lifetime.
+struct PkgsGatePlace {
+  PkgsGatePlace() { pkgsGate.enter(); }
+  ~PkgsGatePlace() { pkgsGate.leave(); }
+  PkgsGatePlace(const PkgsGatePlace&) = delete;
+  PkgsGatePlace& operator=(const PkgsGatePlace&) = delete;
+};
+
 // Counts running tasks; wait returns when the count is back to zero.
 class WaitGroup {
  public:
@@ -45,6 +53,8 @@ class WaitGroup {
 
 // Runs fn on the process's task threads (one per processor).
 void startTask(std::function<void()> fn);
+// The same, counted in wg until fn returns.
+void startTask(WaitGroup& wg, std::function<void()> fn);
 
 // The packages of one source root.
 class PkgsIndex {
@@ -53,6 +63,9 @@ class PkgsIndex {
   void Unlock() { mu_.unlock(); }
   // Indexes root/pkgrelpath and starts tasks for its subdirectories.
   void loadPkgsPath(WaitGroup& wg, const std::string& root, const std::string& pkgrelpath);
+  // The same for a main module's directory tree: records carry module
+  // import paths; nested modules and the vendor tree are left out.
+  void loadModulePath(WaitGroup& wg, const std::string& moduleDir, const std::string& rel);
 
   std::vector<gobuild::Package> pkgs;
 
@@ -73,6 +86,9 @@ class PathPkgsIndex {
   // Builds the index of every root: the Go root's src unless skipGoroot,
   // then each workspace's src unless std.
   void LoadIndex(bool std, bool skipGoroot);
+  // Inside a module (found from the working directory), one more root per
+  // main module, after the workspaces.
+  void loadModuleRoots(WaitGroup& wg);
   void Sort();
 
   // One per root in root order; unreadable roots stay empty. Not movable,

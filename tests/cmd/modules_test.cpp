@@ -3,7 +3,10 @@
 // lists a main-module package, pkgs and doc see the main module's packages.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "../gobuild/module_fixture.h"
+#include "pkgs_compare.h"
 #include "base/strings.h"
 #include "run_tool.h"
 
@@ -96,6 +99,8 @@ TEST_F(Modules, GoimportsAddsModuleImports) {
     if (kv == "GO111MODULE=") kv = "GO111MODULE=off";
   r = cmdtest::runTool({"goimports", "x.go"}, opt);
   EXPECT_EQ(r.out, "package main\n\nimport \"example.com/v\"\n\nvar _ = v.X + w.Y\n\nfunc main() {}\n") << r.err;
+  std::filesystem::remove_all(fx->main / "cmd/tool");
+  std::filesystem::remove_all(fx->vmain / "cmd");
 }
 
 TEST_F(Modules, ApiListsMainModulePackage) {
@@ -114,6 +119,79 @@ TEST_F(Modules, ApiListsMainModulePackage) {
   for (std::string& kv : opt.env)
     if (base::hasPrefix(kv, "GO111MODULE=")) kv = "GO111MODULE=off";
   r = cmdtest::runTool({"api", "example.com/main/internal/util"}, opt);
+  EXPECT_EQ(r.out, "");
+}
+
+TEST_F(Modules, PkgsListsMainModulesLikeGoList) {
+  // The main module's packages, not the nested module's, each record equal
+  // to go list's in module mode.
+  cmdtest::Run r = run({"pkgs", "-list", "-json", "-skip_goroot"}, (fx->main / "internal").string());
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  pkgstest::JsonReader reader(r.out);
+  std::vector<pkgstest::Json> ours = reader.stream();
+  ASSERT_EQ(reader.error, "");
+  std::vector<std::string> paths;
+  for (const pkgstest::Json& p : ours) paths.push_back(p.str("ImportPath"));
+  EXPECT_EQ(paths, (std::vector<std::string>{"example.com/main", "example.com/main/cmd/app", "example.com/main/internal/util"}));
+  std::string err;
+  std::vector<pkgstest::Json> theirs = moduletest::goListModules(paths, fx->env(), fx->main.string(), &err);
+  ASSERT_EQ(err, "");
+  std::map<std::string, pkgstest::Json> byPath;
+  for (pkgstest::Json& t : theirs) byPath[t.str("ImportPath")] = std::move(t);
+  int agreeing = 0;
+  for (const pkgstest::Json& p : ours) {
+    const pkgstest::Json& t = byPath[p.str("ImportPath")];
+    std::vector<std::string> bad;
+    for (const std::string& f : pkgstest::comparedStrings())
+      if (p.str(f) != t.str(f)) bad.push_back(f + ": ours \"" + p.str(f) + "\", go list \"" + t.str(f) + "\"");
+    for (const std::string& f : pkgstest::comparedLists())
+      if (p.list(f) != t.list(f))
+        bad.push_back(f + ": ours " + pkgstest::joinList(p.list(f)) + ", go list " + pkgstest::joinList(t.list(f)));
+    if (p.flag("Goroot") != t.flag("Goroot") || p.flag("Standard") != t.flag("Standard"))
+      bad.push_back("Goroot or Standard differs");
+    for (const std::string& m : bad) ADD_FAILURE() << p.str("ImportPath") << ": " << m;
+    if (bad.empty()) agreeing++;
+  }
+  std::printf("pkgs module records: %d of %zu agree with go list\n", agreeing, ours.size());
+
+  // A workspace lists both modules, each as a root of its own; -find sees them.
+  cmdtest::Options opt;
+  opt.dir = (fx->work / "a").string();
+  opt.env = {"GOPATH=" + (fx->top / "gopath").string(), "GOWORK=", "GO111MODULE=on"};
+  r = cmdtest::runTool({"pkgs", "-list", "-skip_goroot"}, opt);
+  EXPECT_EQ(r.out, "example.com/a\nexample.com/b/lib\n");
+  r = cmdtest::runTool({"pkgs", "-find", "lib", "-skip_goroot"}, opt);
+  EXPECT_EQ(r.out, "lib\n");
+  // -std keeps to the Go root; outside module mode the module adds nothing.
+  r = cmdtest::runTool({"pkgs", "-list", "-std", "-skip_goroot"}, opt);
+  EXPECT_EQ(r.out, "");
+  opt.env.push_back("GO111MODULE=off");
+  opt.env.erase(opt.env.begin() + 2);
+  r = cmdtest::runTool({"pkgs", "-list", "-skip_goroot"}, opt);
+  EXPECT_EQ(r.out, "");
+  // A malformed go.mod is reported, and the other roots still listed.
+  moduletest::put(fx->top / "badmod/go.mod", "module x\nrequire (\n");
+  opt.dir = (fx->top / "badmod").string();
+  opt.env = {"GOPATH=" + (fx->top / "gopath").string(), "GO111MODULE=on"};
+  r = cmdtest::runTool({"pkgs", "-list", "-skip_goroot"}, opt);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, (fx->top / "badmod/go.mod").string() + ":2: syntax error: unterminated require block\n");
+}
+
+TEST_F(Modules, DocFindsMainModulePackages) {
+  cmdtest::Run r = run({"doc", "util", "Twice"}, (fx->main / "cmd").string());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "https://pkg.go.dev/example.com/main/internal/util/#Twice\n" + fx->main.string() +
+                       "/internal/util/util.go:5:\n// Twice doubles.\nfunc Twice(n int) int\n\n");
+  r = run({"doc", "-pkg", "util"}, fx->main.string());
+  EXPECT_EQ(r.out, "https://pkg.go.dev/example.com/main/internal/util/\n" + fx->main.string() +
+                       "/internal/util/util.go:1:\npackage util\nPackage util helps.\n\n\n");
+  // The nested module is no part of main.
+  r = run({"doc", "-pkg", "nestedmodule"}, fx->main.string());
+  EXPECT_EQ(r.out, "");
+  // From outside the module the package is not searched.
+  r = run({"doc", "util", "Twice"}, fx->top.string());
   EXPECT_EQ(r.out, "");
 }
 

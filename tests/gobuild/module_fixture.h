@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "../cmd/pkgs_json.h"
+#include "base/process.h"
+
 namespace moduletest {
 
 namespace fs = std::filesystem;
@@ -106,8 +109,8 @@ struct Fixture {
     put(main / "internal/util/x_test.go", "package util_test\n\nimport (\n\t\"testing\"\n\n\t\"example.com/main/internal/util\"\n)\n\n"
                                            "func TestTwice(t *testing.T) { _ = util.Twice }\n");
     // A nested module is not part of main.
-    put(main / "nested/go.mod", "module example.com/nested\n");
-    put(main / "nested/n.go", "package nested\n");
+    put(main / "nestedmodule/go.mod", "module example.com/nested\n");
+    put(main / "nestedmodule/n.go", "package nestedmodule\n");
 
     put(vmain / "go.mod", "module example.com/vmain\n\ngo 1.19\n\nrequire example.com/v v1.0.0\n");
     put(vmain / "vendor/modules.txt", "# example.com/v v1.0.0\n## explicit\nexample.com/v\nexample.com/v/w\n");
@@ -122,5 +125,27 @@ struct Fixture {
     put(work / "b/lib/lib.go", "// Package lib is the workspace's second module.\npackage lib\n\nvar B = 2\n");
   }
 };
+
+// `go list -e -json` in module mode, run in dir with exactly env.
+inline std::vector<pkgstest::Json> goListModules(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                                const std::string& dir, std::string* err) {
+  auto goPath = base::lookPath("go");
+  if (!goPath.ok()) {
+    *err = goPath.error().message();
+    return {};
+  }
+  base::ProcessSpec spec;
+  spec.path = *goPath;
+  spec.args = {"list", "-e", "-json"};
+  spec.args.insert(spec.args.end(), args.begin(), args.end());
+  spec.env = env;
+  spec.dir = dir;
+  spec.captureStdout = spec.captureStderr = true;
+  base::ProcessResult r = base::runProcess(spec);
+  pkgstest::JsonReader reader(r.stdoutText);
+  std::vector<pkgstest::Json> out = reader.stream();
+  if (!reader.error.empty() || !r.success) *err = reader.error + r.failure + r.stderrText;
+  return out;
+}
 
 }  // namespace moduletest

@@ -26,27 +26,6 @@ gobuild::Context contextFor(const std::vector<std::string>& env) {
   });
 }
 
-std::vector<Json> goListModules(const std::vector<std::string>& args, const std::vector<std::string>& env,
-                                const std::string& dir, std::string* err) {
-  auto goPath = base::lookPath("go");
-  if (!goPath.ok()) {
-    *err = goPath.error().message();
-    return {};
-  }
-  base::ProcessSpec spec;
-  spec.path = *goPath;
-  spec.args = {"list", "-e", "-json"};
-  spec.args.insert(spec.args.end(), args.begin(), args.end());
-  spec.env = env;
-  spec.dir = dir;
-  spec.captureStdout = spec.captureStderr = true;
-  base::ProcessResult r = base::runProcess(spec);
-  pkgstest::JsonReader reader(r.stdoutText);
-  std::vector<Json> out = reader.stream();
-  if (!reader.error.empty() || !r.success) *err = reader.error + r.failure + r.stderrText;
-  return out;
-}
-
 std::string field(const gobuild::Package& p, const std::string& f) {
   if (f == "Dir") return p.Dir;
   if (f == "ImportPath") return p.ImportPath;
@@ -74,7 +53,7 @@ std::vector<std::string> compare(const std::vector<std::string>& args, const std
                                  const std::string& dir, int* agreeing) {
   std::vector<std::string> bad;
   std::string err;
-  std::vector<Json> theirs = goListModules(args, env, dir, &err);
+  std::vector<Json> theirs = moduletest::goListModules(args, env, dir, &err);
   if (!err.empty()) return {"go list: " + err};
   // go list gives one record per package, however many arguments name it.
   std::map<std::string, Json> byPath;

@@ -62,7 +62,7 @@ TEST_F(ModuleResolve, WhereModuleModeApplies) {
   const Case cases[] = {
       {fx->main.string(), fx->env(), true},
       {(fx->main / "internal/util").string(), fx->env(), true},
-      {(fx->main / "nested").string(), fx->env(), true},  // its own module
+      {(fx->main / "nestedmodule").string(), fx->env(), true},  // its own module
       {fx->main.string(), with(fx->env(), "GO111MODULE=off"), false},
       {fx->main.string(), with(fx->env(), "GO111MODULE=auto"), true},
       {(fx->top / "plain").string(), fx->env(), false},
@@ -85,7 +85,7 @@ TEST_F(ModuleResolve, WhereModuleModeApplies) {
     ASSERT_TRUE(set.ok()) << c.dir << ": " << set.error().message();
     EXPECT_EQ(*set != nullptr, c.module) << c.dir;
   }
-  auto nested = gobuild::modulesFor(on, (fx->main / "nested").string());
+  auto nested = gobuild::modulesFor(on, (fx->main / "nestedmodule").string());
   ASSERT_TRUE(nested.ok() && *nested != nullptr);
   EXPECT_EQ((*nested)->mains.at(0).path, "example.com/nested");
 }
@@ -136,7 +136,7 @@ TEST_F(ModuleResolve, Errors) {
       {"example.com/none", fx->main.string(), "no required module provides package example.com/none"},
       {"example.com/Dep/nosuch", fx->main.string(), "no required module provides package example.com/Dep/nosuch"},
       {"nosuch/std", fx->main.string(), "package nosuch/std is not in GOROOT (" + c.GOROOT + "/src/nosuch/std)"},
-      {"example.com/main/nested", fx->main.string(), "no required module provides package example.com/main/nested"},
+      {"example.com/main/nestedmodule", fx->main.string(), "no required module provides package example.com/main/nestedmodule"},
       {"example.com/gone", top + "/amb",
        "cannot find package \"example.com/gone\": module example.com/gone@v1.0.0 is not in the module cache"},
       {"example.com/amb/sub", top + "/amb",
