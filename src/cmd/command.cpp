@@ -96,9 +96,4 @@ void dispatch(const std::vector<std::string>& args) {
   base::exit();
 }
 
-void notBuiltYet(const Command& cmd) {
-  base::writeStderr("korvana_stub " + cmd.Name() + ": this command is not built yet\n");
-  base::exitWith(2);
-}
-
 }  // namespace korvana

@@ -29,7 +29,4 @@ KORVANA_COMMAND(Pkgs)
 // The multi-line help text of the doc command.
 extern const char* const docLongText;
 
-// For commands whose work is not in this build yet: says so and exits 2.
-[[noreturn]] void notBuiltYet(const Command& cmd);
-
 }  // namespace korvana

@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include "base/exit.h"
 #include "base/fmt.h"
 #include "base/fs.h"
 #include "base/log.h"
@@ -128,6 +129,17 @@ std::vector<std::string> mergeContextFeatures(const std::map<std::string, std::s
   return out;
 }
 
+static void logElapsed(std::chrono::steady_clock::time_point start) {
+  if (apiVerbose) base::logLine("time " + goDuration(std::chrono::steady_clock::now() - start));
+}
+
+// What the walk found at the cursor; nothing found ends the run with status 1.
+static void reportCursor(Walker& w, std::chrono::steady_clock::time_point start) {
+  if (!w.cursorInfo->info) base::exitWith(1);
+  base::out().write(cursorReport(w, *w.cursorInfo->info));
+  logElapsed(start);
+}
+
 void runApi(Command& cmd, const std::vector<std::string>& args) {
   if (args.empty() && apiLookupInfo.empty()) cmd.Usage();
   auto start = std::chrono::steady_clock::now();
@@ -136,19 +148,15 @@ void runApi(Command& cmd, const std::vector<std::string>& args) {
   if (!args.empty() && (args[0] == "std" || args[0] == "all")) pkgs = goList(args[0]);
 
   CursorInfo cursor;
-  if (!apiLookupInfo.empty()) {
-    size_t colon = apiLookupInfo.find(':');
-    if (colon != std::string::npos) {
-      cursor.file = apiLookupInfo.substr(0, colon);
-      std::string num = apiLookupInfo.substr(colon + 1);
-      size_t i = (!num.empty() && (num[0] == '+' || num[0] == '-')) ? 1 : 0;
-      bool digits = i < num.size() && num.find_first_not_of("0123456789", i) == std::string::npos && num.size() < 12;
-      if (digits) cursor.pos = static_cast<int>(std::stoll(num));
+  if (!apiLookupInfo.empty()) parseCursorOption(apiLookupInfo, &cursor.file, &cursor.pos);
+  if (pkgs.size() == 1 && cursor.pos != 0) cursor.pkg = pkgs[0];
+  if (apiLookupStdin) {
+    // An unreadable standard input leaves the file on disk to be read.
+    if (auto in = base::readFile("/dev/stdin"); in.ok()) {
+      cursor.src = std::move(*in);
+      cursor.std = true;
     }
   }
-  if (pkgs.size() == 1 && cursor.pos != 0) cursor.pkg = pkgs[0];
-  // The lookup at a cursor is not part of this build.
-  if (!cursor.pkg.empty()) notBuiltYet(cmd);
 
   std::vector<ApiContext> contexts = builtinContexts();
   if (!apiCustomCtx.empty()) {
@@ -164,11 +172,13 @@ void runApi(Command& cmd, const std::vector<std::string>& args) {
   w.opt.showPos = apiShowpos;
   w.opt.importParser = apiImportParser;
   w.sep = apiSeparate;
+  if (!cursor.pkg.empty()) w.cursorInfo = &cursor;
 
   if (apiDefaultCtx) {
     w.context = &gobuild::Default();
     for (const std::string& p : pkgs) w.wantedPkg[p] = true;
     for (const std::string& p : pkgs) w.WalkPackage(p);
+    if (w.cursorInfo) return reportCursor(w, start);
     std::string text;
     for (const auto& [key, pkg] : w.packageMap) {
       auto it = w.wantedPkg.find(pkg->name);
@@ -187,7 +197,9 @@ void runApi(Command& cmd, const std::vector<std::string>& args) {
       w.context = &c.ctx;
       w.ctxName = c.name() + ":";
       for (const std::string& p : pkgs) w.WalkPackage(p);
+      if (w.cursorInfo && w.cursorInfo->info) break;
     }
+    if (w.cursorInfo) return reportCursor(w, start);
     std::set<std::string> names;
     for (const ApiContext& c : contexts) names.insert(c.name());
     std::map<std::string, std::set<std::string>> featureCtx;
@@ -206,7 +218,7 @@ void runApi(Command& cmd, const std::vector<std::string>& args) {
     for (const std::string& line : mergeContextFeatures(featureCtx, contexts.size())) text += line + "\n";
     base::out().write(text);
   }
-  if (apiVerbose) base::logLine("time " + goDuration(std::chrono::steady_clock::now() - start));
+  logElapsed(start);
 }
 
 }  // namespace korvana

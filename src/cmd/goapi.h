@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -17,7 +18,9 @@
 
 namespace korvana {
 
-// ---- Cursor records (the lookup itself comes with the cursor work)
+struct Walker;
+
+// ---- Cursor records
 
 enum class Kind : int {
   Builtin,
@@ -53,11 +56,20 @@ struct TypeInfo {
 struct CursorInfo {
   std::string pkg;  // empty: no lookup
   std::string file;
-  int pos = 0;  // byte offset from 1; 0 = none
+  int64_t pos = 0;  // byte offset from 1; 0 = none
   std::string src;
   bool std = false;
   std::unique_ptr<TypeInfo> info;
 };
+
+// What a cursor lookup found: nothing (no value), or an error that ends it.
+using Lookup = base::Result<std::optional<TypeInfo>>;
+
+// The request of -cursor_info "file.go:pos": false (and nothing set) when
+// the text has no colon; pos stays 0 when the number does not read.
+bool parseCursorOption(const std::string& text, std::string* file, int64_t* pos);
+// The report lines of a found cursor: "info,", "help," and "pos,".
+std::string cursorReport(Walker& w, const TypeInfo& info);
 
 // ---- Walker records
 
@@ -96,8 +108,6 @@ struct DocPackage {
   std::vector<DocType> types;
   const DocType* findType(const std::string& name) const;
 };
-
-struct Walker;
 
 struct Package {
   std::unique_ptr<DocPackage> dpkg;
@@ -214,7 +224,42 @@ struct Walker {
   void recordTypes(gosrc::File* f);
   void peekFuncDecl(gosrc::FuncDecl* fd);
   std::vector<std::string> fileDeps(gosrc::File* f);
+
+  // ---- cursor lookup (goapi_cursor*.cpp, goapi_lookup_*.cpp)
+  // Looks up the request's file of pkg and stores what it finds; fatal on
+  // a lookup error.
+  void runCursorLookup(Package* pkg);
+  Lookup lookupFile(gosrc::File* f, gosrc::Pos p);
+  Lookup lookupDecl(gosrc::Decl* d, gosrc::Pos p, bool local);
+  Lookup lookupConst(gosrc::GenDecl* g, size_t specIndex, gosrc::Pos p, bool local);
+  Lookup lookupVar(gosrc::ValueSpec* spec, gosrc::Pos p, bool local);
+  Lookup lookupType(gosrc::TypeSpec* spec, gosrc::Pos p, bool local);
+  Lookup lookupLabel(gosrc::Stmt* body, const std::string& name);
+  Lookup lookupStmt(gosrc::Stmt* s, gosrc::Pos p);
+  Lookup lookupExpr(gosrc::Expr* e, gosrc::Pos p);
+  Lookup lookupExprInfo(gosrc::Expr* e, gosrc::Pos p) { return lookupExpr(e, p); }
+  Lookup lookupFuncType(gosrc::FuncType* ft, gosrc::Pos p);
+  Lookup lookupFuncBody(gosrc::BlockStmt* body, gosrc::Pos p);
+  // The underlying entry of a declared non-struct, non-interface type name,
+  // followed through chains of such names.
+  std::optional<ExprType> isType(const std::string& t);
+  Lookup lookupSelector(const std::string& left, const std::string& sel);
+  Lookup lookupFunction(const std::string& left, const std::string& fn);
+  Lookup findStructFieldFunction(gosrc::Expr* t, const std::string& sel);
+  // Records the names of a parameter or result list in localvar.
+  void recordFields(gosrc::FieldList* fl);
+  // Type parameters are recorded in localvar under their own name as type
+  // text; typeParams maps their declaring identifiers to their constraints.
+  void recordTypeParams(gosrc::FieldList* tparams);
+  std::map<const gosrc::Node*, std::string> typeParams;
+  int lookupDepth = 0;
 };
+
+// p lies from n's start to its end, both included; nothing for no node.
+bool inRange(const gosrc::Node* n, gosrc::Pos p);
+// The generic type a type text instantiates: List for List[int], p.Map for
+// p.Map[K, V]; any other text unchanged.
+std::string stripTypeArgs(const std::string& t);
 
 int constTypePriority(const std::string& t);
 bool isBuiltinType(const std::string& name);

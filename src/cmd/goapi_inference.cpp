@@ -460,7 +460,11 @@ std::pair<Ident*, Expr*> Walker::findStructField(Expr* t, const std::string& sel
       auto* p = as<Ident>(se->x);
       Package* pkg = p ? findPackage(std::string(p->name)) : nullptr;
       Expr* et = pkg ? pkg->findType(std::string(se->sel->name)) : nullptr;
-      if (et) return findStructField(et, sel, level + 1);
+      // The fields after an embedded type of another package count too.
+      if (et) {
+        auto r = findStructField(et, sel, level + 1);
+        if (r.first) return r;
+      }
     } else if (star) {
       logv(base::sprintf("unable to handle embedded starexpr before %s", kindName(ft)));
     } else {

@@ -2,6 +2,7 @@
 // imports first, and share a package between contexts that build the same
 // files.
 #include <algorithm>
+#include <optional>
 #include <set>
 
 #include "base/filepath.h"
@@ -190,20 +191,33 @@ void Walker::WalkPackageDir(const std::string& name, const std::string& dir, con
   std::vector<std::string> files = info->GoFiles;
   files.insert(files.end(), info->CgoFiles.begin(), info->CgoFiles.end());
   bool cursorHere = cursorInfo && cursorInfo->pkg == name;
+  // A cursor in an external test file: that package is walked once this one
+  // is recorded, since it reads this one's declarations.
+  std::optional<gobuild::Package> xtest;
   if (cursorHere) {
     files.insert(files.end(), info->TestGoFiles.begin(), info->TestGoFiles.end());
     for (const std::string& x : info->XTestGoFiles) {
       if (x != cursorInfo->file) continue;
-      gobuild::Package xt;
-      xt.Name = name + "_test";
-      xt.Dir = dir;
-      xt.GoFiles = info->XTestGoFiles;
+      xtest.emplace();
+      xtest->Name = name + "_test";
+      xtest->Dir = dir;
+      xtest->GoFiles = info->XTestGoFiles;
       cursorInfo->pkg = name + "_test";
-      WalkPackageDir(name + "_test", dir, &xt);
+      // Its unexported names are recorded as a wanted package's are.
+      wantedPkg[name + "_test"] = true;
       break;
     }
     cursorHere = cursorInfo->pkg == name;
   }
+  struct XTestWalk {
+    Walker& w;
+    const std::string& name;
+    const std::string& dir;
+    std::optional<gobuild::Package>& xt;
+    ~XTestWalk() {
+      if (xt) w.WalkPackageDir(name + "_test", dir, &*xt);
+    }
+  } xtestWalk{*this, name, dir, xtest};
   if (files.empty()) {
     logv("no Go source files in " + dir);
     return;
@@ -271,8 +285,8 @@ void Walker::WalkPackageDir(const std::string& name, const std::string& dir, con
   resolveConstantDeps();
 
   if (cursorHere) {
-    // The lookup at the cursor comes with the cursor work; the listing of
-    // this package's functions is not wanted then.
+    // The lookup replaces the listing of this package's functions.
+    runCursorLookup(pkg);
     pop();
     return;
   }

@@ -387,8 +387,6 @@ TEST(Api, Failures) {
       {{"lib/badembed"}, 1,
        "unexported embedded interface \"inner\" in exported interface lib/badembed.Outer; confused\n"},
       {{"lib/badsel"}, 1, "can't resolve selector \"nowhere\" in interface lib/badsel.I\n"},
-      // The lookup at a cursor is not in this build.
-      {{"-cursor_info", "a.go:3", "lib/codec"}, 2, "not built yet"},
   };
   for (const Fail& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));

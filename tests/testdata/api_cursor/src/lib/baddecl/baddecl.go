@@ -1,0 +1,7 @@
+package baddecl
+
+func F() {}
+
+) bad top level
+
+func G() int { return 1 }
