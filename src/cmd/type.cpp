@@ -45,13 +45,17 @@ bool PkgWalker::isBinaryPkg(const std::string& path) const { return isStdPkg(pat
 base::Result<gobuild::Package> PkgWalker::importPath(const std::string& path, unsigned mode, const std::string& srcDir) {
   gobuild::Package p;
   base::Error err;
-  // Outside modules the importer's directory is not passed on, so vendor
-  // trees stay unsearched as before.
-  auto modules = gobuild::modulesFor(context, srcDir);
-  bool inModule = !modules.ok() || *modules != nullptr;
-  if (base::filepath::isAbs(path)) err = context.ImportDir(p, path, mode | gobuild::ModuleDirs);
-  else if (isStdPkg(path)) err = ImportStdPkg(context, path, mode, p);
-  else err = context.Import(p, path, inModule ? srcDir : "", mode);
+  if (base::filepath::isAbs(path)) {
+    err = context.ImportDir(p, path, mode | gobuild::ModuleDirs);
+  } else if (isStdPkg(path)) {
+    err = ImportStdPkg(context, path, mode, p);
+  } else {
+    // Outside modules the importer's directory is not passed on, so vendor
+    // trees stay unsearched as before.
+    auto modules = gobuild::modulesFor(context, srcDir);
+    bool inModule = !modules.ok() || *modules != nullptr;
+    err = context.Import(p, path, inModule ? srcDir : "", mode);
+  }
   if (err) return err;
   return p;
 }

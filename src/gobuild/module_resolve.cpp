@@ -393,19 +393,19 @@ std::vector<std::pair<std::string, std::string>> ModuleSet::packageRoots() const
   return out;
 }
 
-base::Result<const ModuleSet*> modulesFor(const Context& ctxt, std::string_view dirIn) {
-  if (ctxt.GO111MODULE == "off" || dirIn.empty()) return static_cast<const ModuleSet*>(nullptr);
-  auto abs = base::filepath::abs(dirIn);
-  if (!abs.ok()) return static_cast<const ModuleSet*>(nullptr);
-  std::string dir = *abs;
-  std::string sub;
-  // The Go root's own go.mod files (std, cmd) are no main modules: its
-  // packages keep the Go root's rules.
-  if (!ctxt.GOROOT.empty() && (ctxt.hasSubdir(base::filepath::join(ctxt.GOROOT, "src"), dir, &sub) ||
-                               base::filepath::clean(ctxt.GOROOT) + "/src" == dir))
-    return static_cast<const ModuleSet*>(nullptr);
+// The nearest go.mod and go.work at or above dir (go.work as GOWORK names
+// it, none for "off"). Remembered per directory: the importers ask for the
+// same few directories again and again.
+std::pair<std::string, std::string> moduleFilesAbove(const std::string& dir, const std::string& gowork) {
+  static std::mutex mu;
+  static auto* known = new std::map<std::string, std::pair<std::string, std::string>>();
+  std::string key = gowork + "\n" + dir;
+  {
+    std::lock_guard<std::mutex> lock(mu);
+    if (auto it = known->find(key); it != known->end()) return it->second;
+  }
   std::string goMod, goWork;
-  if (ctxt.GOWORK != "off" && !ctxt.GOWORK.empty()) goWork = ctxt.GOWORK;
+  if (gowork != "off" && !gowork.empty()) goWork = gowork;
   // As the go command does, a go.mod or go.work left in the system's
   // temporary directory itself is ignored.
   std::string tempRoot = base::filepath::clean(base::tempDir());
@@ -420,7 +420,7 @@ base::Result<const ModuleSet*> modulesFor(const Context& ctxt, std::string_view 
       std::string f = base::filepath::join(d, "go.mod");
       if (base::exists(f) && !base::isDir(f)) goMod = f;
     }
-    if (goWork.empty() && ctxt.GOWORK != "off") {
+    if (goWork.empty() && gowork != "off") {
       std::string f = base::filepath::join(d, "go.work");
       if (base::exists(f) && !base::isDir(f)) goWork = f;
     }
@@ -428,6 +428,23 @@ base::Result<const ModuleSet*> modulesFor(const Context& ctxt, std::string_view 
     if (up == d) break;
     d = up;
   }
+  std::lock_guard<std::mutex> lock(mu);
+  known->emplace(key, std::pair{goMod, goWork});
+  return {goMod, goWork};
+}
+
+base::Result<const ModuleSet*> modulesFor(const Context& ctxt, std::string_view dirIn) {
+  if (ctxt.GO111MODULE == "off" || dirIn.empty()) return static_cast<const ModuleSet*>(nullptr);
+  auto abs = base::filepath::abs(dirIn);
+  if (!abs.ok()) return static_cast<const ModuleSet*>(nullptr);
+  std::string dir = *abs;
+  std::string sub;
+  // The Go root's own go.mod files (std, cmd) are no main modules: its
+  // packages keep the Go root's rules.
+  if (!ctxt.GOROOT.empty() && (ctxt.hasSubdir(base::filepath::join(ctxt.GOROOT, "src"), dir, &sub) ||
+                               base::filepath::clean(ctxt.GOROOT) + "/src" == dir))
+    return static_cast<const ModuleSet*>(nullptr);
+  auto [goMod, goWork] = moduleFilesAbove(dir, ctxt.GOWORK);
   if (goWork.empty() && goMod.empty()) return static_cast<const ModuleSet*>(nullptr);
   // GO111MODULE=auto turns module mode on only where a go.mod is found.
   if (ctxt.GO111MODULE == "auto" && goMod.empty()) return static_cast<const ModuleSet*>(nullptr);

@@ -9,8 +9,8 @@ namespace {
 using gobuild::parseModFile;
 using gobuild::parseWorkFile;
 
-TEST(ModFile, FullSyntax) {
-  const char* text =
+const char* fullModFile() {
+  return
       "// Deprecated: use example.com/new.\n"
       "module \"example.com/m\" // the module\n"
       "\n"
@@ -34,7 +34,10 @@ TEST(ModFile, FullSyntax) {
       "retract v1.0.1 // published by mistake\n"
       "retract [v1.1.0, v1.1.9]\n"
       "retract ()\n";
-  auto m = parseModFile("go.mod", text);
+}
+
+TEST(ModFile, FullSyntax) {
+  auto m = parseModFile("go.mod", fullModFile());
   ASSERT_TRUE(m.ok()) << m.error().message();
   EXPECT_EQ(m->module, "example.com/m");
   EXPECT_EQ(m->goVersion, "1.19");
@@ -165,6 +168,36 @@ TEST(ModuleEscape, SemverOrder) {
   EXPECT_LT(gobuild::compareSemver("master", "v0.0.1"), 0);
   EXPECT_TRUE(gobuild::isStandardImportPath("net/http"));
   EXPECT_FALSE(gobuild::isStandardImportPath("example.com/x"));
+}
+
+// Every prefix of a well-formed file and every single-byte change of it
+// either parses or fails with a located message; nothing crashes.
+TEST(ModFile, DamagedInputFailsCleanly) {
+  const std::string text = fullModFile();
+  auto check = [](const std::string& t, bool work) {
+    if (work) {
+      auto w = parseWorkFile("go.work", t);
+      if (!w.ok()) {
+        EXPECT_TRUE(w.error().message().rfind("go.work:", 0) == 0) << w.error().message();
+      }
+      return;
+    }
+    auto m = parseModFile("go.mod", t);
+    if (!m.ok()) {
+      EXPECT_TRUE(m.error().message().rfind("go.mod:", 0) == 0) << m.error().message();
+    }
+  };
+  const char replacements[] = {'\0', '"', '`', '(', ')', '[', ']', ',', '=', '>', '/', '\n', ' ', 'v', '\xff', '!'};
+  for (size_t i = 0; i <= text.size(); i++) {
+    check(text.substr(0, i), false);
+    check(text.substr(0, i), true);
+    if (i == text.size()) break;
+    for (char c : replacements) {
+      std::string t = text;
+      t[i] = c;
+      check(t, false);
+    }
+  }
 }
 
 }  // namespace

@@ -118,9 +118,13 @@ struct Fixture {
     put(vmain / "vendor/example.com/v/w/w.go", "package w\n\nvar Y = 3\n");
     put(vmain / "main.go", "package main\n\nimport \"example.com/v\"\n\nvar _ = v.X\n\nfunc main() {}\n");
 
-    put(work / "go.work", "go 1.19\n\nuse (\n\t./a\n\t./b // the second\n)\n");
-    put(work / "a/go.mod", "module example.com/a\n\ngo 1.19\n");
-    put(work / "a/a.go", "package a\n\nimport \"example.com/b/lib\"\n\nvar A = lib.B\n");
+    // The workspace's replacement wins over the module's own.
+    put(work / "go.work", "go 1.19\n\nuse (\n\t./a\n\t./b // the second\n)\n\nreplace example.com/wdep => ./wdep\n");
+    put(work / "a/go.mod", "module example.com/a\n\ngo 1.19\n\nrequire example.com/wdep v1.0.0\n\n"
+                           "replace example.com/wdep => ../nowhere\n");
+    put(work / "a/a.go", "package a\n\nimport (\n\t\"example.com/b/lib\"\n\t\"example.com/wdep\"\n)\n\nvar A = lib.B + wdep.W\n");
+    put(work / "wdep/go.mod", "module example.com/wdep\n\ngo 1.19\n");
+    put(work / "wdep/w.go", "package wdep\n\nconst W = 1\n");
     put(work / "b/go.mod", "module example.com/b\n\ngo 1.19\n");
     put(work / "b/lib/lib.go", "// Package lib is the workspace's second module.\npackage lib\n\nvar B = 2\n");
   }

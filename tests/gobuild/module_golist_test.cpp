@@ -127,7 +127,7 @@ TEST_F(ModuleGoList, RecordsEqualGoList) {
       {"vendored", fx->vmain.string(), {"example.com/v", "example.com/v/w", "example.com/vmain", "."}, vendorEnv},
       {"vendored by default", fx->vmain.string(), {"example.com/v", "."},
        {"GOPATH=" + (fx->top / "gopath").string(), "GO111MODULE=", "GOFLAGS=", "GOPROXY=off", "GOWORK=off"}},
-      {"workspace", (fx->work / "a").string(), {"example.com/a", "example.com/b/lib", "."}, workEnv},
+      {"workspace", (fx->work / "a").string(), {"example.com/a", "example.com/b/lib", "example.com/wdep", "."}, workEnv},
   };
   int agreeing = 0, total = 0;
   for (const Case& c : cases) {
