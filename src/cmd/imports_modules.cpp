@@ -57,7 +57,8 @@ void walkModule(const std::string& root, const std::string& modulePath, bool isV
 
 void setImportsFile(const std::string& filename) {
   std::string dir = base::filepath::dir(filename);
-  if (!base::isDir(dir)) dir = ".";
+  // Not dir = ".": g++ 12 gives a false -Wrestrict warning on that assignment.
+  if (!base::isDir(dir)) dir.assign(1, '.');
   auto abs = base::filepath::abs(dir);
   std::lock_guard<std::mutex> lock(fileDirMu);
   fileDirValue = abs.ok() ? *abs : std::string();
