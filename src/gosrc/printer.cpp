@@ -1,6 +1,7 @@
 // Printer core: the output with its source and output positions, pending
 // white space, and the interleaving of comments with the printed tokens.
 #include <algorithm>
+#include <limits>
 
 #include "gosrc/printer_impl.h"
 #include "gosrc/tabwriter.h"
@@ -20,9 +21,17 @@ Printer::Printer(const FileSet& fset, const PrinterConfig& cfg, SizeCache* sizes
 
 Loc Printer::locFor(Pos p) const {
   if (!isValid(p)) return Loc{};
+  if (file_ != nullptr) {
+    // Most lookups fall on the line of the one before.
+    int off = p - file_->base();
+    if (off >= lastStart_ && off < lastEnd_ && off <= file_->size()) {
+      return Loc{off, lastLine_, off - lastStart_ + 1};
+    }
+  }
   if (file_ == nullptr || p < file_->base() || p > file_->base() + file_->size()) {
     file_ = fset_.file(p);
     lastLine_ = 1;
+    lastStart_ = lastEnd_ = 0;
     if (file_ == nullptr) return Loc{};
   }
   int off = p - file_->base();
@@ -67,6 +76,8 @@ Loc Printer::locFor(Pos p) const {
     if (line == 0) line = 1;
   }
   lastLine_ = line;
+  lastStart_ = lines[line - 1];
+  lastEnd_ = line < count ? lines[line] : std::numeric_limits<int>::max();
   return Loc{off, line, off - lines[line - 1] + 1};
 }
 

@@ -139,6 +139,7 @@ class Printer {
   SizeCache* sizes_;
   mutable const TokenFile* file_ = nullptr;  // the file of the last position looked up
   mutable int lastLine_ = 1;                 // the line of the last position looked up in file_
+  mutable int lastStart_ = 0, lastEnd_ = 0;  // offsets of that line's start and of the next line's
 
   std::string output_;
   Loc pos_;   // current position in the source, estimated where unknown

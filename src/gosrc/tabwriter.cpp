@@ -1,17 +1,45 @@
 #include "gosrc/tabwriter.h"
 
+#include <bit>
+#include <cstring>
+
 namespace gosrc {
 
 namespace {
 
-// Columns taken by s: one per rune, escape bytes excluded.
+// Columns taken by s: one per rune, escape bytes excluded. Eight bytes at a
+// time: nearly all Go source is ASCII, and every byte of it is a column.
 uint32_t runeWidth(std::string_view s) {
-  uint32_t n = 0;
-  for (unsigned char c : s) {
-    if ((c & 0xC0) != 0x80 && c != static_cast<unsigned char>(TabWriter::Escape)) n++;
+  constexpr uint64_t high = 0x8080808080808080ull, low7 = 0x7F7F7F7F7F7F7F7Full;
+  const char* p = s.data();
+  const size_t size = s.size();
+  size_t skip = 0;  // continuation and escape bytes
+  size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    uint64_t x;
+    std::memcpy(&x, p + i, 8);
+    if ((x & high) == 0) continue;
+    uint64_t cont = x & ~(x << 1) & high;  // 10xxxxxx
+    uint64_t y = ~x;                        // escape bytes become zero bytes
+    uint64_t esc = ~(((y & low7) + low7) | y) & high;
+    skip += static_cast<size_t>(std::popcount(cont) + std::popcount(esc));
   }
-  return n;
+  for (; i < size; i++) {
+    unsigned char c = static_cast<unsigned char>(p[i]);
+    if ((c & 0xC0) == 0x80 || c == static_cast<unsigned char>(TabWriter::Escape)) skip++;
+  }
+  return static_cast<uint32_t>(size - skip);
 }
+
+// The bytes write must stop at: cell and line ends and escapes.
+struct SpecialBytes {
+  bool at[256] = {};
+  SpecialBytes() {
+    for (unsigned char c : {'\t', '\v', '\n', '\f'}) at[c] = true;
+    at[static_cast<unsigned char>(TabWriter::Escape)] = true;
+  }
+};
+const SpecialBytes specialBytes;
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -68,16 +96,20 @@ void TabWriter::endLine() { lineEnd_.push_back(cells_.size()); }
 
 void TabWriter::write(std::string_view text) {
   size_t n = 0;  // start of the text not yet added to the cell
-  for (size_t i = 0; i < text.size(); i++) {
-    char ch = text[i];
+  const size_t size = text.size();
+  for (size_t i = 0; i < size; i++) {
     if (escaping_) {
-      if (ch == Escape) {
-        addText(text.substr(n, i + 1 - n));
-        n = i + 1;
-        escaping_ = false;
-      }
+      const void* close = std::memchr(text.data() + i, Escape, size - i);
+      if (close == nullptr) break;
+      i = static_cast<size_t>(static_cast<const char*>(close) - text.data());
+      addText(text.substr(n, i + 1 - n));
+      n = i + 1;
+      escaping_ = false;
       continue;
     }
+    while (i < size && !specialBytes.at[static_cast<unsigned char>(text[i])]) i++;
+    if (i == size) break;
+    char ch = text[i];
     switch (ch) {
       case '\t':
       case '\v':
