@@ -75,31 +75,32 @@ void Checker::error(Pos pos, std::string msg, bool soft) {
 }
 
 void Checker::recordDef(Ident* id, Object* obj) {
-  if (info && info->recordDefs && id) info->defs[id] = obj;
+  if (info && info->recordDefs && id) info->defs.record(id, obj);
 }
 void Checker::recordUse(Ident* id, Object* obj) {
-  if (info && info->recordUses && id) info->uses[id] = obj;
+  if (info && info->recordUses && id) info->uses.record(id, obj);
 }
 void Checker::recordSelection(SelectorExpr* e, Selection::Kind k, Type* recv, Object* obj, std::vector<int> index,
                               bool indirect) {
   recordUse(e->sel, obj);
   if (info && info->recordSelections) {
-    Selection& s = info->selections[e];
+    Selection s;
     s.kind = k;
     s.recv = recv;
     s.obj = obj;
     s.index = std::move(index);
     s.indirect = indirect;
+    info->selections.record(e, std::move(s));
   }
 }
 void Checker::recordType(Expr* e, const Operand& x) {
-  if (info && info->recordTypes && e) info->types[e] = TypeAndValue{x.mode, x.type, x.val};
+  if (info && info->recordTypes && e) info->types.record(e, TypeAndValue{x.mode, x.type, x.val});
 }
 void Checker::recordScope(Node* n, Scope* s) {
-  if (info && info->recordScopes && n) info->scopes[n] = s;
+  if (info && info->recordScopes && n) info->scopes.record(n, s);
 }
 void Checker::recordImplicit(Node* n, Object* o) {
-  if (info && info->recordImplicits && n) info->implicits[n] = o;
+  if (info && info->recordImplicits && n) info->implicits.record(n, o);
 }
 
 void Checker::declare(Scope* s, Ident* id, Object* obj, Pos scopePos) {
