@@ -77,6 +77,8 @@ Lookup lookupCallee(Walker& w, Ident* id, CallExpr* call) {
 Lookup prefixed(Lookup r, std::optional<Kind> k, const std::string& prefix, Expr* x) {
   if (!r.ok() || !r->has_value()) return r;
   TypeInfo& t = **r;
+  // On the package name of *pkg.T the cursor is on no type.
+  if (t.kind == Kind::Import) return r;
   if (k) t.kind = *k;
   t.name = prefix + t.name;
   if (!t.type.empty()) t.type = prefix + t.type;

@@ -5,6 +5,7 @@ import (
 	"errors"
 	"fmt"
 	"lib/dep"
+	"net/url"
 	"os"
 	str "strings"
 )
@@ -113,6 +114,22 @@ func Map[T, U any](xs []T, f func(T) U) []U {
 		out = append(out, f(x))
 	}
 	return out
+}
+
+func Channels(ch chan int, any interface{}) *url.URL {
+	select {
+	case got := <-ch:
+		_ = got
+	default:
+	}
+	switch w := any.(type) {
+	case int, string:
+		_ = w
+	case *url.URL:
+		return w
+	}
+	u, _ := url.Parse("x")
+	return u
 }
 
 func Generic() {

@@ -1,0 +1,16 @@
+package order
+
+func f() (int, error) { return 0, nil }
+
+var z = "pkg"
+
+func G() {
+	y, err := f()
+	_, _ = y, err
+}
+
+func H() {
+	_ = z
+	z := 1.5
+	_ = z
+}
