@@ -152,4 +152,46 @@ TEST_F(ModuleResolve, Errors) {
   }
 }
 
+TEST_F(ModuleResolve, WhenVendorIsUsed) {
+  struct Case {
+    const char* name;
+    const char* goVersion;
+    const char* modulesTxt;  // nullptr: no vendor/modules.txt
+    const char* goflags;
+    bool vendor;
+  };
+  const Case cases[] = {
+      {"consistent", "1.19", "# example.com/v v1.0.0\n## explicit\nexample.com/v\n", "", true},
+      {"explicit with go version", "1.17", "# example.com/v v1.0.0\n## explicit; go 1.16\nexample.com/v\n", "", true},
+      {"go older than 1.14", "1.13", "# example.com/v v1.0.0\n## explicit\nexample.com/v\n", "", false},
+      {"other version vendored", "1.19", "# example.com/v v0.9.0\n## explicit\nexample.com/v\n", "", false},
+      {"not marked explicit", "1.19", "# example.com/v v1.0.0\nexample.com/v\n", "", false},
+      {"no modules.txt", "1.19", nullptr, "", false},
+      {"-mod=mod wins", "1.19", "# example.com/v v1.0.0\n## explicit\nexample.com/v\n", "-mod=mod", false},
+      {"-mod=vendor forces it", "1.13", nullptr, "-mod=vendor", true},
+      {"last -mod counts", "1.19", nullptr, "-mod=mod --mod=vendor", true},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    fs::path dir = fx->top / ("vendorcase" + std::to_string(n++));
+    moduletest::put(dir / "go.mod", std::string("module example.com/vc\n\ngo ") + c.goVersion +
+                                        "\n\nrequire example.com/v v1.0.0\n");
+    if (c.modulesTxt != nullptr) moduletest::put(dir / "vendor/modules.txt", c.modulesTxt);
+    moduletest::put(dir / "vendor/example.com/v/v.go", "package v\n");
+    auto set = gobuild::modulesFor(contextFor(with(fx->env(), std::string("GOFLAGS=") + c.goflags)), dir.string());
+    ASSERT_TRUE(set.ok() && *set != nullptr) << c.name;
+    EXPECT_EQ((*set)->vendor, c.vendor) << c.name;
+    gobuild::Package p;
+    base::Error err = contextFor(with(fx->env(), std::string("GOFLAGS=") + c.goflags)).Import(p, "example.com/v", dir.string());
+    if (c.vendor) {
+      EXPECT_FALSE(err) << c.name << ": " << err.message();
+      EXPECT_EQ(p.Dir, (dir / "vendor/example.com/v").string()) << c.name;
+      EXPECT_EQ(p.Root, "") << c.name;
+    } else {
+      // Not in the test cache: module mode reports it missing.
+      EXPECT_TRUE(err) << c.name;
+    }
+  }
+}
+
 }  // namespace
