@@ -64,6 +64,21 @@ struct CursorInfo {
 
 // What a cursor lookup found: nothing (no value), or an error that ends it.
 using Lookup = base::Result<std::optional<TypeInfo>>;
+inline Lookup notFound() { return std::optional<TypeInfo>(); }
+inline Lookup foundInfo(Kind k, std::string name, std::string type, gosrc::Expr* x, gosrc::Node* t) {
+  return std::optional<TypeInfo>(TypeInfo{k, std::move(name), std::move(type), x, t});
+}
+
+// Bounds the lookup's recursion: deep nesting only comes from bad input,
+// and loops of names only from code that does not compile.
+struct NestGuard {
+  int& depth;
+  explicit NestGuard(int& d) : depth(++d) {}
+  ~NestGuard() { depth--; }
+  NestGuard(const NestGuard&) = delete;
+  NestGuard& operator=(const NestGuard&) = delete;
+  bool tooDeep(int max) const { return depth > max; }
+};
 
 // The request of -cursor_info "file.go:pos": false (and nothing set) when
 // the text has no colon; pos stays 0 when the number does not read.

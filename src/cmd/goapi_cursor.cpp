@@ -56,8 +56,10 @@ std::string oneLine(const std::string& s) {
 std::string cursorReport(Walker& w, const TypeInfo& info) {
   std::string name = oneLine(info.name), type = oneLine(info.type);
   std::string out;
-  if (name == type || type.empty()) out += base::sprintf("info, %s, %s\n", kindString(info.kind), name);
-  else out += base::sprintf("info, %s, %s, %s\n", kindString(info.kind), name, type);
+  if (name == type || type.empty())
+    out += base::sprintf("info, %s, %s\n", kindString(info.kind), name);
+  else
+    out += base::sprintf("info, %s, %s, %s\n", kindString(info.kind), name, type);
   if (info.kind == Kind::Import || info.kind == Kind::Package) {
     if (Package* p = w.findPackage(info.name)) out += "help, " + p->name + "\n";
   }
@@ -103,7 +105,7 @@ void Walker::runCursorLookup(Package* pkg) {
 Lookup Walker::lookupFile(File* f, Pos p) {
   if (inRange(f->name, p)) {
     std::string n(f->name->name);
-    return std::optional<TypeInfo>(TypeInfo{Kind::Package, n, n, f->name, f->name});
+    return foundInfo(Kind::Package, n, n, f->name, f->name);
   }
   for (Decl* d : f->decls) {
     if (is<GenDecl>(d)) {
@@ -147,19 +149,15 @@ void Walker::recordTypeParams(FieldList* tparams) {
 
 namespace {
 
-std::optional<TypeInfo> found(Kind k, std::string name, std::string type, Expr* x, Node* t) {
-  return TypeInfo{k, std::move(name), std::move(type), x, t};
-}
-
 // A type parameter under the cursor: the type it stands for is its constraint.
 Lookup typeParamAt(Walker& w, FieldList* tparams, Pos p) {
-  if (tparams == nullptr || !inRange(tparams, p)) return std::optional<TypeInfo>();
+  if (tparams == nullptr || !inRange(tparams, p)) return notFound();
   for (Field* field : tparams->list) {
     if (inRange(field->type, p)) return w.lookupExpr(field->type, p);
     for (Ident* n : field->names)
-      if (inRange(n, p)) return found(Kind::Type, std::string(n->name), w.nodeString(field->type), n, n);
+      if (inRange(n, p)) return foundInfo(Kind::Type, std::string(n->name), w.nodeString(field->type), n, n);
   }
-  return std::optional<TypeInfo>();
+  return notFound();
 }
 
 // The type parameters a receiver declares: the names in List[K, V].
@@ -181,7 +179,7 @@ void recordReceiverTypeParams(Walker& w, FieldList* recv) {
 // A parameter name under the cursor reads as kind param with its own type text.
 Lookup paramAt(Walker& w, FieldList* fl, Pos p, bool* done) {
   *done = false;
-  if (fl == nullptr) return std::optional<TypeInfo>();
+  if (fl == nullptr) return notFound();
   for (Field* field : fl->list) {
     if (!inRange(field, p)) continue;
     if (inRange(field->type, p)) {
@@ -194,10 +192,10 @@ Lookup paramAt(Walker& w, FieldList* fl, Pos p, bool* done) {
       if (!r.ok() || !r->has_value()) continue;
       auto t = w.varValueType(field->type, 0);
       *done = true;
-      return found(Kind::Param, std::string(n->name), t.ok() ? *t : (*r)->type, n, (*r)->t);
+      return foundInfo(Kind::Param, std::string(n->name), t.ok() ? *t : (*r)->type, n, (*r)->t);
     }
   }
-  return std::optional<TypeInfo>();
+  return notFound();
 }
 
 }  // namespace
@@ -211,7 +209,7 @@ Lookup Walker::lookupFuncBody(BlockStmt* body, Pos p) {
 
 static Lookup lookupFuncDecl(Walker& w, FuncDecl* fd, Pos p) {
   FuncType* ft = fd->type;
-  if (ft == nullptr) return std::optional<TypeInfo>();
+  if (ft == nullptr) return notFound();
   w.recordTypeParams(ft->typeParams);
   recordReceiverTypeParams(w, fd->recv);
   if (inRange(ft->typeParams, p)) return typeParamAt(w, ft->typeParams, p);
@@ -234,12 +232,12 @@ static Lookup lookupFuncDecl(Walker& w, FuncDecl* fd, Pos p) {
   std::string name(fd->name->name);
   std::string type = w.nodeString(w.namelessType(ft));
   if (fd->recv) {
-    if (fd->recv->list.empty()) return std::optional<TypeInfo>();
+    if (fd->recv->list.empty()) return notFound();
     auto [base, qualified] = baseTypeName(fd->recv->list[0]->type);
-    if (base.empty()) return std::optional<TypeInfo>();
-    return found(Kind::Method, base + "." + name, type, fd->name, ft);
+    if (base.empty()) return notFound();
+    return foundInfo(Kind::Method, base + "." + name, type, fd->name, ft);
   }
-  return found(Kind::Func, name, type, fd->name, ft);
+  return foundInfo(Kind::Func, name, type, fd->name, ft);
 }
 
 Lookup Walker::lookupDecl(Decl* d, Pos p, bool local) {
@@ -253,38 +251,42 @@ Lookup Walker::lookupDecl(Decl* d, Pos p, bool local) {
       for (size_t i = 0; i < g->specs.size(); i++) {
         Spec* s = g->specs[i];
         bool here = inRange(s, p);
-        Lookup r = std::optional<TypeInfo>();
-        if (g->tok == Token::CONST) r = lookupConst(g, i, p, local);
-        else if (g->tok == Token::VAR && is<ValueSpec>(s)) r = lookupVar(static_cast<ValueSpec*>(s), p, local);
-        else if (g->tok == Token::TYPE && is<TypeSpec>(s) && here) r = lookupType(static_cast<TypeSpec*>(s), p, local);
+        Lookup r = notFound();
+        if (g->tok == Token::CONST)
+          r = lookupConst(g, i, p, local);
+        else if (g->tok == Token::VAR && is<ValueSpec>(s))
+          r = lookupVar(static_cast<ValueSpec*>(s), p, local);
+        else if (g->tok == Token::TYPE && is<TypeSpec>(s) && here)
+          r = lookupType(static_cast<TypeSpec*>(s), p, local);
         // Specs before the cursor only record their names.
         if (here) return r;
       }
       if (g->tok == Token::TYPE && inRange(g, p))
         return Error(base::sprintf("not lookupDecl %v %s", fset.position(g->pos()).String(), std::string(typeName(g))));
-      return std::optional<TypeInfo>();
+      return notFound();
     }
     case Token::IMPORT: {
       for (Spec* s : g->specs) {
         auto* is = as<ImportSpec>(s);
         if (is == nullptr || is->path == nullptr) continue;
         auto path = base::unquote(is->path->value);
-        if (!path.ok()) return std::optional<TypeInfo>();
+        if (!path.ok()) return notFound();
         if (!inRange(is, p)) continue;
         std::string name = is->name ? std::string(is->name->name) : path->substr(path->rfind('/') + 1);
         Expr* x = is->name ? static_cast<Expr*>(is->name) : is->path;
-        return found(Kind::Import, name, *path, x, is->path);
+        return foundInfo(Kind::Import, name, *path, x, is->path);
       }
-      return std::optional<TypeInfo>();
+      return notFound();
     }
     default:
-      return Error(base::sprintf("unknown token type %d %s in GenDecl", static_cast<int>(g->tok), std::string(typeName(g))));
+      return Error(
+          base::sprintf("unknown token type %d %s in GenDecl", static_cast<int>(g->tok), std::string(typeName(g))));
   }
 }
 
 Lookup Walker::lookupConst(GenDecl* g, size_t specIndex, Pos p, bool local) {
   auto* spec = as<ValueSpec>(g->specs[specIndex]);
-  if (spec == nullptr) return std::optional<TypeInfo>();
+  if (spec == nullptr) return notFound();
   if (inRange(spec->type, p)) return lookupExpr(spec->type, p);
   for (Expr* v : spec->values)
     if (inRange(v, p)) return lookupExpr(v, p);
@@ -307,13 +309,15 @@ Lookup Walker::lookupConst(GenDecl* g, size_t specIndex, Pos p, bool local) {
       Expr* v = i < src->values.size() ? src->values[i] : nullptr;
       auto r = constValueType(v);
       T = r.ok() ? *r : "unknown-type";
-      if (!r.ok()) logv(base::sprintf("unknown kind in const %q (%s): %v", name, std::string(typeName(v)), r.error().message()));
+      if (!r.ok())
+        logv(base::sprintf("unknown kind in const %q (%s): %v", name, std::string(typeName(v)), r.error().message()));
     }
     if (local && name != "_") localvar[name] = ExprType{n, T};
-    if (here) return found(Kind::Const, name, T, n, n);
+    if (here) return foundInfo(Kind::Const, name, T, n, n);
   }
-  if (inRange(spec, p) && !spec->names.empty()) logv(base::sprintf("const %q, values: %s", spec->names[0]->name, dumpNode(spec)));
-  return std::optional<TypeInfo>();
+  if (inRange(spec, p) && !spec->names.empty())
+    logv(base::sprintf("const %q, values: %s", spec->names[0]->name, dumpNode(spec)));
+  return notFound();
 }
 
 Lookup Walker::lookupVar(ValueSpec* spec, Pos p, bool local) {
@@ -323,7 +327,8 @@ Lookup Walker::lookupVar(ValueSpec* spec, Pos p, bool local) {
     if (inRange(v, p)) return lookupExpr(v, p);
   size_t nv = spec->values.size(), nn = spec->names.size();
   if (spec->type == nullptr && nv != nn && nv != 1)
-    return Error(base::sprintf("not lookup var local:%v value:%v type:s%s", local, nv, std::string(typeName(spec->type))));
+    return Error(
+        base::sprintf("not lookup var local:%v value:%v type:s%s", local, nv, std::string(typeName(spec->type))));
   for (size_t i = 0; i < nn; i++) {
     Ident* n = spec->names[i];
     bool here = inRange(n, p);
@@ -347,13 +352,13 @@ Lookup Walker::lookupVar(ValueSpec* spec, Pos p, bool local) {
                            name, std::string(typeName(at)), r.error().message(), fset.position(spec->pos()).String()));
     }
     if (local && name != "_") localvar[name] = ExprType{n, T};
-    if (here) return found(Kind::Var, name, T, n, at);
+    if (here) return foundInfo(Kind::Var, name, T, n, at);
   }
-  return std::optional<TypeInfo>();
+  return notFound();
 }
 
 Lookup Walker::lookupType(TypeSpec* spec, Pos p, bool) {
-  if (spec->name == nullptr || spec->type == nullptr) return std::optional<TypeInfo>();
+  if (spec->name == nullptr || spec->type == nullptr) return notFound();
   std::string name(spec->name->name);
   recordTypeParams(spec->typeParams);
   if (inRange(spec->typeParams, p)) return typeParamAt(*this, spec->typeParams, p);
@@ -363,29 +368,29 @@ Lookup Walker::lookupType(TypeSpec* spec, Pos p, bool) {
         if (inRange(field->type, p)) return lookupExpr(field->type, p);
         for (Ident* n : field->names)
           if (inRange(n, p))
-            return found(Kind::Field, name + "." + std::string(n->name), nodeString(namelessType(field->type)), n,
-                         field->type);
+            return foundInfo(Kind::Field, name + "." + std::string(n->name), nodeString(namelessType(field->type)), n,
+                             field->type);
       }
     }
-    return found(Kind::Struct, name, "struct", spec->name, st);
+    return foundInfo(Kind::Struct, name, "struct", spec->name, st);
   }
   if (auto* it = as<InterfaceType>(spec->type)) {
     if (inRange(it, p) && it->methods) {
       for (Field* field : it->methods->list) {
         for (Ident* n : field->names)
           if (inRange(n, p))
-            return found(Kind::Method, name + "." + std::string(n->name), nodeString(namelessType(field->type)), n,
-                         field->type);
+            return foundInfo(Kind::Method, name + "." + std::string(n->name), nodeString(namelessType(field->type)), n,
+                             field->type);
         if (inRange(field->type, p)) return lookupExpr(field->type, p);
       }
     }
-    return found(Kind::Interface, name, "interface", spec->name, it);
+    return foundInfo(Kind::Interface, name, "interface", spec->name, it);
   }
   if (inRange(spec->type, p)) {
     Lookup r = lookupExpr(spec->type, p);
     if (!r.ok() || r->has_value()) return r;
   }
-  return found(Kind::Type, name, nodeString(namelessType(spec->type)), spec->name, spec->type);
+  return foundInfo(Kind::Type, name, nodeString(namelessType(spec->type)), spec->name, spec->type);
 }
 
 static Lookup findLabel(Walker& w, Stmt* s, const std::string& name, int depth);
@@ -395,17 +400,17 @@ static Lookup findLabelIn(Walker& w, const List<Stmt*>& list, const std::string&
     Lookup r = findLabel(w, s, name, depth + 1);
     if (!r.ok() || r->has_value()) return r;
   }
-  return std::optional<TypeInfo>();
+  return notFound();
 }
 
 // Labels are declared anywhere in a function's statements, not only at its
 // top level; a function literal has labels of its own and is not entered.
 static Lookup findLabel(Walker& w, Stmt* s, const std::string& name, int depth) {
-  if (s == nullptr || depth > 1000) return std::optional<TypeInfo>();
+  if (s == nullptr || depth > 1000) return notFound();
   switch (s->kind) {
     case NodeKind::LabeledStmt: {
       auto* l = static_cast<LabeledStmt*>(s);
-      if (l->label && l->label->name == name) return found(Kind::Label, name, "branch", l->label, l->label);
+      if (l->label && l->label->name == name) return foundInfo(Kind::Label, name, "branch", l->label, l->label);
       return findLabel(w, l->stmt, name, depth + 1);
     }
     case NodeKind::BlockStmt: return findLabelIn(w, static_cast<BlockStmt*>(s)->list, name, depth);
@@ -422,7 +427,7 @@ static Lookup findLabel(Walker& w, Stmt* s, const std::string& name, int depth) 
     case NodeKind::SelectStmt: return findLabel(w, static_cast<SelectStmt*>(s)->body, name, depth + 1);
     case NodeKind::CaseClause: return findLabelIn(w, static_cast<CaseClause*>(s)->body, name, depth);
     case NodeKind::CommClause: return findLabelIn(w, static_cast<CommClause*>(s)->body, name, depth);
-    default: return std::optional<TypeInfo>();
+    default: return notFound();
   }
 }
 

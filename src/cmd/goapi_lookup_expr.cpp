@@ -13,19 +13,13 @@ using base::Error;
 
 namespace {
 
-const Lookup kNone = std::optional<TypeInfo>();
-
-std::optional<TypeInfo> found(Kind k, std::string name, std::string type, Expr* x, Node* t) {
-  return TypeInfo{k, std::move(name), std::move(type), x, t};
-}
-
 bool isPredeclaredType(const std::string& n) { return isBuiltinType(n) || n == "any" || n == "comparable"; }
 
 // The predeclared functions and constants: no declaration to show.
 const char* predeclaredValueType(const std::string& n) {
-  static const char* const funcs[] = {"append", "cap",   "clear", "close",   "complex", "copy", "delete", "imag",
-                                      "len",    "make",  "max",   "min",     "new",     "panic", "print", "println",
-                                      "real",   "recover"};
+  static const char* const funcs[] = {"append", "cap",   "clear", "close",   "complex", "copy",
+                                      "delete", "imag",  "len",   "make",    "max",     "min",
+                                      "new",    "panic", "print", "println", "real",    "recover"};
   for (const char* f : funcs)
     if (n == f) return "";
   if (n == "true" || n == "false") return "bool";
@@ -37,24 +31,28 @@ const char* predeclaredValueType(const std::string& n) {
 Lookup localName(Walker& w, Ident* id, const ExprType& v) {
   std::string name(id->name);
   if (auto tp = w.typeParams.find(v.X); tp != w.typeParams.end())
-    return found(Kind::Type, name, tp->second, id, v.X);
-  return found(Kind::Var, name, v.T, id, v.X);
+    return foundInfo(Kind::Type, name, tp->second, id, v.X);
+  return foundInfo(Kind::Var, name, v.T, id, v.X);
 }
 
 Lookup lookupIdent(Walker& w, Ident* id) {
   std::string n(id->name);
   Package* pkg = w.curPackage;
   if (auto it = w.localvar.find(n); it != w.localvar.end()) return localName(w, id, it->second);
-  if (auto it = pkg->interfaces.find(n); it != pkg->interfaces.end()) return found(Kind::Interface, n, "interface", id, it->second);
-  if (auto it = pkg->structs.find(n); it != pkg->structs.end()) return found(Kind::Struct, n, "struct", id, it->second);
-  if (auto it = pkg->types.find(n); it != pkg->types.end()) return found(Kind::Type, n, n, id, it->second);
-  if (auto it = pkg->vars.find(n); it != pkg->vars.end()) return found(Kind::Var, n, it->second.T, id, it->second.X);
-  if (auto it = pkg->consts.find(n); it != pkg->consts.end()) return found(Kind::Const, n, it->second.T, id, it->second.X);
+  if (auto it = pkg->interfaces.find(n); it != pkg->interfaces.end())
+    return foundInfo(Kind::Interface, n, "interface", id, it->second);
+  if (auto it = pkg->structs.find(n); it != pkg->structs.end())
+    return foundInfo(Kind::Struct, n, "struct", id, it->second);
+  if (auto it = pkg->types.find(n); it != pkg->types.end()) return foundInfo(Kind::Type, n, n, id, it->second);
+  if (auto it = pkg->vars.find(n); it != pkg->vars.end())
+    return foundInfo(Kind::Var, n, it->second.T, id, it->second.X);
+  if (auto it = pkg->consts.find(n); it != pkg->consts.end())
+    return foundInfo(Kind::Const, n, it->second.T, id, it->second.X);
   if (auto it = pkg->functions.find(n); it != pkg->functions.end())
-    return found(Kind::Func, n, w.nodeString(w.namelessType(it->second.ft)), id, it->second.ft);
-  if (Package* p = w.findPackage(n)) return found(Kind::Import, n, p->name, id, nullptr);
-  if (isPredeclaredType(n)) return found(Kind::Builtin, n, "", id, nullptr);
-  if (const char* t = predeclaredValueType(n)) return found(Kind::Builtin, n, t, id, nullptr);
+    return foundInfo(Kind::Func, n, w.nodeString(w.namelessType(it->second.ft)), id, it->second.ft);
+  if (Package* p = w.findPackage(n)) return foundInfo(Kind::Import, n, p->name, id, nullptr);
+  if (isPredeclaredType(n)) return foundInfo(Kind::Builtin, n, "", id, nullptr);
+  if (const char* t = predeclaredValueType(n)) return foundInfo(Kind::Builtin, n, t, id, nullptr);
   return Error(base::sprintf("lookup unknown ident %v", n));
 }
 
@@ -63,14 +61,17 @@ Lookup lookupCallee(Walker& w, Ident* id, CallExpr* call) {
   std::string n(id->name);
   Package* pkg = w.curPackage;
   if (auto it = w.localvar.find(n); it != w.localvar.end()) return localName(w, id, it->second);
-  if (auto it = pkg->vars.find(n); it != pkg->vars.end()) return found(Kind::Var, n, it->second.T, call, it->second.X);
+  if (auto it = pkg->vars.find(n); it != pkg->vars.end())
+    return foundInfo(Kind::Var, n, it->second.T, call, it->second.X);
   if (auto it = pkg->functions.find(n); it != pkg->functions.end())
-    return found(Kind::Func, n, w.nodeString(w.namelessType(it->second.ft)), id, it->second.ft);
-  if (auto it = pkg->interfaces.find(n); it != pkg->interfaces.end()) return found(Kind::Interface, n, "interface", id, it->second);
-  if (auto it = pkg->structs.find(n); it != pkg->structs.end()) return found(Kind::Struct, n, "struct", id, it->second);
-  if (auto it = pkg->types.find(n); it != pkg->types.end()) return found(Kind::Type, n, n, id, it->second);
-  if (isPredeclaredType(n)) return found(Kind::Builtin, n, "", id, nullptr);
-  if (const char* t = predeclaredValueType(n); t && *t == 0) return found(Kind::Builtin, n, "", id, nullptr);
+    return foundInfo(Kind::Func, n, w.nodeString(w.namelessType(it->second.ft)), id, it->second.ft);
+  if (auto it = pkg->interfaces.find(n); it != pkg->interfaces.end())
+    return foundInfo(Kind::Interface, n, "interface", id, it->second);
+  if (auto it = pkg->structs.find(n); it != pkg->structs.end())
+    return foundInfo(Kind::Struct, n, "struct", id, it->second);
+  if (auto it = pkg->types.find(n); it != pkg->types.end()) return foundInfo(Kind::Type, n, n, id, it->second);
+  if (isPredeclaredType(n)) return foundInfo(Kind::Builtin, n, "", id, nullptr);
+  if (const char* t = predeclaredValueType(n); t && *t == 0) return foundInfo(Kind::Builtin, n, "", id, nullptr);
   return Error(base::sprintf("lookup unknown ident %v", n));
 }
 
@@ -140,12 +141,12 @@ Lookup lookupCompositeLit(Walker& w, CompositeLit* cl, Pos p, const std::string&
       if (fieldId) {
         std::string ft = w.nodeString(w.namelessType(fieldType));
         if (!pkgName.empty()) ft = w.pkgRetType(pkgName, ft);
-        return found(Kind::Field, name + "." + std::string(key->name), ft, key, fieldId);
+        return foundInfo(Kind::Field, name + "." + std::string(key->name), ft, key, fieldId);
       }
     }
     return lookupElement(w, e, p, elem);
   }
-  return cl->type ? w.lookupExpr(cl->type, p) : kNone;
+  return cl->type ? w.lookupExpr(cl->type, p) : notFound();
 }
 
 Lookup lookupSelectorExpr(Walker& w, SelectorExpr* se, Pos p) {
@@ -156,7 +157,8 @@ Lookup lookupSelectorExpr(Walker& w, SelectorExpr* se, Pos p) {
   auto t = w.varValueType(x, 0);
   if (!t.ok()) {
     if (is<SelectorExpr>(x)) return t.error();
-    return Error(base::sprintf("unknown lookup selector expr: %s %s.%s", std::string(typeName(x)), w.nodeString(x), sel));
+    return Error(
+        base::sprintf("unknown lookup selector expr: %s %s.%s", std::string(typeName(x)), w.nodeString(x), sel));
   }
   return w.lookupSelector(*t, sel);
 }
@@ -178,15 +180,13 @@ Lookup lookupCall(Walker& w, CallExpr* call, Pos p) {
     }
   }
   switch (f ? f->kind : NodeKind::BadExpr) {
-    case NodeKind::ParenExpr:
-      return w.lookupExpr(static_cast<ParenExpr*>(f)->x, p);
+    case NodeKind::ParenExpr: return w.lookupExpr(static_cast<ParenExpr*>(f)->x, p);
     case NodeKind::FuncLit: {
       auto* fl = static_cast<FuncLit*>(f);
       if (inRange(fl->body, p)) return w.lookupFuncBody(fl->body, p);
       return w.lookupExpr(fl, p);
     }
-    case NodeKind::Ident:
-      return lookupCallee(w, static_cast<Ident*>(f), call);
+    case NodeKind::Ident: return lookupCallee(w, static_cast<Ident*>(f), call);
     case NodeKind::SelectorExpr: {
       auto* se = static_cast<SelectorExpr*>(f);
       std::string sel(se->sel->name);
@@ -203,7 +203,7 @@ Lookup lookupCall(Walker& w, CallExpr* call, Pos p) {
         }
         std::string key = T + "." + sel;
         if (auto it = w.curPackage->functions.find(key); it != w.curPackage->functions.end())
-          return found(Kind::Method, key, w.nodeString(w.namelessType(it->second.ft)), se, it->second.ft);
+          return foundInfo(Kind::Method, key, w.nodeString(w.namelessType(it->second.ft)), se, it->second.ft);
         return w.lookupFunction(std::string(base::trimLeft(T, "*")), sel);
       }
       auto t = w.varValueType(se->x, 0);
@@ -217,10 +217,8 @@ Lookup lookupCall(Walker& w, CallExpr* call, Pos p) {
     case NodeKind::FuncType:
     case NodeKind::InterfaceType:
     case NodeKind::StructType:
-    case NodeKind::StarExpr:
-      return w.lookupExpr(f, p);
-    default:
-      return Error(base::sprintf("not find call %v %s", w.nodeString(f), std::string(typeName(f))));
+    case NodeKind::StarExpr: return w.lookupExpr(f, p);
+    default: return Error(base::sprintf("not find call %v %s", w.nodeString(f), std::string(typeName(f))));
   }
 }
 
@@ -228,20 +226,20 @@ Lookup lookupFuncLit(Walker& w, FuncLit* fl, Pos p) {
   if (inRange(fl->type, p)) return w.lookupExpr(fl->type, p);
   Lookup r = w.lookupFuncType(fl->type, p);
   if (!r.ok()) return r;
-  if (!w.varValueType(fl, 0).ok()) return kNone;
+  if (!w.varValueType(fl, 0).ok()) return notFound();
   return w.lookupFuncBody(fl->body, p);
 }
 
 // Fields of struct and interface literals: the cursor in a member's type.
 Lookup lookupMembers(Walker& w, FieldList* fl, Pos p, bool* done) {
   *done = false;
-  if (fl == nullptr) return kNone;
+  if (fl == nullptr) return notFound();
   for (Field* f : fl->list)
     if (inRange(f->type, p)) {
       *done = true;
       return w.lookupExpr(f->type, p);
     }
-  return kNone;
+  return notFound();
 }
 
 }  // namespace
@@ -253,7 +251,7 @@ std::string stripTypeArgs(const std::string& t) {
 }
 
 Lookup Walker::lookupFuncType(FuncType* ft, Pos p) {
-  if (ft == nullptr) return kNone;
+  if (ft == nullptr) return notFound();
   for (FieldList* fl : {ft->params, ft->results}) {
     if (fl == nullptr) continue;
     for (Field* f : fl->list)
@@ -261,7 +259,7 @@ Lookup Walker::lookupFuncType(FuncType* ft, Pos p) {
   }
   recordFields(ft->params);
   recordFields(ft->results);
-  return kNone;
+  return notFound();
 }
 
 std::optional<ExprType> Walker::isType(const std::string& text) {
@@ -290,16 +288,12 @@ std::optional<ExprType> Walker::isType(const std::string& text) {
 }
 
 Lookup Walker::lookupExpr(Expr* e, Pos p) {
-  if (e == nullptr) return kNone;
-  if (lookupDepth > 1000) return Error("lookup nests too deeply");
-  struct Depth {
-    int& d;
-    ~Depth() { d--; }
-  } depth{++lookupDepth};
+  if (e == nullptr) return notFound();
+  NestGuard depth(lookupDepth);
+  if (depth.tooDeep(1000)) return Error("lookup nests too deeply");
   logv(base::sprintf("lookup expr %v %s", nodeString(e), std::string(typeName(e))));
   switch (e->kind) {
-    case NodeKind::Ident:
-      return lookupIdent(*this, static_cast<Ident*>(e));
+    case NodeKind::Ident: return lookupIdent(*this, static_cast<Ident*>(e));
     case NodeKind::BasicLit: {
       auto* b = static_cast<BasicLit*>(e);
       const char* t = nullptr;
@@ -315,19 +309,16 @@ Lookup Walker::lookupExpr(Expr* e, Pos p) {
       if (name.size() > 127) name = name.substr(0, 128) + "...";
       // A raw string's lines would break the report's lines.
       if (size_t nl = name.find('\n'); nl != std::string::npos) name = name.substr(0, nl) + "...";
-      return found(Kind::Builtin, name, t, e, e);
+      return foundInfo(Kind::Builtin, name, t, e, e);
     }
-    case NodeKind::ParenExpr:
-      return lookupExpr(static_cast<ParenExpr*>(e)->x, p);
-    case NodeKind::StarExpr:
-      return prefixed(lookupExpr(static_cast<StarExpr*>(e)->x, p), std::nullopt, "*", e);
-    case NodeKind::UnaryExpr:
-      return lookupExpr(static_cast<UnaryExpr*>(e)->x, p);
+    case NodeKind::ParenExpr: return lookupExpr(static_cast<ParenExpr*>(e)->x, p);
+    case NodeKind::StarExpr: return prefixed(lookupExpr(static_cast<StarExpr*>(e)->x, p), std::nullopt, "*", e);
+    case NodeKind::UnaryExpr: return lookupExpr(static_cast<UnaryExpr*>(e)->x, p);
     case NodeKind::BinaryExpr: {
       auto* x = static_cast<BinaryExpr*>(e);
       if (inRange(x->x, p)) return lookupExpr(x->x, p);
       if (inRange(x->y, p)) return lookupExpr(x->y, p);
-      return kNone;
+      return notFound();
     }
     case NodeKind::KeyValueExpr: {
       auto* x = static_cast<KeyValueExpr*>(e);
@@ -369,40 +360,33 @@ Lookup Walker::lookupExpr(Expr* e, Pos p) {
       if (inRange(x->key, p)) return lookupExpr(x->key, p);
       if (inRange(x->value, p)) return lookupExpr(x->value, p);
       auto t = varValueType(e, 0);
-      return found(Kind::Map, nodeString(e), t.ok() ? *t : "", e, e);
+      return foundInfo(Kind::Map, nodeString(e), t.ok() ? *t : "", e, e);
     }
     case NodeKind::ChanType: {
       auto* x = static_cast<ChanType*>(e);
       if (inRange(x->value, p)) return lookupExpr(x->value, p);
       auto t = varValueType(e, 0);
-      return found(Kind::Chan, nodeString(e), t.ok() ? *t : "", e, e);
+      return foundInfo(Kind::Chan, nodeString(e), t.ok() ? *t : "", e, e);
     }
     case NodeKind::InterfaceType: {
       bool done;
       Lookup r = lookupMembers(*this, static_cast<InterfaceType*>(e)->methods, p, &done);
       if (done) return r;
-      return found(Kind::Interface, nodeString(e), "interface{}", e, e);
+      return foundInfo(Kind::Interface, nodeString(e), "interface{}", e, e);
     }
     case NodeKind::StructType: {
       bool done;
       Lookup r = lookupMembers(*this, static_cast<StructType*>(e)->fields, p, &done);
       if (done) return r;
-      return found(Kind::Struct, nodeString(e), "struct", e, e);
+      return foundInfo(Kind::Struct, nodeString(e), "struct", e, e);
     }
-    case NodeKind::FuncType:
-      return lookupFuncType(static_cast<FuncType*>(e), p);
-    case NodeKind::FuncLit:
-      return lookupFuncLit(*this, static_cast<FuncLit*>(e), p);
-    case NodeKind::CompositeLit:
-      return lookupCompositeLit(*this, static_cast<CompositeLit*>(e), p, "");
-    case NodeKind::SelectorExpr:
-      return lookupSelectorExpr(*this, static_cast<SelectorExpr*>(e), p);
-    case NodeKind::CallExpr:
-      return lookupCall(*this, static_cast<CallExpr*>(e), p);
-    case NodeKind::BadExpr:
-      return kNone;
-    default:
-      return Error(base::sprintf("not lookupExpr %v %s", nodeString(e), std::string(typeName(e))));
+    case NodeKind::FuncType: return lookupFuncType(static_cast<FuncType*>(e), p);
+    case NodeKind::FuncLit: return lookupFuncLit(*this, static_cast<FuncLit*>(e), p);
+    case NodeKind::CompositeLit: return lookupCompositeLit(*this, static_cast<CompositeLit*>(e), p, "");
+    case NodeKind::SelectorExpr: return lookupSelectorExpr(*this, static_cast<SelectorExpr*>(e), p);
+    case NodeKind::CallExpr: return lookupCall(*this, static_cast<CallExpr*>(e), p);
+    case NodeKind::BadExpr: return notFound();
+    default: return Error(base::sprintf("not lookupExpr %v %s", nodeString(e), std::string(typeName(e))));
   }
 }
 

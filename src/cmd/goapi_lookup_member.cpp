@@ -11,37 +11,23 @@ using base::Error;
 
 namespace {
 
-const Lookup kNone = std::optional<TypeInfo>();
-
-std::optional<TypeInfo> found(Kind k, std::string name, std::string type, Expr* x, Node* t) {
-  return TypeInfo{k, std::move(name), std::move(type), x, t};
-}
-
 bool isFound(const Lookup& r) { return r.ok() && r->has_value(); }
 
 // The type a text names for member lookups: no pointers, no type arguments.
 std::string baseText(const std::string& t) { return stripTypeArgs(std::string(base::trimLeft(t, "*"))); }
 
-// Member lookups follow type texts through variables and named types; a
-// chain that loops only occurs in code that does not compile.
-struct Depth {
-  int& d;
-  explicit Depth(int& d) : d(++d) {}
-  ~Depth() { d--; }
-  bool tooDeep() const { return d > 200; }
-};
-
 }  // namespace
 
 Lookup Walker::lookupSelector(const std::string& left, const std::string& sel) {
-  Depth depth(lookupDepth);
-  if (depth.tooDeep()) return Error(base::sprintf("unknown selector expr ident: %s.%s", left, sel));
+  NestGuard depth(lookupDepth);
+  if (depth.tooDeep(1000)) return Error(base::sprintf("unknown selector expr ident: %s.%s", left, sel));
   std::string l = baseText(left);
   if (size_t dot = l.find('.'); dot != std::string::npos) {
     std::string pkg = l.substr(0, dot), T = l.substr(dot + 1);
     Package* P = findPackage(pkg);
     auto [fid, ftype] = findStructField(P ? P->findType(T) : nullptr, sel);
-    if (fid) return found(Kind::Field, l + "." + sel, pkgRetType(pkg, nodeString(namelessType(ftype))), nullptr, fid);
+    if (fid)
+      return foundInfo(Kind::Field, l + "." + sel, pkgRetType(pkg, nodeString(namelessType(ftype))), nullptr, fid);
     // A method value: x.Method without a call.
     Lookup m = lookupFunction(l, sel);
     if (isFound(m)) return m;
@@ -68,20 +54,22 @@ Lookup Walker::lookupSelector(const std::string& left, const std::string& sel) {
     }
     if (field.first) {
       std::string ft = nodeString(namelessType(field.second));
-      return found(Kind::Field, T + "." + sel, q.empty() ? ft : pkgRetType(q, ft), nullptr, field.first);
+      return foundInfo(Kind::Field, T + "." + sel, q.empty() ? ft : pkgRetType(q, ft), nullptr, field.first);
     }
   }
   if (Package* P = findPackage(l)) {
     if (Node* n = P->findSelectorType(*this, sel)) {
       // A variable or constant of the package shows its type.
       std::string t = nodeString(namelessType(static_cast<Expr*>(n)));
-      if (auto it = P->vars.find(sel); it != P->vars.end()) t = it->second.T;
-      else if (auto c = P->consts.find(sel); c != P->consts.end()) t = c->second.T;
-      return found(Kind::Type, l + "." + sel, pkgRetType(l, t), nullptr, n);
+      if (auto it = P->vars.find(sel); it != P->vars.end())
+        t = it->second.T;
+      else if (auto c = P->consts.find(sel); c != P->consts.end())
+        t = c->second.T;
+      return foundInfo(Kind::Type, l + "." + sel, pkgRetType(l, t), nullptr, n);
     }
   }
   if (auto [fid, ftype] = findStructField(curPackage->findType(l), sel); fid)
-    return found(Kind::Field, l + "." + sel, nodeString(namelessType(ftype)), nullptr, fid);
+    return foundInfo(Kind::Field, l + "." + sel, nodeString(namelessType(ftype)), nullptr, fid);
   if (auto it = curPackage->types.find(l); it != curPackage->types.end()) {
     std::string t = nodeString(it->second);
     if (t != l) return lookupSelector(t, sel);
@@ -92,23 +80,23 @@ Lookup Walker::lookupSelector(const std::string& left, const std::string& sel) {
 }
 
 Lookup Walker::lookupFunction(const std::string& left, const std::string& fn) {
-  Depth depth(lookupDepth);
-  if (depth.tooDeep()) return Error(base::sprintf("not lookup func %v.%v", left, fn));
+  NestGuard depth(lookupDepth);
+  if (depth.tooDeep(1000)) return Error(base::sprintf("not lookup func %v.%v", left, fn));
   std::string l = baseText(left);
   if (Package* P = findPackage(l)) {
     if (Node* n = P->findCallFunc(*this, fn)) {
       auto* x = static_cast<Expr*>(n);
-      return found(Kind::Func, l + "." + fn, nodeString(namelessType(x)), x, x);
+      return foundInfo(Kind::Func, l + "." + fn, nodeString(namelessType(x)), x, x);
     }
   }
   if (size_t dot = l.find('.'); dot != std::string::npos) {
     std::string pkg = l.substr(0, dot), T = l.substr(dot + 1);
     if (Package* P = findPackage(pkg)) {
       auto [id, ft] = P->findMethod(*this, T, fn);
-      if (id) return found(Kind::Method, l + "." + fn, nodeString(namelessType(ft)), nullptr, id);
+      if (id) return foundInfo(Kind::Method, l + "." + fn, nodeString(namelessType(ft)), nullptr, id);
       // A field of function type, called.
       if (auto [fid, ftype] = findStructField(P->findType(T), fn); fid)
-        return found(Kind::Field, l + "." + fn, pkgRetType(pkg, nodeString(namelessType(ftype))), nullptr, fid);
+        return foundInfo(Kind::Field, l + "." + fn, pkgRetType(pkg, nodeString(namelessType(ftype))), nullptr, fid);
     }
     return Error(base::sprintf("not lookup pkg type function pkg: %s, %s. %s. %s", pkg, T, fn, left));
   }
@@ -131,24 +119,24 @@ Lookup Walker::lookupFunction(const std::string& left, const std::string& fn) {
     // A variable of another package's type has that package's methods.
     if (text.find('.') != std::string::npos) return lookupFunction(text, fn);
   }
-  if (text == "error" && fn == "Error") return found(Kind::Builtin, "error.Error", "()string", nullptr, nullptr);
+  if (text == "error" && fn == "Error") return foundInfo(Kind::Builtin, "error.Error", "()string", nullptr, nullptr);
   std::string key = text + "." + fn;
   if (auto it = curPackage->functions.find(key); it != curPackage->functions.end())
-    return found(Kind::Method, key, nodeString(namelessType(it->second.ft)), nullptr, it->second.ft);
+    return foundInfo(Kind::Method, key, nodeString(namelessType(it->second.ft)), nullptr, it->second.ft);
   if (auto st = curPackage->structs.find(text); st != curPackage->structs.end()) {
     Lookup promoted = findStructFieldFunction(st->second, fn);
     if (!promoted.ok() || promoted->has_value()) return promoted;
     if (auto [fid, ftype] = findStructField(st->second, fn); fid) {
       auto t = varValueType(ftype, 0);
-      return found(Kind::Field, key, t.ok() ? *t : nodeString(ftype), nullptr, fid);
+      return foundInfo(Kind::Field, key, t.ok() ? *t : nodeString(ftype), nullptr, fid);
     }
   }
   if (auto [id, ft] = curPackage->findMethod(*this, text, fn); id)
-    return found(Kind::Method, key, nodeString(namelessType(ft)), nullptr, id);
+    return foundInfo(Kind::Method, key, nodeString(namelessType(ft)), nullptr, id);
   if (Package* P = findPackage(text)) {
     if (Node* n = P->findCallFunc(*this, fn)) {
       auto* x = static_cast<Expr*>(n);
-      return found(Kind::Func, key, nodeString(namelessType(x)), x, x);
+      return foundInfo(Kind::Func, key, nodeString(namelessType(x)), x, x);
     }
     return Error(base::sprintf("not find pkg func0 %v.%v", text, fn));
   }
@@ -157,9 +145,9 @@ Lookup Walker::lookupFunction(const std::string& left, const std::string& fn) {
 
 Lookup Walker::findStructFieldFunction(Expr* t, const std::string& sel) {
   auto* st = as<StructType>(t);
-  if (st == nullptr || st->fields == nullptr) return kNone;
-  Depth depth(lookupDepth);
-  if (depth.tooDeep()) return kNone;
+  if (st == nullptr || st->fields == nullptr) return notFound();
+  NestGuard depth(lookupDepth);
+  if (depth.tooDeep(1000)) return notFound();
   for (Field* f : st->fields->list) {
     if (!f->names.empty()) continue;
     Expr* e = f->type;
@@ -180,7 +168,7 @@ Lookup Walker::findStructFieldFunction(Expr* t, const std::string& sel) {
     Lookup r = lookupFunction(name, sel);
     if (isFound(r)) return r;
   }
-  return kNone;
+  return notFound();
 }
 
 }  // namespace korvana

@@ -13,8 +13,6 @@ using base::Error;
 
 namespace {
 
-const Lookup kNone = std::optional<TypeInfo>();
-
 // A statement before the cursor: only what it declares matters.
 void visit(Walker& w, Stmt* s, Pos p) {
   Lookup r = w.lookupStmt(s, p);
@@ -26,7 +24,7 @@ Lookup lookupStmtList(Walker& w, const List<Stmt*>& list, Pos p) {
     if (inRange(s, p)) return w.lookupStmt(s, p);
     visit(w, s, p);
   }
-  return kNone;
+  return notFound();
 }
 
 void recordDefined(Walker& w, Expr* lhs, base::Result<std::string> t) {
@@ -42,7 +40,7 @@ Lookup lookupAssign(Walker& w, AssignStmt* a, Pos p) {
     if (inRange(r, p)) return w.lookupExpr(r, p);
   bool define = a->tok == Token::DEFINE;
   size_t nl = a->lhs.size(), nr = a->rhs.size();
-  if (nl != nr && nr != 1) return kNone;
+  if (nl != nr && nr != 1) return notFound();
   for (size_t i = 0; i < nl; i++) {
     Expr* l = a->lhs[i];
     if (define && is<Ident>(l)) {
@@ -51,7 +49,7 @@ Lookup lookupAssign(Walker& w, AssignStmt* a, Pos p) {
     }
     if (inRange(l, p)) return w.lookupExpr(l, p);
   }
-  return kNone;
+  return notFound();
 }
 
 // The key and value types of ranging over a value of type text t.
@@ -80,7 +78,7 @@ Lookup lookupRange(Walker& w, RangeStmt* rs, Pos p) {
   if (inRange(rs->key, p)) {
     // Named builtin after the index of a slice; a map's key has its own type.
     std::string kt = kv.first.empty() ? "int" : kv.first;
-    return std::optional<TypeInfo>(TypeInfo{Kind::Builtin, w.nodeString(rs->key), kt, rs->key, nullptr});
+    return foundInfo(Kind::Builtin, w.nodeString(rs->key), kt, rs->key, nullptr);
   }
   if (inRange(rs->value, p)) {
     Lookup r = w.lookupExpr(rs->x, p);
@@ -94,7 +92,7 @@ Lookup lookupRange(Walker& w, RangeStmt* rs, Pos p) {
     }
   }
   if (inRange(rs->body, p)) return w.lookupStmt(rs->body, p);
-  return kNone;
+  return notFound();
 }
 
 Lookup lookupTypeSwitch(Walker& w, TypeSwitchStmt* ts, Pos p) {
@@ -108,7 +106,7 @@ Lookup lookupTypeSwitch(Walker& w, TypeSwitchStmt* ts, Pos p) {
     guard = as<Ident>(a->lhs[0]);
     if (auto* ta = as<TypeAssertExpr>(a->rhs[0])) subject = ta->x;
   }
-  if (!inRange(ts->body, p)) return kNone;
+  if (!inRange(ts->body, p)) return notFound();
   for (Stmt* s : ts->body->list) {
     auto* cc = as<CaseClause>(s);
     if (cc == nullptr || !inRange(cc, p)) continue;
@@ -121,52 +119,43 @@ Lookup lookupTypeSwitch(Walker& w, TypeSwitchStmt* ts, Pos p) {
     }
     return lookupStmtList(w, cc->body, p);
   }
-  return kNone;
+  return notFound();
 }
 
 }  // namespace
 
 Lookup Walker::lookupStmt(Stmt* s, Pos p) {
-  if (s == nullptr) return kNone;
-  if (lookupDepth > 1000) return Error("lookup nests too deeply");
-  struct Depth {
-    int& d;
-    ~Depth() { d--; }
-  } depth{++lookupDepth};
+  if (s == nullptr) return notFound();
+  NestGuard depth(lookupDepth);
+  if (depth.tooDeep(1000)) return Error("lookup nests too deeply");
   switch (s->kind) {
-    case NodeKind::BlockStmt:
-      return lookupStmtList(*this, static_cast<BlockStmt*>(s)->list, p);
+    case NodeKind::BlockStmt: return lookupStmtList(*this, static_cast<BlockStmt*>(s)->list, p);
     // Statements that declare nothing are only searched when they hold the cursor.
-    case NodeKind::ExprStmt:
-      return inRange(s, p) ? lookupExpr(static_cast<ExprStmt*>(s)->x, p) : kNone;
-    case NodeKind::IncDecStmt:
-      return inRange(s, p) ? lookupExpr(static_cast<IncDecStmt*>(s)->x, p) : kNone;
-    case NodeKind::GoStmt:
-      return inRange(s, p) ? lookupExpr(static_cast<GoStmt*>(s)->call, p) : kNone;
-    case NodeKind::DeferStmt:
-      return inRange(s, p) ? lookupExpr(static_cast<DeferStmt*>(s)->call, p) : kNone;
+    case NodeKind::ExprStmt: return inRange(s, p) ? lookupExpr(static_cast<ExprStmt*>(s)->x, p) : notFound();
+    case NodeKind::IncDecStmt: return inRange(s, p) ? lookupExpr(static_cast<IncDecStmt*>(s)->x, p) : notFound();
+    case NodeKind::GoStmt: return inRange(s, p) ? lookupExpr(static_cast<GoStmt*>(s)->call, p) : notFound();
+    case NodeKind::DeferStmt: return inRange(s, p) ? lookupExpr(static_cast<DeferStmt*>(s)->call, p) : notFound();
     case NodeKind::ReturnStmt:
       for (Expr* e : static_cast<ReturnStmt*>(s)->results)
         if (inRange(e, p)) return lookupExpr(e, p);
-      return kNone;
+      return notFound();
     case NodeKind::SendStmt: {
       auto* x = static_cast<SendStmt*>(s);
       if (inRange(x->chan, p)) return lookupExpr(x->chan, p);
       if (inRange(x->value, p)) return lookupExpr(x->value, p);
-      return kNone;
+      return notFound();
     }
-    case NodeKind::DeclStmt:
-      return lookupDecl(static_cast<DeclStmt*>(s)->decl, p, true);
+    case NodeKind::DeclStmt: return lookupDecl(static_cast<DeclStmt*>(s)->decl, p, true);
     case NodeKind::LabeledStmt: {
       auto* x = static_cast<LabeledStmt*>(s);
-      if (inRange(x->label, p)) return std::optional<TypeInfo>(TypeInfo{Kind::Label, std::string(x->label->name), "", x->label, x->label});
+      if (inRange(x->label, p)) return foundInfo(Kind::Label, std::string(x->label->name), "", x->label, x->label);
       return lookupStmt(x->stmt, p);
     }
     case NodeKind::BranchStmt: {
       auto* x = static_cast<BranchStmt*>(s);
       if (inRange(x->label, p))
-        return std::optional<TypeInfo>(TypeInfo{Kind::Branch, std::string(x->label->name), "label", x->label, x->label});
-      return kNone;
+        return foundInfo(Kind::Branch, std::string(x->label->name), "label", x->label, x->label);
+      return notFound();
     }
     case NodeKind::IfStmt: {
       auto* x = static_cast<IfStmt*>(s);
@@ -175,7 +164,7 @@ Lookup Walker::lookupStmt(Stmt* s, Pos p) {
       if (inRange(x->cond, p)) return lookupExpr(x->cond, p);
       if (inRange(x->body, p)) return lookupStmt(x->body, p);
       if (inRange(x->else_, p)) return lookupStmt(x->else_, p);
-      return kNone;
+      return notFound();
     }
     case NodeKind::ForStmt: {
       auto* x = static_cast<ForStmt*>(s);
@@ -184,7 +173,7 @@ Lookup Walker::lookupStmt(Stmt* s, Pos p) {
       if (inRange(x->cond, p)) return lookupExpr(x->cond, p);
       if (inRange(x->body, p)) return lookupStmt(x->body, p);
       if (inRange(x->post, p)) return lookupStmt(x->post, p);
-      return kNone;
+      return notFound();
     }
     case NodeKind::SwitchStmt: {
       auto* x = static_cast<SwitchStmt*>(s);
@@ -192,13 +181,12 @@ Lookup Walker::lookupStmt(Stmt* s, Pos p) {
       visit(*this, x->init, p);
       if (inRange(x->tag, p)) return lookupExpr(x->tag, p);
       if (inRange(x->body, p)) return lookupStmt(x->body, p);
-      return kNone;
+      return notFound();
     }
-    case NodeKind::TypeSwitchStmt:
-      return lookupTypeSwitch(*this, static_cast<TypeSwitchStmt*>(s), p);
+    case NodeKind::TypeSwitchStmt: return lookupTypeSwitch(*this, static_cast<TypeSwitchStmt*>(s), p);
     case NodeKind::SelectStmt: {
       auto* x = static_cast<SelectStmt*>(s);
-      return inRange(x->body, p) ? lookupStmt(x->body, p) : kNone;
+      return inRange(x->body, p) ? lookupStmt(x->body, p) : notFound();
     }
     case NodeKind::CaseClause: {
       auto* x = static_cast<CaseClause*>(s);
@@ -210,16 +198,13 @@ Lookup Walker::lookupStmt(Stmt* s, Pos p) {
       auto* x = static_cast<CommClause*>(s);
       // The names a receive declares are seen by the clause's statements.
       if (inRange(x->comm, p)) return lookupStmt(x->comm, p);
-      if (!inRange(x, p)) return kNone;
+      if (!inRange(x, p)) return notFound();
       visit(*this, x->comm, p);
       return lookupStmtList(*this, x->body, p);
     }
-    case NodeKind::AssignStmt:
-      return lookupAssign(*this, static_cast<AssignStmt*>(s), p);
-    case NodeKind::RangeStmt:
-      return lookupRange(*this, static_cast<RangeStmt*>(s), p);
-    default:
-      return kNone;
+    case NodeKind::AssignStmt: return lookupAssign(*this, static_cast<AssignStmt*>(s), p);
+    case NodeKind::RangeStmt: return lookupRange(*this, static_cast<RangeStmt*>(s), p);
+    default: return notFound();
   }
 }
 

@@ -41,8 +41,10 @@ std::string readOrEmpty(const std::string& path) {
 std::string positionText(const std::string& path, const std::string& text, size_t off) {
   int line = 1, col = 1;
   for (size_t i = 0; i < off && i < text.size(); i++) {
-    if (text[i] == '\n') line++, col = 1;
-    else col++;
+    if (text[i] == '\n')
+      line++, col = 1;
+    else
+      col++;
   }
   return path + ":" + std::to_string(line) + ":" + std::to_string(col);
 }
@@ -142,11 +144,13 @@ std::vector<Case> cases() {
       {"range_key_itself", "lib/cur", "cur.go", "for i, v", 4, "info, builtin, i, int\n"},
       {"range_value_itself", "lib/cur", "cur.go", "for i, v", 7,
        "info, var, v, []string\npos, {{" + kCur + "|xs []string|0}}\n"},
-      {"range_map_key", "lib/cur", "cur.go", "_ = k +", 4, "info, var, k, string\npos, {{" + kCur + "|k, v := range m|0}}\n"},
+      {"range_map_key", "lib/cur", "cur.go", "_ = k +", 4,
+       "info, var, k, string\npos, {{" + kCur + "|k, v := range m|0}}\n"},
       {"range_map_value", "lib/cur", "cur.go", "fmt.Sprint(v)", 11,
        "info, var, v, int\npos, {{" + kCur + "|k, v := range m|3}}\n"},
       {"range_map_key_itself", "lib/cur", "cur.go", "for k, v", 4, "info, builtin, k, string\n"},
-      {"range_named_slice", "lib/cur", "cur.go", "_ = n", 4, "info, var, n, string\npos, {{" + kCur + "|n := range ns|0}}\n"},
+      {"range_named_slice", "lib/cur", "cur.go", "_ = n", 4,
+       "info, var, n, string\npos, {{" + kCur + "|n := range ns|0}}\n"},
       // Definitions before the cursor are recorded, one result each.
       {"define_two_results_first", "lib/cur", "cur.go", "_, _, _, _ = a", 13,
        "info, var, a, int\npos, {{" + kCur + "|a, b := pair|0}}\n"},
@@ -158,7 +162,8 @@ std::vector<Case> cases() {
       {"define_after_cursor", "lib/order", "order.go", "_ = z", 4,
        "info, var, z, string\npos, {{lib/order/order.go|z = \"pkg\"|0}}\n"},
       // Parameters, their names in the signature, receivers.
-      {"param_use", "lib/cur", "cur.go", "p.X + dx", 0, "info, var, p, *Point\npos, {{" + kCur + "|p *Point) Move|0}}\n"},
+      {"param_use", "lib/cur", "cur.go", "p.X + dx", 0,
+       "info, var, p, *Point\npos, {{" + kCur + "|p *Point) Move|0}}\n"},
       {"param_name", "lib/cur", "cur.go", "Move(dx int)", 5, "info, param, dx, int\n"},
       {"receiver_name", "lib/cur", "cur.go", "func (p *Point) Move", 6,
        "info, param, p, *Point\npos, {{" + kCur + "|Point struct {|6}}\n"},
@@ -174,59 +179,86 @@ std::vector<Case> cases() {
       // Members of the standard library and of the walked package.
       {"error_method", "lib/cur", "cur.go", "err.Error()", 5, "info, builtin, error.Error, ()string\n"},
       {"fmt_println", "lib/cur", "cur.go", "fmt.Println(i, v)", 5,
-       "info, func, fmt.Println, func(...any) (int, error)\nhelp, fmt.Println\npos, {{GOROOT/fmt/print.go|func Println(|0}}\n"},
+       "info, func, fmt.Println, func(...any) (int, error)\nhelp, fmt.Println\npos, {{GOROOT/fmt/print.go|func "
+       "Println(|0}}\n"},
       {"os_args", "lib/cur", "cur.go", "os.Args", 4,
        "info, type, os.Args, []string\nhelp, os.Args\npos, {{GOROOT/os/proc.go|Args []string|0}}\n"},
       {"url_parse", "lib/cur", "cur.go", "url.Parse", 5,
-       "info, func, url.Parse, func(string) (*URL, error)\nhelp, net/url.Parse\npos, {{GOROOT/net/url/url.go|func Parse(|0}}\n"},
+       "info, func, url.Parse, func(string) (*URL, error)\nhelp, net/url.Parse\npos, {{GOROOT/net/url/url.go|func "
+       "Parse(|0}}\n"},
       {"url_type", "lib/cur", "cur.go", "*url.URL {", 6,
        "info, type, *url.URL\nhelp, net/url.URL\npos, {{GOROOT/net/url/url.go|type URL struct|9}}\n"},
       {"aliased_import_member", "lib/cur", "cur.go", "str.ToUpper", 5,
-       "info, func, str.ToUpper, func(string) string\nhelp, strings.ToUpper\npos, {{GOROOT/strings/strings.go|func ToUpper(|0}}\n"},
+       "info, func, str.ToUpper, func(string) string\nhelp, strings.ToUpper\npos, {{GOROOT/strings/strings.go|func "
+       "ToUpper(|0}}\n"},
       {"aliased_import_name", "lib/cur", "cur.go", "str.ToUpper", 1,
        "info, import, str, strings\nhelp, strings\npos, {{" + kCur + "|\"strings\"|0}}\n"},
-      {"import_spec", "lib/cur", "cur.go", "\"lib/dep\"", 2, "info, import, dep, lib/dep\nhelp, lib/dep\npos, {{" + kCur + "|\"lib/dep\"|0}}\n"},
+      {"import_spec", "lib/cur", "cur.go", "\"lib/dep\"", 2,
+       "info, import, dep, lib/dep\nhelp, lib/dep\npos, {{" + kCur + "|\"lib/dep\"|0}}\n"},
       {"method_on_pointer_local", "lib/cur", "cur.go", "pt.Move", 4,
        "info, method, Point.Move, func(int) int\npos, {{" + kCur + "|func (p *Point) Move|0}}\n"},
-      {"embedded_field", "lib/cur", "cur.go", "pt.ID", 4, "info, field, Point.ID, int\npos, {{lib/dep/dep.go|ID int|0}}\n"},
+      {"embedded_field", "lib/cur", "cur.go", "pt.ID", 4,
+       "info, field, Point.ID, int\npos, {{lib/dep/dep.go|ID int|0}}\n"},
       {"promoted_method", "lib/cur", "cur.go", "pt.Describe", 4,
-       "info, method, dep.Base.Describe, func() string\nhelp, lib/dep.Base.Describe\npos, {{lib/dep/dep.go|func (b *Base)|0}}\n"},
+       "info, method, dep.Base.Describe, func() string\nhelp, lib/dep.Base.Describe\npos, {{lib/dep/dep.go|func (b "
+       "*Base)|0}}\n"},
       {"field_of_result", "lib/cur", "cur.go", "h.Key", 3,
        "info, field, dep.Header.Key, string\nhelp, lib/dep.Header.Key\npos, {{lib/dep/dep.go|Key   string|0}}\n"},
       {"interface_method", "lib/cur", "cur.go", "s.Area()", 3,
        "info, method, Shape.Area, func() float64\npos, {{" + kCur + "|Area() float64|0}}\n"},
       // Composite literal keys, also in elements without a type of their own.
-      {"literal_key", "lib/cur", "cur.go", "Origin = Point{X", 15, "info, field, Point.X, int\npos, {{" + kCur + "|X, Y int|0}}\n"},
-      {"elided_literal_key", "lib/cur", "cur.go", "{Next: nil}", 2, "info, field, Point.Next, *Point\npos, {{" + kCur + "|Next *Point|0}}\n"},
+      {"literal_key", "lib/cur", "cur.go", "Origin = Point{X", 15,
+       "info, field, Point.X, int\npos, {{" + kCur + "|X, Y int|0}}\n"},
+      {"elided_literal_key", "lib/cur", "cur.go", "{Next: nil}", 2,
+       "info, field, Point.Next, *Point\npos, {{" + kCur + "|Next *Point|0}}\n"},
       // Function literals, type switches, select.
-      {"func_literal_param", "lib/cur", "cur.go", "return n * Max", 7, "info, var, n, int\npos, {{" + kCur + "|n int) int|0}}\n"},
-      {"package_const", "lib/cur", "cur.go", "return n * Max", 11, "info, const, Max, ideal-int\npos, {{" + kCur + "|Max = 3|0}}\n"},
-      {"type_switch_guard", "lib/cur", "cur.go", "_ = v.X", 4, "info, var, v, Point\npos, {{" + kCur + "|v := s.(type)|0}}\n"},
-      {"type_switch_field", "lib/cur", "cur.go", "_ = v.X", 6, "info, field, Point.X, int\npos, {{" + kCur + "|X, Y int|0}}\n"},
-      {"type_switch_two_types", "lib/cur", "cur.go", "_ = w", 4, "info, var, w, interface{}\npos, {{" + kCur + "|w := any|0}}\n"},
+      {"func_literal_param", "lib/cur", "cur.go", "return n * Max", 7,
+       "info, var, n, int\npos, {{" + kCur + "|n int) int|0}}\n"},
+      {"package_const", "lib/cur", "cur.go", "return n * Max", 11,
+       "info, const, Max, ideal-int\npos, {{" + kCur + "|Max = 3|0}}\n"},
+      {"type_switch_guard", "lib/cur", "cur.go", "_ = v.X", 4,
+       "info, var, v, Point\npos, {{" + kCur + "|v := s.(type)|0}}\n"},
+      {"type_switch_field", "lib/cur", "cur.go", "_ = v.X", 6,
+       "info, field, Point.X, int\npos, {{" + kCur + "|X, Y int|0}}\n"},
+      {"type_switch_two_types", "lib/cur", "cur.go", "_ = w", 4,
+       "info, var, w, interface{}\npos, {{" + kCur + "|w := any|0}}\n"},
       {"type_switch_one_type", "lib/cur", "cur.go", "return w", 7,
        "info, var, w, *url.URL\nhelp, net/url.URL\npos, {{" + kCur + "|w := any|0}}\n"},
-      {"select_receive", "lib/cur", "cur.go", "<-ch", 2, "info, var, ch, chan int\npos, {{" + kCur + "|ch chan int|0}}\n"},
+      {"select_receive", "lib/cur", "cur.go", "<-ch", 2,
+       "info, var, ch, chan int\npos, {{" + kCur + "|ch chan int|0}}\n"},
       // Declarations themselves.
-      {"package_clause", "lib/cur", "cur.go", "package cur", 8, "info, package, cur\npos, {{" + kCur + "|package cur|8}}\n"},
-      {"type_decl", "lib/cur", "cur.go", "type Names", 5, "info, type, Names, []string\npos, {{" + kCur + "|[]string\n|0}}\n"},
-      {"struct_field_decl", "lib/cur", "cur.go", "X, Y int", 3, "info, field, Point.Y, int\npos, {{" + kCur + "|int\n\tdep.Base|0}}\n"},
-      {"func_decl", "lib/order", "order.go", "func G", 5, "info, func, G, func()\npos, {{lib/order/order.go|func G|0}}\n"},
+      {"package_clause", "lib/cur", "cur.go", "package cur", 8,
+       "info, package, cur\npos, {{" + kCur + "|package cur|8}}\n"},
+      {"type_decl", "lib/cur", "cur.go", "type Names", 5,
+       "info, type, Names, []string\npos, {{" + kCur + "|[]string\n|0}}\n"},
+      {"struct_field_decl", "lib/cur", "cur.go", "X, Y int", 3,
+       "info, field, Point.Y, int\npos, {{" + kCur + "|int\n\tdep.Base|0}}\n"},
+      {"func_decl", "lib/order", "order.go", "func G", 5,
+       "info, func, G, func()\npos, {{lib/order/order.go|func G|0}}\n"},
       // Generic code.
-      {"receiver_type_param", "lib/cur", "cur.go", "Push(v T)", 7, "info, type, T\npos, {{" + kCur + "|List[T]) Push|5}}\n"},
-      {"generic_field", "lib/cur", "cur.go", "l.items = append", 3, "info, field, List.items, []T\npos, {{" + kCur + "|items []T|0}}\n"},
-      {"type_param_decl", "lib/cur", "cur.go", "func Map[T, U", 9, "info, type, T, any\npos, {{" + kCur + "|T, U any|0}}\n"},
-      {"type_param_use", "lib/cur", "cur.go", "l.items = append(l.items, v)", 26, "info, var, v, T\npos, {{" + kCur + "|v T)|0}}\n"},
-      {"generic_method_call", "lib/cur", "cur.go", "l.Push(1)", 3, "info, method, List.Push, func(T)\npos, {{" + kCur + "|func (l *List[T])|0}}\n"},
+      {"receiver_type_param", "lib/cur", "cur.go", "Push(v T)", 7,
+       "info, type, T\npos, {{" + kCur + "|List[T]) Push|5}}\n"},
+      {"generic_field", "lib/cur", "cur.go", "l.items = append", 3,
+       "info, field, List.items, []T\npos, {{" + kCur + "|items []T|0}}\n"},
+      {"type_param_decl", "lib/cur", "cur.go", "func Map[T, U", 9,
+       "info, type, T, any\npos, {{" + kCur + "|T, U any|0}}\n"},
+      {"type_param_use", "lib/cur", "cur.go", "l.items = append(l.items, v)", 26,
+       "info, var, v, T\npos, {{" + kCur + "|v T)|0}}\n"},
+      {"generic_method_call", "lib/cur", "cur.go", "l.Push(1)", 3,
+       "info, method, List.Push, func(T)\npos, {{" + kCur + "|func (l *List[T])|0}}\n"},
       {"instantiated_call", "lib/cur", "cur.go", "_ = Map[int", 5,
        "info, func, Map, func([]T, func(T) U) []U\npos, {{" + kCur + "|func Map|0}}\n"},
       {"type_argument", "lib/cur", "cur.go", "_ = Map[int", 9, "info, builtin, int\n"},
-      {"instantiated_type", "lib/cur", "cur.go", "var l List[int]", 7, "info, struct, List, struct\npos, {{" + kCur + "|struct {\n\titems|0}}\n"},
+      {"instantiated_type", "lib/cur", "cur.go", "var l List[int]", 7,
+       "info, struct, List, struct\npos, {{" + kCur + "|struct {\n\titems|0}}\n"},
       // Unknown names and members end the run with status 1.
       {"unknown_ident", "lib/cur", "cur.go", "nosuch()", 1, "", 1, "lookup error, lookup unknown ident nosuch\n"},
-      {"unknown_func_member", "lib/cur", "cur.go", "fmt.NoSuchFunc", 5, "", 1, "lookup error, not find pkg func0 fmt.NoSuchFunc\n"},
-      {"unknown_var_member", "lib/cur", "cur.go", "os.NoSuchVar", 4, "", 1, "lookup error, unknown selector expr ident: os.NoSuchVar\n"},
-      {"between_declarations", "lib/order", "order.go", "\n\nvar z", 1, "", 1, "lookup error, un find cursor {{lib/order/order.go|\n\nvar z|1}}\n"},
+      {"unknown_func_member", "lib/cur", "cur.go", "fmt.NoSuchFunc", 5, "", 1,
+       "lookup error, not find pkg func0 fmt.NoSuchFunc\n"},
+      {"unknown_var_member", "lib/cur", "cur.go", "os.NoSuchVar", 4, "", 1,
+       "lookup error, unknown selector expr ident: os.NoSuchVar\n"},
+      {"between_declarations", "lib/order", "order.go", "\n\nvar z", 1, "", 1,
+       "lookup error, un find cursor {{lib/order/order.go|\n\nvar z|1}}\n"},
       {"file_not_in_package", "lib/order", "nosuch.go", "", 0, "", 1},
       // External test files read the package under test.
       {"xtest_literal_key", "lib/cur", "cur_x_test.go", "cur.Point{X", 10,
@@ -234,7 +266,8 @@ std::vector<Case> cases() {
       {"xtest_const", "lib/cur", "cur_x_test.go", "cur.Max", 4,
        "info, type, cur.Max, ideal-int\nhelp, lib/cur.Max\npos, {{" + kCur + "|Max = 3|0}}\n"},
       {"xtest_method", "lib/cur", "cur_x_test.go", "t.Log", 2,
-       "info, method, testing.T.Log, func(...any)\nhelp, testing.T.Log\npos, {{GOROOT/testing/testing.go|func (c *common) Log(|0}}\n"},
+       "info, method, testing.T.Log, func(...any)\nhelp, testing.T.Log\npos, {{GOROOT/testing/testing.go|func (c "
+       "*common) Log(|0}}\n"},
       // Syntax errors: the rest of the file is still looked up; a
       // declaration the parser could not read stops the lookups after it.
       {"syntax_error_same_func", "lib/broken", "broken.go", "fmt.Println(x)", 12,
@@ -292,9 +325,9 @@ TEST(ApiCursor, ContextList) {
 // Identifiers of a Go source text, by offset: comments, strings and keywords left out.
 std::vector<std::pair<size_t, std::string>> identifiers(const std::string& s) {
   static const std::set<std::string> keywords = {
-      "break",  "case",   "chan",   "const",  "continue", "default", "defer",  "else", "fallthrough",
-      "for",    "func",   "go",     "goto",   "if",       "import",  "interface", "map", "package",
-      "range",  "return", "select", "struct", "switch",   "type",    "var"};
+      "break", "case",   "chan",   "const",  "continue", "default", "defer",     "else", "fallthrough",
+      "for",   "func",   "go",     "goto",   "if",       "import",  "interface", "map",  "package",
+      "range", "return", "select", "struct", "switch",   "type",    "var"};
   std::vector<std::pair<size_t, std::string>> out;
   auto isId = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
   for (size_t i = 0; i < s.size();) {
@@ -341,7 +374,7 @@ std::string apiKind(const std::string& kind) {
 struct Both {
   std::string file, ident;
   size_t offset = 0;
-  std::string kind;              // the api kind
+  std::string kind;             // the api kind
   std::string apiPos, typePos;  // "" when none is printed
 };
 
@@ -358,7 +391,8 @@ std::string lineOf(const std::string& pos, int* line, int* col) {
 std::string textAt(const std::string& path, int line, int col) {
   std::string text = readOrEmpty(path);
   size_t off = 0;
-  for (int l = 1; l < line && off != std::string::npos; l++) off = text.find('\n', off) == std::string::npos ? std::string::npos : text.find('\n', off) + 1;
+  for (int l = 1; l < line && off != std::string::npos; l++)
+    off = text.find('\n', off) == std::string::npos ? std::string::npos : text.find('\n', off) + 1;
   if (off == std::string::npos || off + col - 1 > text.size()) return "";
   return text.substr(off + col - 1);
 }
@@ -381,7 +415,8 @@ const Rule kRules[] = {
     {"a type is shown by its type expression, which follows its name",
      [](const Both& b, const std::string&) {
        int al, ac, tl, tc;
-       return apiKind(b.kind) == "type" && lineOf(b.apiPos, &al, &ac) == lineOf(b.typePos, &tl, &tc) && al == tl && ac > tc;
+       return apiKind(b.kind) == "type" && lineOf(b.apiPos, &al, &ac) == lineOf(b.typePos, &tl, &tc) && al == tl &&
+              ac > tc;
      }},
     {"a declaring name is shown by the type or value expression that follows it in its declaration",
      [](const Both& b, const std::string& src) {
@@ -423,10 +458,10 @@ TEST(ApiCursor, AgreesWithTypeCommand) {
       for (size_t i; (i = next++) < work.size();) {
         Both& b = work[i];
         std::string pkg = b.file.substr(0, b.file.rfind('/')), base = b.file.substr(b.file.rfind('/') + 1);
-        cmdtest::Run a = cmdtest::runTool({"api", "-cursor_info", base + ":" + std::to_string(b.offset + 1), pkg},
-                                          workspace());
-        cmdtest::Run t = cmdtest::runTool({"type", "-cursor", base + ":" + std::to_string(b.offset), "-def", "-info", pkg},
-                                          workspace());
+        cmdtest::Run a =
+            cmdtest::runTool({"api", "-cursor_info", base + ":" + std::to_string(b.offset + 1), pkg}, workspace());
+        cmdtest::Run t = cmdtest::runTool(
+            {"type", "-cursor", base + ":" + std::to_string(b.offset), "-def", "-info", pkg}, workspace());
         std::vector<std::string_view> al = base::split(base::trimRight(a.out, "\n"), "\n");
         std::vector<std::string_view> tl = base::split(base::trimRight(t.out, "\n"), "\n");
         if (a.status != 0 || t.status != 0 || tl.size() < 2 || al.empty()) continue;
@@ -455,9 +490,11 @@ TEST(ApiCursor, AgreesWithTypeCommand) {
         rule = &r;
         break;
       }
-    if (rule) byReason[rule->reason]++;
-    else ADD_FAILURE() << b.file << " offset " << b.offset << " " << b.ident << " (" << b.kind << "): api " << b.apiPos
-                       << ", type " << b.typePos;
+    if (rule)
+      byReason[rule->reason]++;
+    else
+      ADD_FAILURE() << b.file << " offset " << b.offset << " " << b.ident << " (" << b.kind << "): api " << b.apiPos
+                    << ", type " << b.typePos;
   }
   std::cout << "api/type cursor agreement: " << agree << " of " << compared << " identifiers of the same kind ("
             << work.size() << " looked up)\n";
