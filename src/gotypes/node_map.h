@@ -27,10 +27,7 @@ class NodeMap {
 
   // What operator[](k) = v does, without the lookup: the key's first entry
   // keeps its place and takes the value recorded last.
-  void record(K k, V v) {
-    entries_.emplace_back(k, std::move(v));
-    unsettled_ = true;
-  }
+  void record(K k, V v) { entries_.emplace_back(k, std::move(v)); }
 
   // The value recorded for k, default-made and appended when there is none.
   // References and iterators are good until the next insertion.
@@ -42,6 +39,7 @@ class NodeMap {
     if (s.index == 0) {
       entries_.emplace_back(k, V());
       s = Slot{static_cast<uint32_t>(entries_.size()), tag(h)};
+      indexed_ = entries_.size();
     }
     return entries_[s.index - 1].second;
   }
@@ -85,7 +83,7 @@ class NodeMap {
   void clear() {
     entries_.clear();
     slots_.clear();
-    unsettled_ = false;
+    indexed_ = 0;
   }
 
  private:
@@ -110,53 +108,46 @@ class NodeMap {
   }
 
   // A table for at least n entries at most half full, over the entries
-  // (already free of repeated keys).
+  // indexed so far (free of repeated keys).
   void rehash(size_t n) const {
     size_t size = 64;
     while (size < 2 * n) size *= 2;
     slots_.assign(size, Slot{});
     shift_ = 64;
     for (size_t m = size; m > 1; m >>= 1) shift_--;
-    for (size_t e = 0; e < entries_.size(); e++) {
+    for (size_t e = 0; e < indexed_; e++) {
       size_t h = hash(entries_[e].first);
       slots_[probe(entries_[e].first, h)] = Slot{static_cast<uint32_t>(e + 1), tag(h)};
     }
   }
 
-  // Indexes the entries appended by record, folding repeated keys.
+  // Indexes the entries that record appended since, folding repeated keys
+  // into their first entry.
   void settle() const {
-    if (!unsettled_) return;
-    unsettled_ = false;
     size_t n = entries_.size();
-    size_t size = 64;
-    while (size < 2 * (n + 1)) size *= 2;
-    slots_.assign(size, Slot{});
-    shift_ = 64;
-    for (size_t m = size; m > 1; m >>= 1) shift_--;
-    size_t kept = 0;
-    for (size_t r = 0; r < n; r++) {
+    if (indexed_ == n) return;
+    if (2 * (n + 1) > slots_.size()) rehash(n + 1);
+    size_t kept = indexed_;
+    for (size_t r = indexed_; r < n; r++) {
       size_t h = hash(entries_[r].first);
-      size_t i = (h >> shift_) & (size - 1);
-      uint32_t t = tag(h);
-      // Probes over the kept entries only (they sit below kept).
-      while (slots_[i].index != 0 && (slots_[i].tag != t || entries_[slots_[i].index - 1].first != entries_[r].first))
-        i = (i + 1) & (size - 1);
-      if (slots_[i].index != 0) {
-        entries_[slots_[i].index - 1].second = std::move(entries_[r].second);
+      Slot& s = slots_[probe(entries_[r].first, h)];
+      if (s.index != 0) {
+        entries_[s.index - 1].second = std::move(entries_[r].second);
         continue;
       }
       if (kept != r) entries_[kept] = std::move(entries_[r]);
-      slots_[i] = Slot{static_cast<uint32_t>(kept + 1), t};
+      s = Slot{static_cast<uint32_t>(kept + 1), tag(h)};
       kept++;
     }
     entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(kept), entries_.end());
+    indexed_ = kept;
   }
 
   // Mutable: reads settle what record appended.
   mutable std::vector<value_type> entries_;
   mutable std::vector<Slot> slots_;
   mutable unsigned shift_ = 64;
-  mutable bool unsettled_ = false;
+  mutable size_t indexed_ = 0;  // entries the table covers; the rest were recorded since
 };
 
 }  // namespace gotypes

@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include "../base/go_oracle.h"
 #include "gobuild/context.h"
@@ -202,6 +203,44 @@ TEST(ExportData, RefusesBrokenArchives) {
   auto missing = readExportData("no/such/package", ctxt().GOROOT, platform(), pkgs);
   ASSERT_FALSE(missing.ok());
   EXPECT_EQ(missing.error().message().rfind("cannot read export data for no/such/package: ", 0), 0u);
+}
+
+// The reader takes the leading __.PKGDEF member from the file without the
+// object code behind it; an archive laid out otherwise is read whole.
+TEST(ExportData, ArchiveFilesOnDisk) {
+  namespace fs = std::filesystem;
+  std::string def = pkgdefOf(readAll(archivePath("errors")));
+  fs::path root = fs::temp_directory_path() / ("korvana_archives_" + std::to_string(getpid()));
+  fs::path dir = root / "pkg" / platform();
+  fs::create_directories(dir / "dir.a");
+  std::string whole = archive(def) + std::string(100000, 'x');
+  std::string objFirst = archive("object code\n").replace(8, 9, "_go_.o   ") + archive(def).substr(8);
+  struct Case {
+    const char* name;
+    std::string data;
+    const char* reason;  // "" when it reads
+  } cases[] = {
+      {"first", whole, ""},
+      {"second", objFirst, ""},
+      {"cut", whole.substr(0, 60 + 8 + def.size() / 2), "truncated archive member"},
+      {"tiny", "!<arch>\n__.PKG", "truncated archive header"},
+      {"dir", "", "is a directory"},
+  };
+  for (const Case& c : cases) {
+    if (std::string(c.name) != "dir") std::ofstream(dir / (std::string(c.name) + ".a"), std::ios::binary) << c.data;
+    PackageMap pkgs;
+    auto r = readExportData(c.name, root.string(), platform(), pkgs);
+    if (!*c.reason) {
+      ASSERT_TRUE(r.ok()) << c.name << ": " << r.error().message();
+      EXPECT_TRUE((*r)->complete);
+      EXPECT_TRUE((*r)->scope->lookup("New")) << c.name;
+      continue;
+    }
+    ASSERT_FALSE(r.ok()) << c.name;
+    EXPECT_NE(r.error().message().find(c.reason), std::string::npos) << c.name << ": " << r.error().message();
+    EXPECT_TRUE(pkgs.empty()) << c.name;
+  }
+  fs::remove_all(root);
 }
 
 // Hand-made data for package p: strings "", "p", "X"; the data section
