@@ -438,14 +438,14 @@ base::Result<const ModuleSet*> modulesFor(const Context& ctxt, std::string_view 
   auto abs = base::filepath::abs(dirIn);
   if (!abs.ok()) return static_cast<const ModuleSet*>(nullptr);
   std::string dir = *abs;
+  auto [goMod, goWork] = moduleFilesAbove(dir, ctxt.GOWORK);
+  if (goWork.empty() && goMod.empty()) return static_cast<const ModuleSet*>(nullptr);
   std::string sub;
   // The Go root's own go.mod files (std, cmd) are no main modules: its
   // packages keep the Go root's rules.
   if (!ctxt.GOROOT.empty() && (ctxt.hasSubdir(base::filepath::join(ctxt.GOROOT, "src"), dir, &sub) ||
                                base::filepath::clean(ctxt.GOROOT) + "/src" == dir))
     return static_cast<const ModuleSet*>(nullptr);
-  auto [goMod, goWork] = moduleFilesAbove(dir, ctxt.GOWORK);
-  if (goWork.empty() && goMod.empty()) return static_cast<const ModuleSet*>(nullptr);
   // GO111MODULE=auto turns module mode on only where a go.mod is found.
   if (ctxt.GO111MODULE == "auto" && goMod.empty()) return static_cast<const ModuleSet*>(nullptr);
   std::string key = (goWork.empty() ? "mod:" + goMod : "work:" + goWork) + "\n" + ctxt.modCache() + "\n" +
