@@ -267,6 +267,9 @@ struct Walker {
   // text; typeParams maps their declaring identifiers to their constraints.
   void recordTypeParams(gosrc::FieldList* tparams);
   std::map<const gosrc::Node*, std::string> typeParams;
+  // Types declared in function bodies on the way to the cursor.
+  std::map<std::string, gosrc::TypeSpec*> localTypes;
+  gosrc::StructType* localStruct(const std::string& name) const;
   int lookupDepth = 0;
 };
 

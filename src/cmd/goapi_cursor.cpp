@@ -138,6 +138,11 @@ void Walker::recordFields(FieldList* fl) {
   }
 }
 
+StructType* Walker::localStruct(const std::string& name) const {
+  auto it = localTypes.find(name);
+  return it == localTypes.end() ? nullptr : as<StructType>(it->second->type);
+}
+
 void Walker::recordTypeParams(FieldList* tparams) {
   if (tparams == nullptr) return;
   for (Field* field : tparams->list)
@@ -251,6 +256,7 @@ Lookup Walker::lookupDecl(Decl* d, Pos p, bool local) {
       for (size_t i = 0; i < g->specs.size(); i++) {
         Spec* s = g->specs[i];
         bool here = inRange(s, p);
+        if (auto* ts = as<TypeSpec>(s); ts && ts->name && local) localTypes[std::string(ts->name->name)] = ts;
         Lookup r = notFound();
         if (g->tok == Token::CONST)
           r = lookupConst(g, i, p, local);

@@ -460,6 +460,7 @@ std::pair<Ident*, Expr*> Walker::findStructField(Expr* t, const std::string& sel
       auto* p = as<Ident>(se->x);
       Package* pkg = p ? findPackage(std::string(p->name)) : nullptr;
       Expr* et = pkg ? pkg->findType(std::string(se->sel->name)) : nullptr;
+      if (et && se->sel->name == sel) return {se->sel, ft};
       // The fields after an embedded type of another package count too.
       if (et) {
         auto r = findStructField(et, sel, level + 1);

@@ -35,10 +35,19 @@ Lookup localName(Walker& w, Ident* id, const ExprType& v) {
   return foundInfo(Kind::Var, name, v.T, id, v.X);
 }
 
+// A type declared in a function body, which hides the package's.
+Lookup localType(Ident* id, TypeSpec* ts) {
+  std::string n(id->name);
+  if (is<StructType>(ts->type)) return foundInfo(Kind::Struct, n, "struct", id, ts->type);
+  if (is<InterfaceType>(ts->type)) return foundInfo(Kind::Interface, n, "interface", id, ts->type);
+  return foundInfo(Kind::Type, n, n, id, ts->type);
+}
+
 Lookup lookupIdent(Walker& w, Ident* id) {
   std::string n(id->name);
   Package* pkg = w.curPackage;
   if (auto it = w.localvar.find(n); it != w.localvar.end()) return localName(w, id, it->second);
+  if (auto it = w.localTypes.find(n); it != w.localTypes.end()) return localType(id, it->second);
   if (auto it = pkg->interfaces.find(n); it != pkg->interfaces.end())
     return foundInfo(Kind::Interface, n, "interface", id, it->second);
   if (auto it = pkg->structs.find(n); it != pkg->structs.end())
@@ -61,6 +70,7 @@ Lookup lookupCallee(Walker& w, Ident* id, CallExpr* call) {
   std::string n(id->name);
   Package* pkg = w.curPackage;
   if (auto it = w.localvar.find(n); it != w.localvar.end()) return localName(w, id, it->second);
+  if (auto it = w.localTypes.find(n); it != w.localTypes.end()) return localType(id, it->second);
   if (auto it = pkg->vars.find(n); it != pkg->vars.end())
     return foundInfo(Kind::Var, n, it->second.T, call, it->second.X);
   if (auto it = pkg->functions.find(n); it != pkg->functions.end())
@@ -129,8 +139,8 @@ Lookup lookupCompositeLit(Walker& w, CompositeLit* cl, Pos p, const std::string&
     pkgName = name.substr(0, dot);
     if (Package* pk = w.findPackage(pkgName))
       if (auto it = pk->structs.find(name.substr(dot + 1)); it != pk->structs.end()) st = it->second;
-  } else if (auto it = w.curPackage->structs.find(name); it != w.curPackage->structs.end()) {
-    st = it->second;
+  } else if ((st = w.localStruct(name)) == nullptr) {
+    if (auto it = w.curPackage->structs.find(name); it != w.curPackage->structs.end()) st = it->second;
   }
   for (Expr* e : cl->elts) {
     if (!inRange(e, p)) continue;

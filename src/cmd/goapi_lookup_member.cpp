@@ -35,6 +35,8 @@ Lookup Walker::lookupSelector(const std::string& left, const std::string& sel) {
   }
   if (auto it = localvar.find(l); it != localvar.end() && it->second.T != l && !typeParams.count(it->second.X))
     return lookupSelector(it->second.T, sel);
+  if (auto [fid, ftype] = findStructField(localStruct(l), sel); fid)
+    return foundInfo(Kind::Field, l + "." + sel, nodeString(namelessType(ftype)), nullptr, fid);
   Resolved r = resolveName(l);
   if (r.index >= 0) {
     std::string T;

@@ -251,6 +251,15 @@ std::vector<Case> cases() {
       {"type_argument", "lib/cur", "cur.go", "_ = Map[int", 9, "info, builtin, int\n"},
       {"instantiated_type", "lib/cur", "cur.go", "var l List[int]", 7,
        "info, struct, List, struct\npos, {{" + kCur + "|struct {\n\titems|0}}\n"},
+      // Types declared in a function body; embedded fields named by their type.
+      {"local_type_field", "lib/order", "order.go", "return p.y", 9,
+       "info, field, point.y, int\npos, {{lib/order/order.go|x, y int|3}}\n"},
+      {"local_type_literal_key", "lib/order", "order.go", "point{x", 6,
+       "info, field, point.x, int\npos, {{lib/order/order.go|x, y int|0}}\n"},
+      {"embedded_by_type_name", "lib/cur", "cur.go", "pt.Base.ID", 3,
+       "info, field, Point.Base, dep.Base\nhelp, lib/dep.Base\npos, {{" + kCur + "|Base\n|0}}\n"},
+      {"field_through_embedded", "lib/cur", "cur.go", "pt.Base.ID", 8,
+       "info, field, dep.Base.ID, int\nhelp, lib/dep.Base.ID\npos, {{lib/dep/dep.go|ID int|0}}\n"},
       // Unknown names and members end the run with status 1.
       {"unknown_ident", "lib/cur", "cur.go", "nosuch()", 1, "", 1, "lookup error, lookup unknown ident nosuch\n"},
       {"unknown_func_member", "lib/cur", "cur.go", "fmt.NoSuchFunc", 5, "", 1,

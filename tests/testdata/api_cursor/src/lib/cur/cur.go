@@ -138,3 +138,7 @@ func Generic() {
 	_ = Map[int, string](nil, nil)
 	_ = Map([]int{1}, func(i int) string { return "" })
 }
+
+func Embedded(pt Point) int {
+	return pt.Base.ID
+}

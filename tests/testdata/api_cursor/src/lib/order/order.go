@@ -14,3 +14,9 @@ func H() {
 	z := 1.5
 	_ = z
 }
+
+func Local() int {
+	type point struct{ x, y int }
+	p := point{x: 1}
+	return p.y
+}
