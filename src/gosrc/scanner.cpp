@@ -184,6 +184,23 @@ std::string_view Scanner::stripCR(std::string_view b, bool comment) {
   return {c, i};
 }
 
+// Moves over the ASCII bytes after the current character up to the next
+// stop byte, line break, carriage return, NUL or non-ASCII byte, as if next
+// had read them one by one: none of them needs decoding, an error or a line.
+void Scanner::skipPlain(char stop) {
+  size_t j = rdOffset_;
+  const size_t n = src_.size();
+  while (j < n) {
+    unsigned char c = static_cast<unsigned char>(src_[j]);
+    if (c == static_cast<unsigned char>(stop) || c == '\n' || c == '\r' || c == 0 || c >= 0x80) break;
+    j++;
+  }
+  if (j == rdOffset_) return;
+  offset_ = j - 1;
+  ch_ = static_cast<unsigned char>(src_[j - 1]);
+  rdOffset_ = j;
+}
+
 std::string_view Scanner::scanComment() {
   // The initial '/' is consumed; ch_ is '/' or '*'.
   int offs = static_cast<int>(offset_) - 1;
@@ -195,6 +212,7 @@ std::string_view Scanner::scanComment() {
     next();
     while (ch_ != '\n' && ch_ >= 0) {
       if (ch_ == '\r') numCR++;
+      skipPlain('\n');
       next();
     }
     next_ = static_cast<int>(offset_);
@@ -205,6 +223,7 @@ std::string_view Scanner::scanComment() {
     while (ch_ >= 0) {
       int32_t ch = ch_;
       if (ch == '\r') numCR++;
+      if (ch != '*' && ch != '\n') skipPlain('*');
       next();
       if (ch == '*' && ch_ == '/') {
         next();

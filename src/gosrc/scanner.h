@@ -43,6 +43,7 @@ class Scanner {
   void skipWhitespace() {
     while (ch_ == ' ' || ch_ == '\t' || (ch_ == '\n' && !insertSemi_) || ch_ == '\r') next();
   }
+  void skipPlain(char stop);
   std::string_view scanComment();
   bool findLineEnd();
   void updateLineInfo(int next, int offs, std::string_view text);

@@ -63,6 +63,9 @@ TEST(Scanner, TokensAndSemicolons) {
       {"x /* c */\n", "IDENT(x) ;(\\n) COMMENT(/* c */)"},
       {"x /* a\nb */ y", "IDENT(x) ;(\\n) COMMENT(/* a\nb */) IDENT(y) ;(\\n)"},
       {"x /* c */ y", "IDENT(x) COMMENT(/* c */) IDENT(y) ;(\\n)"},
+      // Stars inside a block comment, and one right before its end.
+      {"x /* a ** b *\nc*/ y", "IDENT(x) ;(\\n) COMMENT(/* a ** b *\nc*/) IDENT(y) ;(\\n)"},
+      {"x /* caf\xc3\xa9 **/ y", "IDENT(x) COMMENT(/* caf\xc3\xa9 **/) IDENT(y) ;(\\n)"},
       {"\xc3\xa9t\xc3\xa9 := \xe4\xb8\x96", "IDENT(\xc3\xa9t\xc3\xa9) := IDENT(\xe4\xb8\x96) ;(\\n)"},
       {"\xef\xbb\xbfpackage p", "package IDENT(p) ;(\\n)"},
   };
@@ -126,6 +129,9 @@ TEST(Scanner, Errors) {
       {"\"\\x4g\"", "x.go:1:5: illegal character U+0067 'g' in escape sequence"},
       {"\"\\U00110000\"", "x.go:1:3: escape sequence is invalid Unicode code point"},
       {"/* abc", "x.go:1:1: comment not terminated"},
+      // Bad bytes inside comments, after a run of plain text.
+      {"x /* abcdefgh\xffij */", "x.go:1:14: illegal UTF-8 encoding"},
+      {"x // abcdefgh\xef\xbb\xbfij", "x.go:1:14: illegal byte order mark"},
       {"0x", "x.go:1:3: hexadecimal literal has no digits"},
       {"0b102", "x.go:1:5: invalid digit '2' in binary literal"},
       {"09", "x.go:1:2: invalid digit '9' in octal literal"},
@@ -148,7 +154,10 @@ TEST(Scanner, Errors) {
     ASSERT_FALSE(s.errors.empty()) << c.src;
     EXPECT_EQ(s.errors[0], c.want) << c.src;
   }
-  // A NUL byte is reported where it is.
+  // A NUL byte is reported where it is, in a comment too.
+  Scanned nulComment = scanAll(std::string("x // abcdefgh\0ij", 16));
+  ASSERT_FALSE(nulComment.errors.empty());
+  EXPECT_EQ(nulComment.errors[0], "x.go:1:14: illegal character NUL");
   Scanned nul = scanAll(std::string("a\0b", 3));
   ASSERT_FALSE(nul.errors.empty());
   EXPECT_EQ(nul.errors[0], "x.go:1:2: illegal character NUL");
