@@ -38,14 +38,67 @@ bool TypeName::isAlias() const {
   }
 }
 
-Object* Scope::lookup(std::string_view name) const {
-  auto it = index.find(name);
-  return it == index.end() ? nullptr : it->second;
+uint64_t NameIndex::hash(std::string_view name) {
+  // FNV-1a: names are short.
+  uint64_t h = 0xcbf29ce484222325ull;
+  for (unsigned char c : name) h = (h ^ c) * 0x100000001b3ull;
+  return h;
 }
 
+size_t NameIndex::slotOf(std::string_view name, uint64_t h) const {
+  size_t mask = slots_.size() - 1;
+  size_t i = static_cast<size_t>(h) & mask;
+  while (slots_[i].obj && (slots_[i].hash != h || slots_[i].obj->name != name)) i = (i + 1) & mask;
+  return i;
+}
+
+Object* NameIndex::find(std::string_view name, uint64_t h) const {
+  if (size_ == 0) return nullptr;
+  return slots_[slotOf(name, h)].obj;
+}
+
+Object* NameIndex::insert(Object* obj) {
+  if ((size_ + 1) * 2 > slots_.size()) grow();
+  uint64_t h = hash(obj->name);
+  Slot& s = slots_[slotOf(obj->name, h)];
+  if (s.obj) return s.obj;
+  s = Slot{h, obj};
+  size_++;
+  return nullptr;
+}
+
+void NameIndex::grow() {
+  std::vector<Slot> old = std::move(slots_);
+  slots_.assign(old.empty() ? 8 : old.size() * 2, Slot{});
+  for (const Slot& s : old)
+    if (s.obj) slots_[slotOf(s.obj->name, s.hash)] = s;
+}
+
+void NameIndex::erase(std::string_view name) {
+  if (size_ == 0) return;
+  size_t mask = slots_.size() - 1;
+  size_t i = slotOf(name, hash(name));
+  if (!slots_[i].obj) return;
+  slots_[i] = Slot{};
+  size_--;
+  // Moves later members of the probe run back into the gap, so that no
+  // lookup stops early at it.
+  for (size_t j = (i + 1) & mask; slots_[j].obj; j = (j + 1) & mask) {
+    size_t home = static_cast<size_t>(slots_[j].hash) & mask;
+    bool between = i <= j ? (i < home && home <= j) : (i < home || home <= j);
+    if (between) continue;
+    slots_[i] = slots_[j];
+    slots_[j] = Slot{};
+    i = j;
+  }
+}
+
+Object* Scope::lookup(std::string_view name) const { return index.find(name); }
+
 Object* Scope::lookupParent(std::string_view name, Pos p, Scope** where) const {
+  uint64_t h = NameIndex::hash(name);
   for (const Scope* s = this; s; s = s->parent) {
-    Object* o = s->lookup(name);
+    Object* o = s->index.find(name, h);
     if (o && (p == NoPos || o->scopePos == NoPos || o->scopePos <= p)) {
       if (where) *where = const_cast<Scope*>(s);
       return o;
@@ -56,8 +109,7 @@ Object* Scope::lookupParent(std::string_view name, Pos p, Scope** where) const {
 }
 
 Object* Scope::insert(Object* obj) {
-  auto [it, fresh] = index.emplace(obj->name, obj);
-  if (!fresh) return it->second;
+  if (Object* alt = index.insert(obj)) return alt;
   elems.push_back(obj);
   if (!obj->parent) obj->parent = this;
   return nullptr;

@@ -253,12 +253,38 @@ struct Nil : Object {
 
 // ---- scopes and packages ----
 
+// The objects of a scope by name: an open-addressed table that keeps each
+// name's hash, so a lookup through nested scopes hashes the name once and
+// an empty scope answers without hashing at all.
+class NameIndex {
+ public:
+  static uint64_t hash(std::string_view name);
+  Object* find(std::string_view name, uint64_t h) const;
+  Object* find(std::string_view name) const { return empty() ? nullptr : find(name, hash(name)); }
+  // Adds obj under its name unless the name is taken; returns the object
+  // holding it then.
+  Object* insert(Object* obj);
+  void erase(std::string_view name);
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+
+ private:
+  struct Slot {
+    uint64_t hash = 0;
+    Object* obj = nullptr;  // nullptr: empty
+  };
+  size_t slotOf(std::string_view name, uint64_t h) const;
+  void grow();
+  std::vector<Slot> slots_;
+  size_t size_ = 0;
+};
+
 struct Scope {
   Scope(Scope* p, Pos b, Pos e, std::string_view c) : parent(p), pos(b), end(e), comment(c) {}
   Scope* parent;
   std::vector<Scope*> children;
   std::vector<Object*> elems;  // in insertion order
-  std::unordered_map<std::string_view, Object*> index;
+  NameIndex index;
   Pos pos, end;
   std::string_view comment;
   bool isFunc = false;
