@@ -99,8 +99,13 @@ class Loader {
     if (!text.ok()) return text.error();
     auto work = parseWorkFile(goWork, *text);
     if (!work.ok()) return work.error();
-    // The workspace's replacements win over the modules' own.
-    for (const ModReplace& r : work->replace) replaces_.push_back({r, set->root});
+    // The workspace's replacements win over the modules' own, for any
+    // version of the module they name; between modules the first one counts.
+    std::set<std::string> workReplaced;
+    for (const ModReplace& r : work->replace) {
+      replaces_.push_back({r, set->root});
+      workReplaced.insert(r.old.path);
+    }
     for (const std::string& use : work->use) {
       std::string dir = base::filepath::isAbs(use) ? base::filepath::clean(use) : base::filepath::join(set->root, use);
       std::string goMod = base::filepath::join(dir, "go.mod");
@@ -112,7 +117,7 @@ class Loader {
           return base::Error(goWork + ": module " + m.path + " appears multiple times in workspace");
       addMain(*set, *mod, dir);
       for (const ModReplace& r : mod->replace) {
-        bool overridden = false;
+        bool overridden = workReplaced.count(r.old.path) != 0;
         for (const auto& [have, base] : replaces_)
           if (have.old.path == r.old.path && have.old.version == r.old.version) overridden = true;
         if (!overridden) replaces_.push_back({r, dir});

@@ -121,7 +121,7 @@ struct Fixture {
     // The workspace's replacement wins over the module's own.
     put(work / "go.work", "go 1.19\n\nuse (\n\t./a\n\t./b // the second\n)\n\nreplace example.com/wdep => ./wdep\n");
     put(work / "a/go.mod", "module example.com/a\n\ngo 1.19\n\nrequire example.com/wdep v1.0.0\n\n"
-                           "replace example.com/wdep => ../nowhere\n");
+                           "replace example.com/wdep v1.0.0 => ../nowhere\n");
     put(work / "a/a.go", "package a\n\nimport (\n\t\"example.com/b/lib\"\n\t\"example.com/wdep\"\n)\n\nvar A = lib.B + wdep.W\n");
     put(work / "wdep/go.mod", "module example.com/wdep\n\ngo 1.19\n");
     put(work / "wdep/w.go", "package wdep\n\nconst W = 1\n");
