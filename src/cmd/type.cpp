@@ -51,10 +51,12 @@ base::Result<gobuild::Package> PkgWalker::importPath(const std::string& path, un
     err = ImportStdPkg(context, path, mode, p);
   } else {
     // Outside modules the importer's directory is not passed on, so vendor
-    // trees stay unsearched as before.
-    auto modules = gobuild::modulesFor(context, srcDir);
+    // trees stay unsearched as before. A path from the command line
+    // resolves from the working directory.
+    std::string from = srcDir.empty() ? gobuild::workDirInModule(context) : srcDir;
+    auto modules = gobuild::modulesFor(context, from);
     bool inModule = !modules.ok() || *modules != nullptr;
-    err = context.Import(p, path, inModule ? srcDir : "", mode);
+    err = context.Import(p, path, inModule ? from : "", mode);
   }
   if (err) return err;
   return p;

@@ -59,6 +59,10 @@ TEST_F(Modules, TypeDefinitionInModuleCache) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, c.def + "\n" + c.info + "\n") << c.ident << "\n" << r.err;
   }
+  // An import path on the command line resolves from the working directory.
+  cmdtest::Run r = run({"type", "example.com/main/internal/util"}, fx->main.string());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
   // With module mode off the required module cannot be found.
   cmdtest::Options opt;
   opt.dir = app;
@@ -66,8 +70,13 @@ TEST_F(Modules, TypeDefinitionInModuleCache) {
   for (std::string& kv : opt.env)
     if (base::hasPrefix(kv, "GO111MODULE=")) kv = "GO111MODULE=off";
   size_t off = src.find("Hello");
-  cmdtest::Run r = cmdtest::runTool({"type", "-cursor", "app.go:" + std::to_string(off + 1), "-def", "."}, opt);
+  r = cmdtest::runTool({"type", "-cursor", "app.go:" + std::to_string(off + 1), "-def", "."}, opt);
   EXPECT_EQ(r.out, "");
+  opt.dir = fx->main.string();
+  r = cmdtest::runTool({"type", "example.com/main/internal/util"}, opt);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(base::hasPrefix(r.err, "error import path cannot find package \"example.com/main/internal/util\""))
+      << r.err;
 }
 
 TEST_F(Modules, GoimportsAddsModuleImports) {
