@@ -828,15 +828,16 @@ void Decoder::rollback() {
 }
 
 // The compiler writes __.PKGDEF as the first member, ahead of megabytes of
-// object code: read the archive header and that member only. An archive
-// laid out otherwise is read whole and searched.
-base::Result<std::string> readArchiveHead(const std::string& file) {
+// object code: read the archive header and that member only, straight into
+// the arena, where the names of the objects read from it will point. An
+// archive laid out otherwise is read whole.
+base::Result<std::string_view> readArchiveHead(const std::string& file) {
   int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return base::pathError("open", file, errno);
-  auto readAt = [fd](std::string& buf, size_t off, size_t n) -> ssize_t {
+  auto readAt = [fd](char* buf, size_t off, size_t n) -> ssize_t {
     size_t done = 0;
     while (done < n) {
-      ssize_t k = ::pread(fd, buf.data() + off + done, n - done, static_cast<off_t>(off + done));
+      ssize_t k = ::pread(fd, buf + done, n - done, static_cast<off_t>(off + done));
       if (k < 0 && errno == EINTR) continue;
       if (k < 0) return -1;
       if (k == 0) break;
@@ -845,39 +846,52 @@ base::Result<std::string> readArchiveHead(const std::string& file) {
     return static_cast<ssize_t>(done);
   };
   constexpr size_t kHead = 8 + 60;  // "!<arch>\n" and one member header
-  std::string head(kHead, '\0');
+  char head[kHead];
   ssize_t got = readAt(head, 0, kHead);
   if (got < 0) {
     int e = errno;
     ::close(fd);
     return base::pathError("read", file, e);
   }
-  head.resize(static_cast<size_t>(got));
+  std::string_view h(head, static_cast<size_t>(got));
   uint64_t size = 0;
-  bool first = head.size() == kHead && head.compare(0, 8, "!<arch>\n") == 0 &&
-               head.compare(8, 16, "__.PKGDEF       ") == 0 && head.compare(66, 2, "`\n") == 0;
-  for (size_t i = 8 + 48; first && i < 8 + 58 && head[i] != ' '; i++) {
-    if (head[i] < '0' || head[i] > '9' || size > (uint64_t(1) << 40)) first = false;
-    else size = size * 10 + static_cast<uint64_t>(head[i] - '0');
+  bool first = h.size() == kHead && h.substr(0, 8) == "!<arch>\n" && h.substr(8, 16) == "__.PKGDEF       " &&
+               h.substr(66, 2) == "`\n";
+  for (size_t i = 8 + 48; first && i < 8 + 58 && h[i] != ' '; i++) {
+    if (h[i] < '0' || h[i] > '9' || size > (uint64_t(1) << 40)) first = false;
+    else size = size * 10 + static_cast<uint64_t>(h[i] - '0');
   }
   struct stat st;
   if (first && ::fstat(fd, &st) == 0 && size <= static_cast<uint64_t>(st.st_size) - kHead) {
-    head.resize(kHead + size);
-    got = readAt(head, kHead, size);
+    char* buf = static_cast<char*>(arena().allocate(kHead + size, 1));
+    std::memcpy(buf, head, kHead);
+    got = readAt(buf + kHead, kHead, size);
     int e = errno;
     ::close(fd);
     if (got < 0) return base::pathError("read", file, e);
-    head.resize(kHead + static_cast<size_t>(got));
-    return head;
+    return std::string_view(buf, kHead + static_cast<size_t>(got));
   }
   ::close(fd);
-  return base::readFile(file);
+  base::Result<std::string> whole = base::readFile(file);
+  if (!whole.ok()) return whole.error();
+  return arena().copy(*whole);
 }
+
+// archive must live as long as the objects read from it when inArena.
+base::Result<Package*> decodeArchive(const std::string& importPath, std::string_view archive, PackageMap& packages,
+                                     bool inArena);
 
 }  // namespace
 
 base::Result<Package*> readExportArchive(const std::string& importPath, std::string_view archive,
                                          PackageMap& packages) {
+  return decodeArchive(importPath, archive, packages, false);
+}
+
+namespace {
+
+base::Result<Package*> decodeArchive(const std::string& importPath, std::string_view archive, PackageMap& packages,
+                                     bool inArena) {
   if (auto it = packages.find(importPath); it != packages.end() && it->second && it->second->complete)
     return it->second;
   std::string why;
@@ -893,7 +907,7 @@ base::Result<Package*> readExportArchive(const std::string& importPath, std::str
   if (bin.empty()) return cannotRead(importPath, "empty export data");
   if (bin[0] != 'i') return cannotRead(importPath, "unknown export data format '" + std::string(1, bin[0]) + "'");
   // Names are views into the data, which lives as long as the objects.
-  bin = arena().copy(bin.substr(1));
+  bin = inArena ? bin.substr(1) : arena().copy(bin.substr(1));
 
   PackageMap scratch;
   Decoder header(importPath, {}, {}, scratch);
@@ -920,6 +934,8 @@ base::Result<Package*> readExportArchive(const std::string& importPath, std::str
   return pkg;
 }
 
+}  // namespace
+
 base::Result<Package*> readExportData(const std::string& importPath, const std::string& goroot,
                                       const std::string& goosGoarch, PackageMap& packages) {
   if (auto it = packages.find(importPath); it != packages.end() && it->second && it->second->complete)
@@ -927,9 +943,9 @@ base::Result<Package*> readExportData(const std::string& importPath, const std::
   if (importPath.empty() || importPath == "unsafe" || importPath == "C")
     return cannotRead(importPath, "no compiled package");
   std::string file = goroot + "/pkg/" + goosGoarch + "/" + importPath + ".a";
-  base::Result<std::string> content = readArchiveHead(file);
+  base::Result<std::string_view> content = readArchiveHead(file);
   if (!content.ok()) return cannotRead(importPath, content.error().message());
-  return readExportArchive(importPath, *content, packages);
+  return decodeArchive(importPath, *content, packages, true);
 }
 
 }  // namespace gotypes

@@ -20,9 +20,11 @@ using gosrc::NoPos;
 
 gosrc::Arena& arena();
 
+// The arena lives as long as the process, so nothing it holds is ever
+// destroyed: objects are placed in it without registering destructors.
 template <typename T, typename... Args>
 T* make(Args&&... args) {
-  return arena().make<T>(std::forward<Args>(args)...);
+  return new (arena().allocate(sizeof(T), alignof(T))) T(std::forward<Args>(args)...);
 }
 
 // ---- types ----
