@@ -261,6 +261,9 @@ struct Walker {
   Lookup lookupSelector(const std::string& left, const std::string& sel);
   Lookup lookupFunction(const std::string& left, const std::string& fn);
   Lookup findStructFieldFunction(gosrc::Expr* t, const std::string& sel);
+  // The type text of a declared type: a named type keeps its name (its
+  // methods are found by it), type literals take the inference's forms.
+  base::Result<std::string> declaredTypeText(gosrc::Expr* t);
   // Records the names of a parameter or result list in localvar.
   void recordFields(gosrc::FieldList* fl);
   // Type parameters are recorded in localvar under their own name as type

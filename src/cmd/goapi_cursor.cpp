@@ -123,12 +123,25 @@ Lookup Walker::lookupFile(File* f, Pos p) {
   return Error(base::sprintf("un find cursor %v", at));
 }
 
+base::Result<std::string> Walker::declaredTypeText(Expr* t) {
+  if (auto* e = as<Ellipsis>(t)) {
+    auto elt = declaredTypeText(e->elt);
+    if (!elt.ok()) return elt;
+    return "[]" + *elt;
+  }
+  Expr* named = t;
+  if (auto* s = as<StarExpr>(named)) named = s->x;
+  if (is<Ident>(named) || is<SelectorExpr>(named) || is<IndexExpr>(named) || is<IndexListExpr>(named))
+    return nodeString(t);
+  return varValueType(t, 0);
+}
+
 void Walker::recordFields(FieldList* fl) {
   if (fl == nullptr) return;
   for (Field* field : fl->list) {
     for (Ident* n : field->names) {
       if (n->name == "_") continue;
-      auto t = varValueType(field->type, 0);
+      auto t = declaredTypeText(field->type);
       if (!t.ok()) {
         logv(base::sprintf("unknown type of %s: %v", n->name, t.error().message()));
         continue;
@@ -195,7 +208,7 @@ Lookup paramAt(Walker& w, FieldList* fl, Pos p, bool* done) {
       if (!inRange(n, p)) continue;
       Lookup r = w.lookupExpr(field->type, p);
       if (!r.ok() || !r->has_value()) continue;
-      auto t = w.varValueType(field->type, 0);
+      auto t = w.declaredTypeText(field->type);
       *done = true;
       return foundInfo(Kind::Param, std::string(n->name), t.ok() ? *t : (*r)->type, n, (*r)->t);
     }
@@ -267,6 +280,10 @@ Lookup Walker::lookupDecl(Decl* d, Pos p, bool local) {
         // Specs before the cursor only record their names.
         if (here) return r;
       }
+      // The keyword of a declaration of one type names that type.
+      if (g->tok == Token::TYPE && inRange(g, p) && !isValid(g->lparen) && g->specs.size() == 1 &&
+          is<TypeSpec>(g->specs[0]))
+        return lookupType(static_cast<TypeSpec*>(g->specs[0]), p, local);
       if (g->tok == Token::TYPE && inRange(g, p))
         return Error(base::sprintf("not lookupDecl %v %s", fset.position(g->pos()).String(), std::string(typeName(g))));
       return notFound();

@@ -272,6 +272,8 @@ Result<std::string> Walker::varValueType(Expr* e, int index) {
       if (!cr.ok())
         return Error(base::sprintf("unknown index %v %v %v %v", C, nodeString(ix->x), index, cr.error().message()));
       if (index == 1) return std::string("bool");
+      // A named slice or map type indexes as its underlying type.
+      if (auto u = isType(C)) C = stripStars(u->T);
       if (base::hasPrefix(C, "[]")) return C.substr(2);
       if (base::hasPrefix(C, "map[")) {
         ExprResult r = parseExprFrom(fset, "", C + "{}", 0);

@@ -114,7 +114,7 @@ Lookup lookupTypeSwitch(Walker& w, TypeSwitchStmt* ts, Pos p) {
       if (inRange(e, p)) return w.lookupExpr(e, p);
     if (guard && guard->name != "_") {
       // With one type listed the guard has that type, else the subject's.
-      auto t = cc->list.size() == 1 ? w.varValueType(cc->list[0], 0) : w.varValueType(subject, 0);
+      auto t = cc->list.size() == 1 ? w.declaredTypeText(cc->list[0]) : w.varValueType(subject, 0);
       if (t.ok()) w.localvar[std::string(guard->name)] = ExprType{guard, *t};
     }
     return lookupStmtList(w, cc->body, p);
