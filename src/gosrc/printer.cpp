@@ -19,20 +19,15 @@ Printer::Printer(const FileSet& fset, const PrinterConfig& cfg, SizeCache* sizes
   pos_ = Loc{0, 1, 1};
 }
 
-Loc Printer::locFor(Pos p) const {
+Loc Printer::locForSearch(Pos p) const {
   if (!isValid(p)) return Loc{};
-  if (file_ != nullptr) {
-    // Most lookups fall on the line of the one before.
-    int off = p - file_->base();
-    if (off >= lastStart_ && off < lastEnd_ && off <= file_->size()) {
-      return Loc{off, lastLine_, off - lastStart_ + 1};
-    }
-  }
   if (file_ == nullptr || p < file_->base() || p > file_->base() + file_->size()) {
     file_ = fset_.file(p);
     lastLine_ = 1;
     lastStart_ = lastEnd_ = 0;
     if (file_ == nullptr) return Loc{};
+    fileBase_ = file_->base();
+    fileSize_ = file_->size();
   }
   int off = p - file_->base();
   const std::vector<int>& lines = file_->lines();
@@ -740,6 +735,24 @@ void Printer::printNode(const Node* node, const std::vector<const CommentGroup*>
   bool a, b;
   flush(Loc{kInfinity, kInfinity, 0}, Token::EOF_, &a, &b);
   if (node->kind == NodeKind::File) printer_detail::fixGoBuildLines(output_, goBuild_, plusBuild_);
+}
+
+int Printer::rawWidth() const {
+  // What finish would give in raw format, measured without building it:
+  // escapes go, and so do the blanks at the very end (there is no line end
+  // for other blanks to stand before).
+  size_t escapes = 0;
+  for (char c : output_) {
+    if (c == '\n' || c == '\f') return -1;
+    if (c == TabWriter::Escape) escapes++;
+  }
+  size_t end = output_.size();
+  bool inEsc = escapes % 2 == 1;  // an unclosed escape keeps its blanks
+  while (!inEsc && end > 0 && (output_[end - 1] == ' ' || output_[end - 1] == '\t' ||
+                               output_[end - 1] == '\v')) {
+    end--;
+  }
+  return static_cast<int>(end - escapes);
 }
 
 std::string Printer::finish() {

@@ -53,10 +53,23 @@ class Printer {
   void printNode(const Node* node, const std::vector<const CommentGroup*>* comments);
   // The final text: aligned and trimmed (or only trimmed in raw format).
   std::string finish();
+  // The length of finish's text in raw format, or -1 when it holds a line
+  // break.
+  int rawWidth() const;
 
  private:
   // ---- positions
-  Loc locFor(Pos p) const;
+  Loc locFor(Pos p) const {
+    // Most lookups fall on the line of the one before.
+    if (file_ != nullptr && isValid(p)) {
+      int off = p - fileBase_;
+      if (off >= lastStart_ && off < lastEnd_ && off <= fileSize_) {
+        return Loc{off, lastLine_, off - lastStart_ + 1};
+      }
+    }
+    return locForSearch(p);
+  }
+  Loc locForSearch(Pos p) const;
   int lineFor(Pos p) const { return isValid(p) ? locFor(p).line : 0; }
 
   // ---- output
@@ -140,6 +153,7 @@ class Printer {
   mutable const TokenFile* file_ = nullptr;  // the file of the last position looked up
   mutable int lastLine_ = 1;                 // the line of the last position looked up in file_
   mutable int lastStart_ = 0, lastEnd_ = 0;  // offsets of that line's start and of the next line's
+  mutable int fileBase_ = 0, fileSize_ = 0;  // of file_
 
   std::string output_;
   Loc pos_;   // current position in the source, estimated where unknown

@@ -54,12 +54,9 @@ int Printer::nodeSize(const Node* n, int maxSize) {
   Printer sub(fset_, cfg, sizes_);
   sub.formatDocComments_ = false;
   sub.printNode(n, nullptr);
-  std::string out = sub.finish();
-  if (static_cast<int>(out.size()) <= maxSize) {
-    for (char c : out) {
-      if (c == '\n' || c == '\f') return size;  // does not fit on one line
-    }
-    size = static_cast<int>(out.size());
+  int width = sub.rawWidth();
+  if (width >= 0 && width <= maxSize) {
+    size = width;
     (*sizes_)[n] = size;
   }
   return size;
