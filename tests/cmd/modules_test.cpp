@@ -204,4 +204,62 @@ TEST_F(Modules, DocFindsMainModulePackages) {
   EXPECT_EQ(r.out, "");
 }
 
+// The real modules of /usr/share/gocode, each taken as the main module with
+// an empty module cache: pkgs' records of their packages equal go list's.
+// Where go list cannot load the module graph offline (a go.mod older than
+// go 1.17 needs its dependencies' go.mod files), it gives no record to
+// compare with.
+TEST(ModulesGocode, PkgsRecordsEqualGoList) {
+  const std::string gocode = "/usr/share/gocode/src/";
+  const char* modules[] = {"golang.org/x/net", "golang.org/x/text", "golang.org/x/sys", "golang.org/x/crypto",
+                           "golang.org/x/exp", "github.com/google/go-cmp", "github.com/spf13/cobra", "gopkg.in/yaml.v3"};
+  char tmpl[] = "/tmp/korvana-gocode-modules-XXXXXX";
+  std::string tmp = mkdtemp(tmpl);
+  std::vector<std::string> env = {"GOMODCACHE=" + tmp + "/cache", "GOPATH=" + tmp + "/gopath", "GO111MODULE=on",
+                                  "GOFLAGS=-mod=mod", "GOPROXY=off", "GOSUMDB=off", "GOWORK=off"};
+  int records = 0, agreeing = 0, unloadable = 0;
+  for (const char* m : modules) {
+    std::string dir = gocode + m;
+    if (!std::filesystem::exists(dir + "/go.mod")) continue;
+    cmdtest::Options opt;
+    opt.dir = dir;
+    opt.env = env;
+    cmdtest::Run r = cmdtest::runTool({"pkgs", "-list", "-json", "-skip_goroot"}, opt);
+    ASSERT_EQ(r.status, 0) << m << ": " << r.err;
+    pkgstest::JsonReader reader(r.out);
+    std::vector<pkgstest::Json> ours = reader.stream();
+    ASSERT_EQ(reader.error, "") << m;
+    EXPECT_FALSE(ours.empty()) << m;
+    std::vector<std::string> paths;
+    for (const pkgstest::Json& p : ours) paths.push_back(p.str("ImportPath"));
+    std::string err;
+    std::vector<pkgstest::Json> theirs = moduletest::goListModules(paths, env, dir, &err);
+    std::map<std::string, pkgstest::Json> byPath;
+    for (pkgstest::Json& t : theirs) byPath[t.str("ImportPath")] = std::move(t);
+    for (const pkgstest::Json& p : ours) {
+      records++;
+      auto it = byPath.find(p.str("ImportPath"));
+      if (it == byPath.end() || it->second.str("Dir").empty()) {
+        unloadable++;
+        continue;
+      }
+      const pkgstest::Json& t = it->second;
+      std::vector<std::string> bad;
+      for (const std::string& f : pkgstest::comparedStrings())
+        if (p.str(f) != t.str(f) && !(f == "Doc" && pkgstest::docAccepted(p.str(f), t.str(f))))
+          bad.push_back(f + ": ours \"" + p.str(f) + "\", go list \"" + t.str(f) + "\"");
+      for (const std::string& f : pkgstest::comparedLists())
+        if (p.list(f) != t.list(f))
+          bad.push_back(f + ": ours " + pkgstest::joinList(p.list(f)) + ", go list " + pkgstest::joinList(t.list(f)));
+      for (const std::string& b : bad) ADD_FAILURE() << p.str("ImportPath") << ": " << b;
+      if (bad.empty()) agreeing++;
+    }
+  }
+  std::printf("gocode modules: %d of %d records agree with go list (%d go list cannot load offline)\n", agreeing,
+              records, unloadable);
+  EXPECT_GT(agreeing, 100);
+  std::error_code ec;
+  std::filesystem::remove_all(tmp, ec);
+}
+
 }  // namespace
