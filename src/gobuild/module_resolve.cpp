@@ -277,7 +277,6 @@ class Loader {
       if (const auto* r = replacement(path, version)) {
         if (r->first.toDir()) {
           m.dir = replacementDir(*r);
-          m.version.clear();
         } else {
           auto dir = moduleCacheDir(cache_, r->first.target.path, r->first.target.version);
           if (dir.ok() && !cache_.empty()) m.dir = *dir;

@@ -15,7 +15,7 @@ struct Context;
 
 struct Module {
   std::string path;
-  std::string version;  // "" for a main module and a directory replacement
+  std::string version;  // the selected version; "" for a main module
   std::string dir;      // its files; "" when vendored or missing from the cache
   std::string goVersion;
   bool main = false;

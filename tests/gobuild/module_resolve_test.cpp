@@ -102,7 +102,7 @@ TEST_F(ModuleResolve, BuildList) {
             "example.com/Dep@v1.2.0 T/modcache/example.com/!dep@v1.2.0\n"
             "example.com/leaf@v0.2.0 T/modcache/example.com/leaf@v0.2.0\n"
             "example.com/moved@v1.0.0 T/modcache/example.com/fork@v1.1.0\n"
-            "example.com/repl@ T/repl\n");
+            "example.com/repl@v0.0.0-00010101000000-000000000000 T/repl\n");
 }
 
 TEST_F(ModuleResolve, OutsideModeNothingChanges) {
