@@ -10,6 +10,7 @@
 #include "base/fs.h"
 #include "base/output.h"
 #include "base/quote.h"
+#include "base/stack.h"
 #include "base/strings.h"
 #include "cmd/pkglist.h"
 #include "cmd/zstdlib.h"
@@ -55,6 +56,15 @@ pkgIndex& theIndex() {
 }
 
 std::once_flag pkgIndexOnce;
+
+// Calls f on every node of the tree, parents first. The references of a
+// large file are collected in one walk, so it goes without the inspect
+// callback's std::function and its calls on leaving each node.
+template <typename F>
+void walkTree(gosrc::Node* n, F& f) {
+  f(n);
+  base::deepCall([&] { gosrc::forEachChild(n, [&](gosrc::Node* c) { walkTree(c, f); }); });
+}
 
 void loadPkg(WaitGroup& wg, const std::string& root, const std::string& relPath) {
   std::string importpath = relPath;  // separators are "/" already
@@ -217,8 +227,7 @@ base::Result<std::vector<std::string>> fixImports(gosrc::FileSet& fset, gosrc::F
   // identifier is used with (an empty set once an import provides it).
   std::map<std::string, gosrc::ImportSpec*, std::less<>> decls;
   std::map<std::string, SymbolSet, std::less<>> refs;
-  gosrc::inspect(file, [&](gosrc::Node* n) {
-    if (n == nullptr) return false;
+  auto visit = [&](gosrc::Node* n) {
     if (auto* spec = gosrc::as<gosrc::ImportSpec>(n)) {
       std::string local;
       if (spec->name) {
@@ -231,13 +240,13 @@ base::Result<std::vector<std::string>> fixImports(gosrc::FileSet& fset, gosrc::F
     } else if (auto* sel = gosrc::as<gosrc::SelectorExpr>(n)) {
       auto* x = gosrc::as<gosrc::Ident>(sel->x);
       if (x != nullptr && x->obj == nullptr) {
-        std::string pkgName(x->name);
-        SymbolSet& set = refs[pkgName];
-        if (decls.find(pkgName) == decls.end()) set.insert(std::string(sel->sel->name));
+        auto ref = refs.find(x->name);
+        if (ref == refs.end()) ref = refs.emplace(std::string(x->name), SymbolSet{}).first;
+        if (decls.find(x->name) == decls.end()) ref->second.emplace(sel->sel->name);
       }
     }
-    return true;
-  });
+  };
+  walkTree(file, visit);
 
   // One search per missing package, all at once.
   struct Result {
