@@ -20,3 +20,14 @@ func Local() int {
 	p := point{x: 1}
 	return p.y
 }
+
+type Namer interface{ Name() string }
+
+func Switch(x interface{}, args ...any) string {
+	switch n := x.(type) {
+	case Namer:
+		return n.Name()
+	}
+	_ = len(args)
+	return ""
+}
