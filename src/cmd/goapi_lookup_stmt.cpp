@@ -27,6 +27,21 @@ Lookup lookupStmtList(Walker& w, const List<Stmt*>& list, Pos p) {
   return notFound();
 }
 
+// A value's type as a local variable takes it: a receive gives the
+// channel's element (and "bool" for its second value).
+base::Result<std::string> localValueType(Walker& w, Expr* v, int index) {
+  auto* u = as<UnaryExpr>(v);
+  if (u == nullptr || u->op != Token::ARROW) return w.varValueType(v, index);
+  if (index == 1) return std::string("bool");
+  auto t = w.varValueType(u->x, 0);
+  if (!t.ok()) return t;
+  std::string c = *t;
+  if (auto named = w.isType(c)) c = named->T;
+  for (const char* prefix : {"chan ", "<-chan "})
+    if (base::hasPrefix(c, prefix)) return c.substr(std::string_view(prefix).size());
+  return Error(base::sprintf("unknown receive from %v", c));
+}
+
 void recordDefined(Walker& w, Expr* lhs, base::Result<std::string> t) {
   auto* id = as<Ident>(lhs);
   if (id == nullptr || id->name == "_") return;
@@ -44,7 +59,7 @@ Lookup lookupAssign(Walker& w, AssignStmt* a, Pos p) {
   for (size_t i = 0; i < nl; i++) {
     Expr* l = a->lhs[i];
     if (define && is<Ident>(l)) {
-      auto t = nl == nr ? w.varValueType(a->rhs[i], 0) : w.varValueType(a->rhs[0], static_cast<int>(i));
+      auto t = nl == nr ? localValueType(w, a->rhs[i], 0) : localValueType(w, a->rhs[0], static_cast<int>(i));
       recordDefined(w, l, t);
     }
     if (inRange(l, p)) return w.lookupExpr(l, p);

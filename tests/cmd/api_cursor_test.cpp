@@ -226,6 +226,10 @@ std::vector<Case> cases() {
        "info, var, w, *url.URL\nhelp, net/url.URL\npos, {{" + kCur + "|w := any|0}}\n"},
       {"select_receive", "lib/cur", "cur.go", "<-ch", 2,
        "info, var, ch, chan int\npos, {{" + kCur + "|ch chan int|0}}\n"},
+      {"received_value", "lib/cur", "cur.go", "_, _ = got, ok", 7,
+       "info, var, got, int\npos, {{" + kCur + "|got, ok :=|0}}\n"},
+      {"received_ok", "lib/cur", "cur.go", "_, _ = got, ok", 12,
+       "info, var, ok, bool\npos, {{" + kCur + "|ok := <-ch|0}}\n"},
       // Declarations themselves.
       {"package_clause", "lib/cur", "cur.go", "package cur", 8,
        "info, package, cur\npos, {{" + kCur + "|package cur|8}}\n"},
@@ -261,12 +265,14 @@ std::vector<Case> cases() {
       {"field_through_embedded", "lib/cur", "cur.go", "pt.Base.ID", 8,
        "info, field, dep.Base.ID, int\nhelp, lib/dep.Base.ID\npos, {{lib/dep/dep.go|ID int|0}}\n"},
       // Declared types keep their names: a named interface's methods, a variadic parameter.
-      {"named_param_type", "lib/cur", "cur.go", "range ns", 6, "info, var, ns, Names\npos, {{" + kCur + "|ns Names|0}}\n"},
+      {"named_param_type", "lib/cur", "cur.go", "range ns", 6,
+       "info, var, ns, Names\npos, {{" + kCur + "|ns Names|0}}\n"},
       {"case_named_interface", "lib/order", "order.go", "n.Name()", 2,
        "info, method, Namer.Name, func() string\npos, {{lib/order/order.go|Name() string|0}}\n"},
       {"variadic_param", "lib/order", "order.go", "len(args)", 4,
        "info, var, args, []any\npos, {{lib/order/order.go|args ...any|0}}\n"},
-      {"type_keyword", "lib/cur", "cur.go", "type Names", 0, "info, type, Names, []string\npos, {{" + kCur + "|[]string\n|0}}\n"},
+      {"type_keyword", "lib/cur", "cur.go", "type Names", 0,
+       "info, type, Names, []string\npos, {{" + kCur + "|[]string\n|0}}\n"},
       // Unknown names and members end the run with status 1.
       {"unknown_ident", "lib/cur", "cur.go", "nosuch()", 1, "", 1, "lookup error, lookup unknown ident nosuch\n"},
       {"unknown_func_member", "lib/cur", "cur.go", "fmt.NoSuchFunc", 5, "", 1,

@@ -118,8 +118,8 @@ func Map[T, U any](xs []T, f func(T) U) []U {
 
 func Channels(ch chan int, any interface{}) *url.URL {
 	select {
-	case got := <-ch:
-		_ = got
+	case got, ok := <-ch:
+		_, _ = got, ok
 	default:
 	}
 	switch w := any.(type) {
