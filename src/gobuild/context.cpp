@@ -157,7 +157,7 @@ std::vector<std::string> Context::SrcDirs() const {
 std::string Context::modCache() const {
   if (!GOMODCACHE.empty()) return base::filepath::clean(GOMODCACHE);
   // The toolchain takes the first entry as it stands, GOROOT or not.
-  std::string_view first = base::split(GOPATH, ":")[0];
+  std::string_view first = std::string_view(GOPATH).substr(0, GOPATH.find(':'));
   if (first.empty()) return "";
   return base::filepath::join(first, "pkg", "mod");
 }

@@ -194,4 +194,19 @@ TEST_F(ModuleResolve, WhenVendorIsUsed) {
   }
 }
 
+TEST(ModuleCache, Location) {
+  auto cacheFor = [](std::map<std::string, std::string> vars) {
+    return gobuild::contextFromEnv([&](const char* name) -> const char* {
+             auto it = vars.find(name);
+             return it == vars.end() ? nullptr : it->second.c_str();
+           })
+        .modCache();
+  };
+  EXPECT_EQ(cacheFor({{"GOMODCACHE", "/c/"}, {"GOPATH", "/a:/b"}}), "/c");
+  EXPECT_EQ(cacheFor({{"GOPATH", "/a:/b"}}), "/a/pkg/mod");
+  EXPECT_EQ(cacheFor({{"HOME", "/home/u"}}), "/home/u/go/pkg/mod");
+  EXPECT_EQ(cacheFor({}), "");
+  EXPECT_EQ(cacheFor({{"GOPATH", ":/b"}}), "");
+}
+
 }  // namespace
