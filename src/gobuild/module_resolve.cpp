@@ -142,6 +142,7 @@ class Loader {
     m.main = true;
     set.mains.push_back(m);
     bool pruned = !mod.goVersion.empty() && compareGo(mod.goVersion, "1.17") >= 0;
+    for (const ModuleVersion& e : mod.exclude) excluded_.insert(e.path + "@" + e.version);
     for (const ModRequire& r : mod.require) pending_.push_back({{r.mod.path, r.mod.version}, true, pruned});
   }
 
@@ -256,7 +257,9 @@ class Loader {
       if (++steps > 100000) return base::Error(set.file + ": module graph too large");
       Pending p = std::move(pending_.front());
       pending_.pop_front();
-      if (mains.count(p.req.path)) continue;
+      // A requirement on a version the main modules exclude is dropped, as
+      // the go command drops it.
+      if (mains.count(p.req.path) || excluded_.count(p.req.path + "@" + p.req.version)) continue;
       std::string& have = selected[p.req.path];
       if (have.empty() || compareSemver(have, p.req.version) < 0) have = p.req.version;
       if (!p.expand) continue;
@@ -301,6 +304,7 @@ class Loader {
   std::string cache_;
   std::vector<std::pair<ModReplace, std::string>> replaces_;  // with the directory they are relative to
   std::deque<Pending> pending_;
+  std::set<std::string> excluded_;  // path@version
 };
 
 struct Cached {

@@ -140,7 +140,8 @@ TEST_F(ModuleGoList, RecordsEqualGoList) {
 
 // The build list (module, selected version, directory) against
 // `go list -m all`: minimal version selection through a diamond of
-// unpruned go.mod files, a pruned graph, replacements, and a workspace.
+// unpruned go.mod files, a pruned graph, an excluded version, replacements
+// and a workspace.
 TEST_F(ModuleGoList, BuildListEqualsGoListM) {
   // An unpruned main module (go 1.16) requires d and g; d wants e v1.1.0,
   // g wants e v1.2.0; e v1.1.0 wants f v1.0.0 and h, e v1.2.0 wants f v1.1.0.
@@ -166,6 +167,12 @@ TEST_F(ModuleGoList, BuildListEqualsGoListM) {
   moduletest::put(fx->top / "pruned/go.mod", "module example.com/pruned\n\ngo 1.19\n\nrequire example.com/pa v1.0.0\n");
   moduletest::put(fx->top / "pruned/x.go", "package pruned\n\nimport _ \"example.com/pa\"\n");
 
+  // A requirement on an excluded version is dropped.
+  moduletest::put(fx->top / "excl/go.mod",
+                  "module example.com/excl\n\ngo 1.19\n\nrequire (\n\texample.com/leaf v0.1.0\n\texample.com/h v1.0.0\n)\n\n"
+                  "exclude example.com/leaf v0.1.0\n");
+  moduletest::put(fx->top / "excl/x.go", "package excl\n\nimport _ \"example.com/h\"\n");
+
   std::vector<std::string> workEnv = fx->env();
   for (std::string& kv : workEnv)
     if (base::hasPrefix(kv, "GOWORK=")) kv = "GOWORK=";
@@ -174,10 +181,18 @@ TEST_F(ModuleGoList, BuildListEqualsGoListM) {
     std::string dir;
     std::vector<std::string> env;
   };
-  const Case cases[] = {{(fx->top / "graph").string(), fx->env()}, {(fx->top / "pruned").string(), fx->env()},
+  const Case cases[] = {{(fx->top / "graph").string(), fx->env()},  {(fx->top / "pruned").string(), fx->env()},
+                        {(fx->top / "excl").string(), fx->env()},
                         {fx->main.string(), fx->env()},
                         {(fx->work / "a").string(), workEnv}};
   for (const Case& c : cases) {
+    // Ours first: go -mod=mod may rewrite the go.mod it reads.
+    gobuild::Context ctxt = contextFor(c.env);
+    auto set = gobuild::modulesFor(ctxt, c.dir);
+    ASSERT_TRUE(set.ok() && *set != nullptr) << c.dir;
+    std::string ours;
+    for (const gobuild::Module& m : (*set)->mains) ours += m.path + "  " + m.dir + "\n";
+    for (const gobuild::Module& m : (*set)->deps) ours += m.path + " " + m.version + " " + m.dir + "\n";
     auto goPath = base::lookPath("go");
     ASSERT_TRUE(goPath.ok());
     base::ProcessSpec spec;
@@ -188,12 +203,6 @@ TEST_F(ModuleGoList, BuildListEqualsGoListM) {
     spec.captureStdout = spec.captureStderr = true;
     base::ProcessResult r = base::runProcess(spec);
     ASSERT_TRUE(r.success) << c.dir << ": " << r.stderrText;
-    gobuild::Context ctxt = contextFor(c.env);
-    auto set = gobuild::modulesFor(ctxt, c.dir);
-    ASSERT_TRUE(set.ok() && *set != nullptr) << c.dir;
-    std::string ours;
-    for (const gobuild::Module& m : (*set)->mains) ours += m.path + "  " + m.dir + "\n";
-    for (const gobuild::Module& m : (*set)->deps) ours += m.path + " " + m.version + " " + m.dir + "\n";
     // go lists the main modules first, then the rest by path.
     EXPECT_EQ(ours, r.stdoutText) << c.dir;
   }
