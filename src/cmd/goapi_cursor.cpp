@@ -84,9 +84,9 @@ void Walker::runCursorLookup(Package* pkg) {
   TokenFile* tf = fset.file(f->name->pos());
   if (tf == nullptr) base::fatal(base::sprintf("error fset postion %v", fset.position(f->package).String()));
   // An offset outside the file finds nothing; keep it outside every file.
-  int64_t p = int64_t(tf->base()) + cursorInfo->pos - 1;
-  if (p < tf->base() || p > int64_t(tf->base()) + tf->size()) p = -1;
-  Lookup r = lookupFile(f, static_cast<Pos>(p));
+  int64_t off = cursorInfo->pos;
+  Pos p = off < 1 || off - 1 > tf->size() ? -1 : tf->base() + static_cast<Pos>(off - 1);
+  Lookup r = lookupFile(f, p);
   if (!r.ok()) base::fatal("lookup error, " + r.error().message());
   if (!r->has_value()) return;
   TypeInfo info = **r;

@@ -334,6 +334,19 @@ TEST(ApiCursor, UnsavedBuffer) {
   EXPECT_NE(r.out, "info, const, Max, ideal-int\npos, " + positionText(path, buffer, buffer.find("Max = 3")) + "\n");
 }
 
+// Offsets outside the file find nothing; 0 is no cursor at all.
+TEST(ApiCursor, OffsetsOutsideTheFile) {
+  for (std::string off : {"9223372036854775807", "-9223372036854775808", "-1", "100000"}) {
+    cmdtest::Run r = cmdtest::runTool({"api", "-cursor_info", "order.go:" + off, "lib/order"}, workspace());
+    EXPECT_EQ(r.status, 1) << off;
+    EXPECT_EQ(r.out, "") << off;
+    EXPECT_EQ(r.err, "lookup error, un find cursor -\n") << off;
+  }
+  cmdtest::Run r = cmdtest::runTool({"api", "-cursor_info", "order.go:0", "lib/order"}, workspace());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("pkg lib/order, func G()\n"), std::string::npos) << r.out;
+}
+
 // Several contexts: the first one that finds the cursor answers.
 TEST(ApiCursor, ContextList) {
   std::string cur = readOrEmpty(kSrc + "/" + kCur);
