@@ -12,24 +12,15 @@
 
 namespace {
 
-class Modules : public ::testing::Test {
+class Modules : public moduletest::FixtureSuite {
  protected:
-  static void SetUpTestSuite() { fx = new moduletest::Fixture(); }
-  static void TearDownTestSuite() {
-    delete fx;
-    fx = nullptr;
-  }
-  static cmdtest::Run run(const std::vector<std::string>& args, const std::string& dir,
-                          const std::string& stdinText = "") {
+  static cmdtest::Run run(const std::vector<std::string>& args, const std::string& dir) {
     cmdtest::Options opt;
     opt.dir = dir;
     opt.env = fx->env();
-    opt.stdinText = stdinText;
     return cmdtest::runTool(args, opt);
   }
-  static moduletest::Fixture* fx;
 };
-moduletest::Fixture* Modules::fx = nullptr;
 
 TEST_F(Modules, TypeDefinitionInModuleCache) {
   std::string app = (fx->main / "cmd/app").string();
@@ -66,9 +57,7 @@ TEST_F(Modules, TypeDefinitionInModuleCache) {
   // With module mode off the required module cannot be found.
   cmdtest::Options opt;
   opt.dir = app;
-  opt.env = fx->env();
-  for (std::string& kv : opt.env)
-    if (base::hasPrefix(kv, "GO111MODULE=")) kv = "GO111MODULE=off";
+  opt.env = moduletest::withEnv(fx->env(), "GO111MODULE=off");
   size_t off = src.find("Hello");
   r = cmdtest::runTool({"type", "-cursor", "app.go:" + std::to_string(off + 1), "-def", "."}, opt);
   EXPECT_EQ(r.out, "");
@@ -104,8 +93,7 @@ TEST_F(Modules, GoimportsAddsModuleImports) {
       << r.err;
   // Outside module mode the workspaces are searched as before, and the
   // module's packages are not found.
-  for (std::string& kv : opt.env)
-    if (kv == "GO111MODULE=") kv = "GO111MODULE=off";
+  opt.env = moduletest::withEnv(opt.env, "GO111MODULE=off");
   r = cmdtest::runTool({"goimports", "x.go"}, opt);
   EXPECT_EQ(r.out, "package main\n\nimport \"example.com/v\"\n\nvar _ = v.X + w.Y\n\nfunc main() {}\n") << r.err;
   std::filesystem::remove_all(fx->main / "cmd/tool");
@@ -124,9 +112,7 @@ TEST_F(Modules, ApiListsMainModulePackage) {
   // Outside module mode the path is unknown.
   cmdtest::Options opt;
   opt.dir = fx->main.string();
-  opt.env = fx->env();
-  for (std::string& kv : opt.env)
-    if (base::hasPrefix(kv, "GO111MODULE=")) kv = "GO111MODULE=off";
+  opt.env = moduletest::withEnv(fx->env(), "GO111MODULE=off");
   r = cmdtest::runTool({"api", "example.com/main/internal/util"}, opt);
   EXPECT_EQ(r.out, "");
 }
@@ -175,8 +161,7 @@ TEST_F(Modules, PkgsListsMainModulesLikeGoList) {
   // -std keeps to the Go root; outside module mode the module adds nothing.
   r = cmdtest::runTool({"pkgs", "-list", "-std", "-skip_goroot"}, opt);
   EXPECT_EQ(r.out, "");
-  opt.env.push_back("GO111MODULE=off");
-  opt.env.erase(opt.env.begin() + 2);
+  opt.env = moduletest::withEnv(opt.env, "GO111MODULE=off");
   r = cmdtest::runTool({"pkgs", "-list", "-skip_goroot"}, opt);
   EXPECT_EQ(r.out, "");
   // A malformed go.mod is reported, and the other roots still listed.

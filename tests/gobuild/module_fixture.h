@@ -5,15 +5,19 @@
 // workspace.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "../cmd/pkgs_json.h"
 #include "base/process.h"
+#include "gobuild/context.h"
 
 namespace moduletest {
 
@@ -151,5 +155,35 @@ inline std::vector<pkgstest::Json> goListModules(const std::vector<std::string>&
   if (!reader.error.empty() || !r.success) *err = reader.error + r.failure + r.stderrText;
   return out;
 }
+
+// A build context from "NAME=value" settings over the process environment.
+inline gobuild::Context contextFor(const std::vector<std::string>& env) {
+  std::map<std::string, std::string> vars;
+  for (const std::string& kv : env) vars[kv.substr(0, kv.find('='))] = kv.substr(kv.find('=') + 1);
+  return gobuild::contextFromEnv([&](const char* name) -> const char* {
+    auto it = vars.find(name);
+    if (it != vars.end()) return it->second.c_str();
+    return std::getenv(name);
+  });
+}
+
+// env with the setting kv ("NAME=value") in place of the one it has.
+inline std::vector<std::string> withEnv(std::vector<std::string> env, const std::string& kv) {
+  std::string name = kv.substr(0, kv.find('=') + 1);
+  for (std::string& e : env)
+    if (e.compare(0, name.size(), name) == 0) e = kv;
+  return env;
+}
+
+// Test suites whose tests share one fixture, made once per suite.
+class FixtureSuite : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { fx = new Fixture(); }
+  static void TearDownTestSuite() {
+    delete fx;
+    fx = nullptr;
+  }
+  static inline Fixture* fx = nullptr;
+};
 
 }  // namespace moduletest

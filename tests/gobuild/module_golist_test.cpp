@@ -17,15 +17,6 @@ namespace {
 
 using pkgstest::Json;
 
-gobuild::Context contextFor(const std::vector<std::string>& env) {
-  std::map<std::string, std::string> vars;
-  for (const std::string& kv : env) vars[kv.substr(0, kv.find('='))] = kv.substr(kv.find('=') + 1);
-  return gobuild::contextFromEnv([&](const char* name) -> const char* {
-    auto it = vars.find(name);
-    if (it != vars.end()) return it->second.c_str();
-    return std::getenv(name);
-  });
-}
 
 std::string field(const gobuild::Package& p, const std::string& f) {
   if (f == "Dir") return p.Dir;
@@ -59,7 +50,7 @@ std::vector<std::string> compare(const std::vector<std::string>& args, const std
   // go list gives one record per package, however many arguments name it.
   std::map<std::string, Json> byPath;
   for (Json& t : theirs) byPath[t.str("ImportPath")] = std::move(t);
-  gobuild::Context c = contextFor(env);
+  gobuild::Context c = moduletest::contextFor(env);
   for (size_t i = 0; i < args.size(); i++) {
     gobuild::Package p;
     base::Error e = base::hasPrefix(args[i], ".") ? c.Import(p, args[i], dir, gobuild::ModuleDirs)
@@ -89,16 +80,7 @@ std::vector<std::string> compare(const std::vector<std::string>& args, const std
   return bad;
 }
 
-class ModuleGoList : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { fx = new moduletest::Fixture(); }
-  static void TearDownTestSuite() {
-    delete fx;
-    fx = nullptr;
-  }
-  static moduletest::Fixture* fx;
-};
-moduletest::Fixture* ModuleGoList::fx = nullptr;
+class ModuleGoList : public moduletest::FixtureSuite {};
 
 TEST_F(ModuleGoList, RecordsEqualGoList) {
   struct Case {
@@ -107,13 +89,8 @@ TEST_F(ModuleGoList, RecordsEqualGoList) {
     std::vector<std::string> args;
     std::vector<std::string> env;
   };
-  std::vector<std::string> vendorEnv = fx->env();
-  for (std::string& kv : vendorEnv)
-    if (base::hasPrefix(kv, "GOFLAGS=")) kv = "GOFLAGS=-mod=vendor";
-  std::vector<std::string> workEnv = fx->env();
-  for (std::string& kv : workEnv)
-    if (base::hasPrefix(kv, "GOWORK=")) kv = "GOWORK=";
-    else if (base::hasPrefix(kv, "GOFLAGS=")) kv = "GOFLAGS=";
+  std::vector<std::string> vendorEnv = moduletest::withEnv(fx->env(), "GOFLAGS=-mod=vendor");
+  std::vector<std::string> workEnv = moduletest::withEnv(moduletest::withEnv(fx->env(), "GOWORK="), "GOFLAGS=");
   const Case cases[] = {
       {"main module",
        fx->main.string(),
@@ -173,10 +150,7 @@ TEST_F(ModuleGoList, BuildListEqualsGoListM) {
                   "exclude example.com/leaf v0.1.0\n");
   moduletest::put(fx->top / "excl/x.go", "package excl\n\nimport _ \"example.com/h\"\n");
 
-  std::vector<std::string> workEnv = fx->env();
-  for (std::string& kv : workEnv)
-    if (base::hasPrefix(kv, "GOWORK=")) kv = "GOWORK=";
-    else if (base::hasPrefix(kv, "GOFLAGS=")) kv = "GOFLAGS=";
+  std::vector<std::string> workEnv = moduletest::withEnv(moduletest::withEnv(fx->env(), "GOWORK="), "GOFLAGS=");
   struct Case {
     std::string dir;
     std::vector<std::string> env;
@@ -187,7 +161,7 @@ TEST_F(ModuleGoList, BuildListEqualsGoListM) {
                         {(fx->work / "a").string(), workEnv}};
   for (const Case& c : cases) {
     // Ours first: go -mod=mod may rewrite the go.mod it reads.
-    gobuild::Context ctxt = contextFor(c.env);
+    gobuild::Context ctxt = moduletest::contextFor(c.env);
     auto set = gobuild::modulesFor(ctxt, c.dir);
     ASSERT_TRUE(set.ok() && *set != nullptr) << c.dir;
     std::string ours;

@@ -15,27 +15,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-gobuild::Context contextFor(const std::vector<std::string>& env) {
-  std::map<std::string, std::string> vars;
-  for (const std::string& kv : env) vars[kv.substr(0, kv.find('='))] = kv.substr(kv.find('=') + 1);
-  return gobuild::contextFromEnv([&](const char* name) -> const char* {
-    auto it = vars.find(name);
-    if (it != vars.end()) return it->second.c_str();
-    return std::getenv(name);
-  });
-}
+using moduletest::contextFor;
 
-std::vector<std::string> with(std::vector<std::string> env, const std::string& kv) {
-  std::string name = kv.substr(0, kv.find('=') + 1);
-  for (std::string& e : env)
-    if (base::hasPrefix(e, name)) e = kv;
-  return env;
-}
+using moduletest::withEnv;
 
-class ModuleResolve : public ::testing::Test {
+class ModuleResolve : public moduletest::FixtureSuite {
  protected:
   static void SetUpTestSuite() {
-    fx = new moduletest::Fixture();
+    FixtureSuite::SetUpTestSuite();
     moduletest::put(fx->top / "bad/go.mod", "module bad\n\nrequire (\n\tx v1\n)\n");
     moduletest::put(fx->top / "bad/b.go", "package b\n");
     moduletest::put(fx->top / "amb/go.mod", "module example.com/amb\n\ngo 1.19\n\nrequire example.com/amb/sub v1.0.0\n"
@@ -44,13 +31,7 @@ class ModuleResolve : public ::testing::Test {
     fx->cached("example.com/amb/sub", "v1.0.0", "module example.com/amb/sub\n", {{"s.go", "package sub\n"}});
     moduletest::put(fx->top / "plain/p.go", "package plain\n");
   }
-  static void TearDownTestSuite() {
-    delete fx;
-    fx = nullptr;
-  }
-  static moduletest::Fixture* fx;
 };
-moduletest::Fixture* ModuleResolve::fx = nullptr;
 
 TEST_F(ModuleResolve, WhereModuleModeApplies) {
   gobuild::Context on = contextFor(fx->env());
@@ -63,10 +44,10 @@ TEST_F(ModuleResolve, WhereModuleModeApplies) {
       {fx->main.string(), fx->env(), true},
       {(fx->main / "internal/util").string(), fx->env(), true},
       {(fx->main / "nestedmodule").string(), fx->env(), true},  // its own module
-      {fx->main.string(), with(fx->env(), "GO111MODULE=off"), false},
-      {fx->main.string(), with(fx->env(), "GO111MODULE=auto"), true},
+      {fx->main.string(), withEnv(fx->env(), "GO111MODULE=off"), false},
+      {fx->main.string(), withEnv(fx->env(), "GO111MODULE=auto"), true},
       {(fx->top / "plain").string(), fx->env(), false},
-      {(fx->top / "plain").string(), with(fx->env(), "GOWORK=" + (fx->work / "go.work").string()), true},
+      {(fx->top / "plain").string(), withEnv(fx->env(), "GOWORK=" + (fx->work / "go.work").string()), true},
       // The Go root's own go.mod files (module std, module cmd) are no main modules.
       {on.GOROOT + "/src", fx->env(), false},
       {on.GOROOT + "/src/fmt", fx->env(), false},
@@ -108,7 +89,7 @@ TEST_F(ModuleResolve, BuildList) {
 TEST_F(ModuleResolve, OutsideModeNothingChanges) {
   // With GO111MODULE=off the same import from the main module is a GOPATH
   // lookup, exactly as before.
-  gobuild::Context off = contextFor(with(fx->env(), "GO111MODULE=off"));
+  gobuild::Context off = contextFor(withEnv(fx->env(), "GO111MODULE=off"));
   gobuild::Package p;
   base::Error err = off.Import(p, "example.com/Dep", fx->main.string());
   ASSERT_TRUE(err);
@@ -178,11 +159,11 @@ TEST_F(ModuleResolve, WhenVendorIsUsed) {
                                         "\n\nrequire example.com/v v1.0.0\n");
     if (c.modulesTxt != nullptr) moduletest::put(dir / "vendor/modules.txt", c.modulesTxt);
     moduletest::put(dir / "vendor/example.com/v/v.go", "package v\n");
-    auto set = gobuild::modulesFor(contextFor(with(fx->env(), std::string("GOFLAGS=") + c.goflags)), dir.string());
+    auto set = gobuild::modulesFor(contextFor(withEnv(fx->env(), std::string("GOFLAGS=") + c.goflags)), dir.string());
     ASSERT_TRUE(set.ok() && *set != nullptr) << c.name;
     EXPECT_EQ((*set)->vendor, c.vendor) << c.name;
     gobuild::Package p;
-    base::Error err = contextFor(with(fx->env(), std::string("GOFLAGS=") + c.goflags)).Import(p, "example.com/v", dir.string());
+    base::Error err = contextFor(withEnv(fx->env(), std::string("GOFLAGS=") + c.goflags)).Import(p, "example.com/v", dir.string());
     if (c.vendor) {
       EXPECT_FALSE(err) << c.name << ": " << err.message();
       EXPECT_EQ(p.Dir, (dir / "vendor/example.com/v").string()) << c.name;
