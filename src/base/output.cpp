@@ -25,6 +25,13 @@ bool writeAll(int fd, std::string_view text) {
 
 void StdoutWriter::write(std::string_view text) {
   std::lock_guard<std::mutex> lock(outMu);
+  if (text.size() >= kFlushAt) {
+    // A whole file's text goes out as it is, not through a copy.
+    if (!buf_.empty()) writeAll(1, buf_);
+    buf_.clear();
+    writeAll(1, text);
+    return;
+  }
   buf_.append(text);
   if (buf_.size() >= kFlushAt) {
     writeAll(1, buf_);
