@@ -190,7 +190,17 @@ std::string addImportSpaces(std::string_view text, std::vector<std::string> brea
   out.reserve(text.size() + 16);
   bool inImports = false, done = false;
   size_t next = 0;  // the first break not yet placed
+  bool tailTried = false;
   while (!text.empty()) {
+    if (!tailTried && (done || next == breaks.size())) {
+      // Nothing left to insert: when every line already ends as it must,
+      // the rest goes in one piece.
+      tailTried = true;
+      if (text.back() == '\n' && text.find('\r') == std::string_view::npos) {
+        out.append(text);
+        break;
+      }
+    }
     size_t nl = text.find('\n');
     std::string_view line = text.substr(0, nl);
     text.remove_prefix(nl == std::string_view::npos ? text.size() : nl + 1);

@@ -8,6 +8,7 @@
 
 #include "base/filepath.h"
 #include "base/fs.h"
+#include "cmd/sortimports.h"
 #include "run_tool.h"
 
 namespace {
@@ -157,6 +158,20 @@ TEST_F(GoimportsFiles, ListWalksDirectoriesButSkipsDotFiles) {
   EXPECT_EQ(r.out, dir_ + "/a/notgo.txt\n");
 }
 
+// Results larger than the output buffer go out directly; small ones on
+// either side must keep their places.
+TEST_F(GoimportsFiles, LargeResultsKeepTheirOrder) {
+  std::string big = "package a\n\nimport \"fmt\"\n\nvar _ = fmt.Sprint\n";
+  for (int i = 0; i < 5000; i++) big += "\nvar v" + std::to_string(i) + " = " + std::to_string(i) + "\n";
+  ASSERT_GT(big.size(), 70000u);
+  write("a/big.go", big);
+  std::string good = read("a/good.go");
+  cmdtest::Run r = runTool({"goimports", dir_ + "/a/good.go", dir_ + "/a/big.go", dir_ + "/a/good.go",
+                            dir_ + "/a/big.go"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(r.out == good + big + good + big) << r.out.size();
+}
+
 TEST_F(GoimportsFiles, WriteChangesOnlyChangedFilesAndKeepsMode) {
   chmod((dir_ + "/a/bad.go").c_str(), 0640);
   cmdtest::Run r = runTool({"goimports", "-w", dir_ + "/a/bad.go", dir_ + "/a/good.go"});
@@ -226,6 +241,27 @@ TEST_F(GoimportsFiles, WorkspacePackagesAreFound) {
   EXPECT_EQ(r.out,
             "package main\n\nimport (\n\t\"os\"\n\n\t\"example.com/greet\"\n\t\"github.com/google/go-cmp/cmp\"\n)\n\n"
             "func main() {\n\tos.Exit(len(greet.Hello()) + len(cmp.Diff(1, 2)))\n}\n");
+}
+
+// Line rules hold on both sides of the last break: a carriage return before
+// a line end goes and a last line gets its line end.
+TEST(Goimports, ImportSpacesKeepLineRules) {
+  const struct {
+    const char* name;
+    std::string in;
+    std::vector<std::string> breaks;
+    std::string want;
+  } cases[] = {
+      {"plain", "package p\n\nimport (\n\t\"os\"\n\t\"a.b/c\"\n)\n\nvar x = 1\n", {"a.b/c"},
+       "package p\n\nimport (\n\t\"os\"\n\n\t\"a.b/c\"\n)\n\nvar x = 1\n"},
+      {"carriage returns after the break", "import (\n\t\"os\"\n\t\"a.b/c\"\r\n)\r\nvar x = 1\r\n", {"a.b/c"},
+       "import (\n\t\"os\"\n\n\t\"a.b/c\"\n)\nvar x = 1\n"},
+      {"no final line end", "import (\n\t\"os\"\n\t\"a.b/c\"\n)\nvar x = 1", {"a.b/c"},
+       "import (\n\t\"os\"\n\n\t\"a.b/c\"\n)\nvar x = 1\n"},
+      {"break never found", "import (\n\t\"os\"\r\n)\nfunc f() {}", {"a.b/c"},
+       "import (\n\t\"os\"\n)\nfunc f() {}\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(korvana::addImportSpaces(c.in, c.breaks), c.want) << c.name;
 }
 
 }  // namespace
