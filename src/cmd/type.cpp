@@ -350,6 +350,50 @@ gotypes::TypeName* LookupStructFromField(PkgWalker& w, gotypes::Info* info, goty
   return nullptr;
 }
 
+// Standard packages read from compiled export data carry where the
+// compiler saw each object declared, so their declarations in the Go
+// root's sources are known without checking those packages from source.
+bool readFromExportData(PkgWalker& w, const gotypes::Package* pkg) {
+  auto it = w.gcimporter.find(pkg->path);
+  return it != w.gcimporter.end() && it->second == pkg;
+}
+
+std::optional<std::string> compiledDeclaration(PkgWalker& w, const gotypes::Object* obj) {
+  std::optional<gotypes::ExportPosition> p = gotypes::exportPosition(obj);
+  static constexpr std::string_view root = "$GOROOT/";
+  if (!p || !base::hasPrefix(p->file, root)) return std::nullopt;
+  return base::filepath::join(w.context.GOROOT, std::string(p->file.substr(root.size()))) + ":" +
+         std::to_string(p->line) + ":" + std::to_string(p->column);
+}
+
+// Whether method is declared by the interface named ifaceName of pkg, not
+// one it embeds.
+bool declaredBy(const gotypes::Object* method, const gotypes::Package* pkg, const std::string& ifaceName) {
+  if (method->kind != gotypes::ObjKind::Func || method->pkg != pkg) return false;
+  auto* f = static_cast<const gotypes::Func*>(method);
+  if (f->sig() == nullptr || f->sig()->recv == nullptr) return false;
+  gotypes::Named* rn = asNamed(f->sig()->recv->type);
+  return rn != nullptr && rn->obj->name == ifaceName;
+}
+
+// The named struct type of pkg that declares field, a declared type before
+// an alias of it.
+gotypes::TypeName* structOfField(const gotypes::Package* pkg, const gotypes::Object* field) {
+  gotypes::TypeName* alias = nullptr;
+  for (gotypes::Object* o : pkg->scope->elems) {
+    if (o->kind != gotypes::ObjKind::TypeName) continue;
+    gotypes::Type* u = gotypes::underlying(o->type);
+    if (u == nullptr || u->kind != gotypes::TypeKind::Struct) continue;
+    for (gotypes::Var* f : static_cast<gotypes::Struct*>(u)->fields) {
+      if (f != field) continue;
+      auto* tn = static_cast<gotypes::TypeName*>(o);
+      if (!tn->isAlias()) return tn;
+      if (alias == nullptr) alias = tn;
+    }
+  }
+  return alias;
+}
+
 const gosrc::ImportSpec* CheckIsImport(PkgWalker& w, const FileCursor& cursor) {
   if (cursor.fileDir.empty()) return nullptr;
   gosrc::File* file = w.parseFile(cursor.fileDir, cursor.fileName, cursor.src).first;
@@ -439,7 +483,19 @@ void LookupObjects(Query& q) {
   }
 
   gotypes::Info stdInfo;
-  if (objPkg != nullptr && objPkg != q.pkg && kind != ObjKind::Package && isStdPkg(objPkg->path)) {
+  std::optional<std::string> compiledAt;  // the declaration, when export data tells it
+  gotypes::TypeName* fieldType = nullptr;
+  bool compiled = objPkg != nullptr && objPkg != q.pkg && kind != ObjKind::Package && isStdPkg(objPkg->path) &&
+                  readFromExportData(q.w, objPkg);
+  if (compiled) {
+    // The declaration as the source check below would find it: for a
+    // method of an interface, only one that interface declares itself.
+    bool declared = !ifaceQuery || declaredBy(obj, objPkg, ifaceName);
+    if (declared) compiledAt = compiledDeclaration(q.w, obj);
+    compiled = !declared || compiledAt.has_value();
+    if (compiled && kind == ObjKind::Field) fieldType = structOfField(objPkg, obj);
+  }
+  if (!compiled && objPkg != nullptr && objPkg != q.pkg && kind != ObjKind::Package && isStdPkg(objPkg->path)) {
     std::string text = gotypes::objectString(obj);
     gotypes::Package* p = reimportWithDefinitions(q.w, objPkg->path, &stdInfo);
     if (p != nullptr) {
@@ -463,10 +519,9 @@ void LookupObjects(Query& q) {
     if (kind == ObjKind::Field || ifaceQuery) fieldInfo = &stdInfo;
   }
 
-  gotypes::TypeName* fieldType = nullptr;
-  if (kind == ObjKind::Field) fieldType = LookupStructFromField(q.w, fieldInfo, objPkg, defPos);
+  if (kind == ObjKind::Field && !compiled) fieldType = LookupStructFromField(q.w, fieldInfo, objPkg, defPos);
 
-  if (typeFindDef) base::out().write(posText(q.w.fset, defPos) + "\n");
+  if (typeFindDef) base::out().write((compiledAt ? *compiledAt : posText(q.w.fset, defPos)) + "\n");
   if (typeFindInfo) {
     std::string text = gotypes::objectString(obj);
     std::string line;

@@ -135,7 +135,10 @@ class Decoder {
     Reader r;
     Package* pkg;  // package of parameters, fields and methods read here
     std::string_view string() { return d->stringAt(r.uvarint()); }
-    void pos();
+    // Reads the next position.
+    ExportPosition pos();
+    std::string_view prevFile;
+    int64_t prevLine = 0, prevColumn = 0;
     Package* pkgRef();
     Type* typ() { return d->typeAt(r.uvarint(), nullptr); }
     Var* param();
@@ -229,17 +232,32 @@ Decoder::DeclReader Decoder::readerAt(uint64_t off, Package* pkg) {
     fail("data offset out of range");
     off = data_.size();
   }
-  return DeclReader{this, Reader(this, data_.substr(off)), pkg};
+  return DeclReader{this, Reader(this, data_.substr(off)), pkg, {}, 0, 0};
 }
 
-// Positions are deltas against the previous one; objects from export data
-// carry none, so they are only skipped.
-void Decoder::DeclReader::pos() {
+std::vector<ExportPosition>& positions() {
+  static auto* all = new std::vector<ExportPosition>;
+  return *all;
+}
+
+// Positions are deltas against the previous one of the same reader: the
+// column's, with a flag for a line delta, which has a flag for a new file.
+ExportPosition Decoder::DeclReader::pos() {
   int64_t delta = r.varint();
+  prevColumn += delta >> 1;
   if (delta & 1) {
     delta = r.varint();
-    if (delta & 1) string();
+    prevLine += delta >> 1;
+    if (delta & 1) prevFile = string();
   }
+  if (prevLine <= 0 || prevLine > INT32_MAX || prevColumn <= 0 || prevColumn > INT32_MAX) return {};
+  return ExportPosition{prevFile, static_cast<int>(prevLine), static_cast<int>(prevColumn)};
+}
+
+void place(Object* obj, const ExportPosition& p) {
+  if (!obj || p.line == 0) return;
+  positions().push_back(p);
+  obj->exportPos = static_cast<uint32_t>(positions().size());
 }
 
 Package* Decoder::DeclReader::pkgRef() { return d->packageByRef(string()); }
@@ -439,13 +457,14 @@ Object* Decoder::decl(Package* pkg, std::string_view name) {
 Object* Decoder::readDecl(Package* pkg, std::string_view name, uint64_t off) {
   DeclReader r = readerAt(off, pkg);
   uint8_t tag = r.r.byte();
-  r.pos();
+  ExportPosition at = r.pos();
   if (failed()) return nullptr;
   switch (tag) {
     case 'A': {
       Type* t = r.typ();
       if (failed()) return nullptr;
       auto* tn = make<TypeName>(NoPos, pkg, name, t);
+      place(tn, at);
       declare(pkg, tn);
       return tn;
     }
@@ -455,6 +474,7 @@ Object* Decoder::readDecl(Package* pkg, std::string_view name, uint64_t off) {
       constant::Value v = r.value(t);
       if (failed()) return nullptr;
       auto* c = make<Const>(NoPos, pkg, name, t, std::move(v));
+      place(c, at);
       declare(pkg, c);
       return c;
     }
@@ -466,6 +486,7 @@ Object* Decoder::readDecl(Package* pkg, std::string_view name, uint64_t off) {
       if (failed()) return nullptr;
       sig->tparams = std::move(tps);
       auto* f = make<Func>(NoPos, pkg, name, sig);
+      place(f, at);
       declare(pkg, f);
       return f;
     }
@@ -477,6 +498,7 @@ Object* Decoder::readDecl(Package* pkg, std::string_view name, uint64_t off) {
       named->obj = tn;
       named->orig = named;
       tn->type = named;
+      place(tn, at);
       declare(pkg, tn);
       if (tag == 'U') named->tparams = r.tparamList();
       if (failed()) return nullptr;
@@ -492,7 +514,7 @@ Object* Decoder::readDecl(Package* pkg, std::string_view name, uint64_t off) {
       if (u->kind == TypeKind::Interface) return tn;
       uint64_t n = r.r.uvarint();
       for (uint64_t i = 0; i < n && !failed(); i++) {
-        r.pos();
+        ExportPosition mpos = r.pos();
         std::string_view mname = r.string();
         Var* recv = r.param();
         if (failed()) return nullptr;
@@ -515,6 +537,7 @@ Object* Decoder::readDecl(Package* pkg, std::string_view name, uint64_t off) {
           sig->rparams.push_back(static_cast<TypeParam*>(a));
         }
         auto* m = make<Func>(NoPos, pkg, mname, sig);
+        place(m, mpos);
         m->hasPtrRecv = ptr;
         m->parent = pkg->scope;
         named->methods.push_back(m);
@@ -559,6 +582,7 @@ Object* Decoder::readDecl(Package* pkg, std::string_view name, uint64_t off) {
       Type* t = r.typ();
       if (failed()) return nullptr;
       auto* v = make<Var>(NoPos, pkg, name, t);
+      place(v, at);
       declare(pkg, v);
       return v;
     }
@@ -653,12 +677,13 @@ Type* Decoder::readType(DeclReader& r, Named* base) {
       bool anyTag = false;
       uint64_t n = r.r.uvarint();
       for (uint64_t i = 0; i < n && !failed(); i++) {
-        r.pos();
+        ExportPosition fpos = r.pos();
         std::string_view name = r.string();
         Type* t = r.typ();
         bool embedded = r.r.boolean();
         std::string_view tag = r.string();
         auto* f = make<Var>(NoPos, r.pkg, name, t);
+        place(f, fpos);
         f->isField = true;
         f->embedded = embedded;
         s->fields.push_back(f);
@@ -682,13 +707,14 @@ Type* Decoder::readType(DeclReader& r, Named* base) {
       }
       uint64_t nm = r.r.uvarint();
       for (uint64_t i = 0; i < nm && !failed(); i++) {
-        r.pos();
+        ExportPosition mpos = r.pos();
         std::string_view name = r.string();
         auto* recv = make<Var>(NoPos, r.pkg, "", base ? static_cast<Type*>(base) : static_cast<Type*>(it));
         recv->isParam = true;
         Signature* sig = r.signature(recv);
         if (failed()) return nullptr;
         auto* m = make<Func>(NoPos, r.pkg, name, sig);
+        place(m, mpos);
         it->methods.push_back(m);
       }
       if (failed()) return nullptr;
@@ -882,6 +908,11 @@ base::Result<Package*> decodeArchive(const std::string& importPath, std::string_
                                      bool inArena);
 
 }  // namespace
+
+std::optional<ExportPosition> exportPosition(const Object* obj) {
+  if (!obj || obj->exportPos == 0 || obj->exportPos > positions().size()) return std::nullopt;
+  return positions()[obj->exportPos - 1];
+}
 
 base::Result<Package*> readExportArchive(const std::string& importPath, std::string_view archive,
                                          PackageMap& packages) {

@@ -4,6 +4,7 @@
 // Standard packages are imported from it without parsing their sources.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -16,6 +17,18 @@ namespace gotypes {
 // Packages by import path, shared between reads (and with the checker's own
 // imports) so that an object read twice is the same object.
 using PackageMap = std::unordered_map<std::string, Package*>;
+
+// Where the compiler saw an object read from export data declared: the
+// file as it wrote it ("$GOROOT/src/net/http/server.go" for the standard
+// library), line and byte column from 1. Objects read this way carry no
+// position of the file set; this is how to find their source.
+struct ExportPosition {
+  std::string_view file;
+  int line = 0;
+  int column = 0;
+};
+// Known for package-level objects, methods and struct fields.
+std::optional<ExportPosition> exportPosition(const Object* obj);
 
 // Reads goroot/pkg/goosGoarch/importPath.a. The package comes back complete
 // (every object of its export data in its scope, exported or not, without

@@ -188,6 +188,7 @@ struct Object {
   Object(ObjKind k, Pos p, Package* pk, std::string_view n, Type* t) : kind(k), pos(p), pkg(pk), name(n), type(t) {}
   ObjKind kind;
   Color color = Color::Black;
+  uint32_t exportPos = 0;  // read from export data: its declaration's place there (see export_data.h), + 1
   Scope* parent = nullptr;
   Pos pos = NoPos;
   Package* pkg = nullptr;

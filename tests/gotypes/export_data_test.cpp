@@ -418,6 +418,67 @@ TEST(ExportData, StandardLibraryMatchesSource) {
   EXPECT_EQ(same, paths.size()) << report;
 }
 
+// The declaration places the compiler wrote are where the same objects sit
+// in the source: package-level objects, methods, fields and interface
+// methods.
+TEST(ExportData, PositionsAreTheSources) {
+  gosrc::FileSet fset;
+  SourceImporter src(ctxt(), fset);
+  src.onDepError = [](const TypeError&) {};
+  PackageMap pkgs;
+  size_t compared = 0;
+  std::string report;
+  auto where = [&](Object* fromData) {
+    std::optional<ExportPosition> p = exportPosition(fromData);
+    if (!p) return std::string("none");
+    std::string file(p->file);
+    if (file.rfind("$GOROOT/", 0) == 0) file = ctxt().GOROOT + file.substr(7);
+    return file + ":" + std::to_string(p->line) + ":" + std::to_string(p->column);
+  };
+  auto at = [&](Object* fromSource) {
+    gosrc::Position p = fset.position(fromSource->pos);
+    return p.filename + ":" + std::to_string(p.line) + ":" + std::to_string(p.column);
+  };
+  auto compare = [&](const std::string& what, Object* a, Object* b) {
+    compared++;
+    if (where(a) != at(b)) report += what + ": data " + where(a) + ", source " + at(b) + "\n";
+  };
+  for (const char* path : {"io/fs", "bufio", "net/url", "strings", "time", "net/http", "go/ast"}) {
+    auto r = readExportData(path, ctxt().GOROOT, platform(), pkgs);
+    ASSERT_TRUE(r.ok()) << r.error().message();
+    auto s = src.importPackage(path, ctxt().GOROOT + "/src");
+    ASSERT_TRUE(s.ok()) << s.error().message();
+    for (Object* b : (*s)->scope->elems) {
+      Object* a = (*r)->scope->lookup(b->name);
+      if (!a || !b->exported()) continue;
+      std::string name = std::string(path) + "." + std::string(b->name);
+      compare(name, a, b);
+      if (b->kind != ObjKind::TypeName || !b->type || b->type->kind != TypeKind::Named) continue;
+      if (static_cast<TypeName*>(b)->isAlias()) continue;
+      auto* na = static_cast<Named*>(a->type);
+      auto* nb = static_cast<Named*>(b->type);
+      for (Func* mb : nb->methods)
+        for (Func* ma : na->methods)
+          if (ma->name == mb->name) compare(name + "." + std::string(mb->name), ma, mb);
+      Type* ua = underlying(na);
+      Type* ub = underlying(nb);
+      if (ua->kind == TypeKind::Struct && ub->kind == TypeKind::Struct) {
+        auto& fa = static_cast<Struct*>(ua)->fields;
+        auto& fb = static_cast<Struct*>(ub)->fields;
+        for (size_t i = 0; i < fa.size() && i < fb.size(); i++) compare(name + "." + std::string(fb[i]->name), fa[i], fb[i]);
+      }
+      if (ua->kind == TypeKind::Interface && ub->kind == TypeKind::Interface) {
+        for (Func* mb : static_cast<Interface*>(ub)->methods)
+          for (Func* ma : static_cast<Interface*>(ua)->methods)
+            if (ma->name == mb->name) compare(name + "." + std::string(mb->name), ma, mb);
+      }
+    }
+  }
+  std::cout << "export data positions: " << compared << " compared\n";
+  EXPECT_GT(compared, 1000u);
+  EXPECT_EQ(report, "");
+}
+
 // The lines tests/oracle/exportdata prints, from this reader.
 std::string oracleLines(Package* pkg) {
   std::string out;
