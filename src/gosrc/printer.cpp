@@ -1,6 +1,7 @@
 // Printer core: the output with its source and output positions, pending
 // white space, and the interleaving of comments with the printed tokens.
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include "gosrc/printer_impl.h"
@@ -111,14 +112,24 @@ void Printer::writeString(Loc pos, std::string_view s, bool isLit) {
   // cannot contain the escape byte, since it is not valid UTF-8.
   if (isLit) output_.push_back(TabWriter::Escape);
   output_.append(s);
-  // Only literals and comments can hold line breaks.
+  // Only literals and comments can hold line breaks; form feeds are rare
+  // enough to be counted the slow way.
   int nlines = 0;
   size_t li = 0;
-  if (isLit) {
-    for (size_t i = 0; i < s.size(); i++) {
-      if (s[i] == '\n' || s[i] == '\f') {
+  if (isLit && !s.empty()) {
+    if (std::memchr(s.data(), '\f', s.size()) == nullptr) {
+      size_t i = 0;
+      while (const void* nl = std::memchr(s.data() + i, '\n', s.size() - i)) {
+        li = static_cast<size_t>(static_cast<const char*>(nl) - s.data());
         nlines++;
-        li = i;
+        i = li + 1;
+      }
+    } else {
+      for (size_t i = 0; i < s.size(); i++) {
+        if (s[i] == '\n' || s[i] == '\f') {
+          nlines++;
+          li = i;
+        }
       }
     }
   }
