@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# type -def on an identifier of net/http (the package with its test files,
-# standard dependencies from compiled export data) against the standard
-# library's checker doing the same load (tests/oracle/typequery with a
-# sample too sparse to print anything), its dependencies once from source
-# and once from export data, whole processes in one hyperfine run; then the
-# peak memories.
+# The type query against the standard library's checker doing the same
+# load (tests/oracle/typequery with a sample too sparse to print anything),
+# whole processes in one hyperfine run each, then the peak memories:
+#  (a) type -def on http.Server's ListenAndServe in a small package that
+#      imports net/http: the standard library from compiled export data on
+#      both sides;
+#  (b) type -def on ListenAndServe in net/http itself (with its test
+#      files, standard dependencies from compiled export data), against the
+#      oracle loading the dependencies from source, and from export data.
 # Usage: bench/type.sh [path/to/korvana_stub]
-# Target: ratio <= 0.5.
+# Target: ratios <= 0.5.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bin=${1:-build/bin/korvana_stub}
@@ -15,19 +18,55 @@ export GO111MODULE=off GOFLAGS= GOPATH=/nonexistent
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 go build -o "$tmp/typequery" tests/oracle/typequery/main.go
+
+mkdir -p "$tmp/gopath/src/webapp"
+cat > "$tmp/gopath/src/webapp/main.go" <<'GO'
+package main
+
+import (
+	"fmt"
+	"net/http"
+)
+
+func hello(w http.ResponseWriter, r *http.Request) {
+	fmt.Fprintf(w, "hello %s\n", r.URL.Path)
+}
+
+func main() {
+	http.HandleFunc("/", hello)
+	srv := &http.Server{Addr: ":8080"}
+	fmt.Println(srv.ListenAndServe())
+}
+GO
+appOffset=$(grep -bo 'ListenAndServe' "$tmp/gopath/src/webapp/main.go" | head -1 | cut -d: -f1)
+app="$bin type -cursor main.go:$appOffset -def webapp"
+appOracle="$tmp/typequery webapp 1000000000"
+# The environment, not an env process in front of each side: that would
+# add the same start-up to both.
+(
+  export GOPATH=$tmp/gopath TYPEQUERY_IMPORTER=gc
+  $app
+  hyperfine -N --warmup 5 --runs 40 --export-json "$tmp/a.json" "$app" "$appOracle"
+  for cmd in "$app" "$appOracle"; do
+    /usr/bin/time -f "peak %M KiB: $cmd" $cmd >/dev/null
+  done
+)
+
 goroot=$(go env GOROOT)
 offset=$(grep -bo 'func (srv \*Server) ListenAndServe() error' "$goroot/src/net/http/server.go" | head -1 | cut -d: -f1)
 offset=$((offset + 18))  # on ListenAndServe
 ours="$bin type -cursor server.go:$offset -def net/http"
 theirs="$tmp/typequery net/http 1000000000"
-$ours
 compiled="env TYPEQUERY_IMPORTER=gc $theirs"
-hyperfine -N --warmup 1 --runs 5 --export-json "$tmp/t.json" "$ours" "$theirs" "$compiled"
-python3 - "$tmp/t.json" <<'PY'
+$ours
+hyperfine -N --warmup 2 --runs 10 --export-json "$tmp/b.json" "$ours" "$theirs" "$compiled"
+python3 - "$tmp/a.json" "$tmp/b.json" <<'PY'
 import json, sys
-r = json.load(open(sys.argv[1]))["results"]
-print(f"type/go-types load of net/http, dependencies from source there, ratio: {r[0]['mean'] / r[1]['mean']:.2f} (target at most 0.5)")
-print(f"type/go-types load of net/http, export data on both sides, ratio: {r[0]['mean'] / r[2]['mean']:.2f} (target at most 0.5)")
+a = json.load(open(sys.argv[1]))["results"]
+b = json.load(open(sys.argv[2]))["results"]
+print(f"(a) type -def in a package importing net/http, export data on both sides, ratio: {a[0]['mean'] / a[1]['mean']:.2f} (target at most 0.5)")
+print(f"(b) type/go-types load of net/http, dependencies from source there, ratio: {b[0]['mean'] / b[1]['mean']:.2f} (target at most 0.5)")
+print(f"    type/go-types load of net/http, export data on both sides, ratio: {b[0]['mean'] / b[2]['mean']:.2f} (target at most 0.5)")
 PY
 for cmd in "$ours" "$theirs" "$compiled"; do
   /usr/bin/time -f "peak %M KiB: $cmd" $cmd >/dev/null
