@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <climits>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -357,6 +358,17 @@ TEST(ApiCursor, ContextList) {
 
 // ---------------------------------------------------------------- the type command
 
+// Runs f(0) ... f(n-1) on a few threads: each call starts processes.
+void parallelFor(size_t n, const std::function<void(size_t)>& f) {
+  std::atomic<size_t> next{0};
+  std::vector<std::thread> pool;
+  for (int t = 0; t < 8; t++)
+    pool.emplace_back([&] {
+      for (size_t i; (i = next++) < n;) f(i);
+    });
+  for (std::thread& t : pool) t.join();
+}
+
 // Identifiers of a Go source text, by offset: comments, strings and keywords left out.
 std::vector<std::pair<size_t, std::string>> identifiers(const std::string& s) {
   static const std::set<std::string> keywords = {
@@ -486,29 +498,22 @@ TEST(ApiCursor, AgreesWithTypeCommand) {
     for (auto& [off, id] : identifiers(sources[f])) work.push_back(Both{f, id, off, "", "", ""});
   }
   ASSERT_GT(work.size(), 200u);
-  std::atomic<size_t> next{0};
-  std::vector<std::thread> pool;
-  for (int t = 0; t < 8; t++) {
-    pool.emplace_back([&] {
-      for (size_t i; (i = next++) < work.size();) {
-        Both& b = work[i];
-        std::string pkg = b.file.substr(0, b.file.rfind('/')), base = b.file.substr(b.file.rfind('/') + 1);
-        cmdtest::Run a =
-            cmdtest::runTool({"api", "-cursor_info", base + ":" + std::to_string(b.offset + 1), pkg}, workspace());
-        cmdtest::Run t = cmdtest::runTool(
-            {"type", "-cursor", base + ":" + std::to_string(b.offset), "-def", "-info", pkg}, workspace());
-        std::vector<std::string_view> al = base::split(base::trimRight(a.out, "\n"), "\n");
-        std::vector<std::string_view> tl = base::split(base::trimRight(t.out, "\n"), "\n");
-        if (a.status != 0 || t.status != 0 || tl.size() < 2 || al.empty()) continue;
-        std::vector<std::string_view> info = base::split(al[0], ", ");
-        if (info.size() < 2 || typeKind(std::string(tl[1])) != apiKind(std::string(info[1]))) continue;
-        b.kind = std::string(info[1]);
-        if (base::hasPrefix(al.back(), "pos, ")) b.apiPos = std::string(al.back().substr(5));
-        b.typePos = std::string(tl[0]);
-      }
-    });
-  }
-  for (std::thread& t : pool) t.join();
+  parallelFor(work.size(), [&](size_t i) {
+    Both& b = work[i];
+    std::string pkg = b.file.substr(0, b.file.rfind('/')), base = b.file.substr(b.file.rfind('/') + 1);
+    cmdtest::Run a =
+        cmdtest::runTool({"api", "-cursor_info", base + ":" + std::to_string(b.offset + 1), pkg}, workspace());
+    cmdtest::Run t =
+        cmdtest::runTool({"type", "-cursor", base + ":" + std::to_string(b.offset), "-def", "-info", pkg}, workspace());
+    std::vector<std::string_view> al = base::split(base::trimRight(a.out, "\n"), "\n");
+    std::vector<std::string_view> tl = base::split(base::trimRight(t.out, "\n"), "\n");
+    if (a.status != 0 || t.status != 0 || tl.size() < 2 || al.empty()) return;
+    std::vector<std::string_view> info = base::split(al[0], ", ");
+    if (info.size() < 2 || typeKind(std::string(tl[1])) != apiKind(std::string(info[1]))) return;
+    b.kind = std::string(info[1]);
+    if (base::hasPrefix(al.back(), "pos, ")) b.apiPos = std::string(al.back().substr(5));
+    b.typePos = std::string(tl[0]);
+  });
 
   int agree = 0, compared = 0;
   std::map<std::string, int> byReason;
@@ -537,6 +542,51 @@ TEST(ApiCursor, AgreesWithTypeCommand) {
   EXPECT_GT(agree, 100);
   // Each rule explains some difference, so none of them is dead.
   EXPECT_EQ(byReason.size(), std::size(kRules));
+}
+
+// Identifiers all over real packages: every lookup ends with a report in
+// the line protocol or one "lookup error," line, never a crash.
+TEST(ApiCursor, StandardLibraryFiles) {
+  const std::pair<const char*, const char*> files[] = {{"strings", "strings.go"}, {"net/url", "url.go"}};
+  struct One {
+    std::string pkg, file;
+    size_t offset;
+    cmdtest::Run run;
+  };
+  std::vector<One> work;
+  for (auto [pkg, file] : files) {
+    std::string text = readOrEmpty(goroot() + "/src/" + pkg + "/" + file);
+    std::vector<std::pair<size_t, std::string>> ids = identifiers(text);
+    for (size_t i = 0; i < ids.size(); i += 9) work.push_back(One{pkg, file, ids[i].first, {}});
+  }
+  ASSERT_GT(work.size(), 200u);
+  parallelFor(work.size(), [&](size_t i) {
+    One& o = work[i];
+    cmdtest::Options opt = workspace();
+    opt.env = {"GOPATH=/nonexistent", "GOFLAGS=", "GO111MODULE=off", "GOROOT=" + goroot()};
+    o.run = cmdtest::runTool({"api", "-cursor_info", o.file + ":" + std::to_string(o.offset + 1), o.pkg}, opt);
+  });
+  int found = 0, failed = 0;
+  for (const One& o : work) {
+    std::string where = o.pkg + "/" + o.file + ":" + std::to_string(o.offset + 1) + ": ";
+    if (o.run.status == 0) {
+      found++;
+      std::vector<std::string_view> lines = base::split(base::trimRight(o.run.out, "\n"), "\n");
+      EXPECT_TRUE(base::hasPrefix(lines[0], "info, ")) << where << o.run.out;
+      for (size_t l = 1; l < lines.size(); l++)
+        EXPECT_TRUE(base::hasPrefix(lines[l], "help, ") || base::hasPrefix(lines[l], "pos, ")) << where << o.run.out;
+      EXPECT_EQ(o.run.err, "") << where;
+    } else {
+      failed++;
+      EXPECT_EQ(o.run.status, 1) << where << o.run.err;
+      EXPECT_EQ(o.run.out, "") << where;
+      bool oneError = base::hasPrefix(o.run.err, "lookup error, ") && base::count(o.run.err, "\n") == 1;
+      EXPECT_TRUE(o.run.err.empty() || oneError) << where << o.run.err;
+    }
+  }
+  std::cout << "api cursor over standard files: " << found << " found, " << failed << " not, of " << work.size()
+            << "\n";
+  EXPECT_GT(found, failed * 4);
 }
 
 }  // namespace
