@@ -30,6 +30,14 @@ Lookup lookupStmtList(Walker& w, const List<Stmt*>& list, Pos p) {
 // A value's type as a local variable takes it: a receive gives the
 // channel's element (and "bool" for its second value).
 base::Result<std::string> localValueType(Walker& w, Expr* v, int index) {
+  // A variable or constant of another package: its recorded type.
+  if (auto* se = as<SelectorExpr>(v); se && is<Ident>(se->x) && index == 0) {
+    if (Package* p = w.findPackage(std::string(static_cast<Ident*>(se->x)->name))) {
+      std::string sel(se->sel->name);
+      if (auto it = p->vars.find(sel); it != p->vars.end()) return w.pkgRetType(p->name, it->second.T);
+      if (auto it = p->consts.find(sel); it != p->consts.end()) return w.pkgRetType(p->name, it->second.T);
+    }
+  }
   auto* u = as<UnaryExpr>(v);
   if (u == nullptr || u->op != Token::ARROW) return w.varValueType(v, index);
   if (index == 1) return std::string("bool");

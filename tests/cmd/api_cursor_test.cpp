@@ -330,6 +330,12 @@ TEST(ApiCursor, UnsavedBuffer) {
   EXPECT_EQ(r.out, "info, const, Max, ideal-int\npos, " + positionText(path, buffer, buffer.find("Max = 3")) + "\n");
   r = apiAt("lib/cur", "cur.go", buffer, "q.Y", 2, {"-cursor_std"}, buffer);
   EXPECT_EQ(r.out, "info, field, Point.Y, int\npos, " + positionText(path, buffer, buffer.find("Y int")) + "\n");
+  // An external test file's buffer; a variable of the package under test.
+  std::string xtest = readOrEmpty(kSrc + "/lib/cur/cur_x_test.go") +
+                      "\nfunc TestMore(t *testing.T) {\n\tq := cur.Origin\n\t_ = q.Next\n}\n";
+  r = apiAt("lib/cur", "cur_x_test.go", xtest, "q.Next", 2, {"-cursor_std"}, xtest);
+  EXPECT_EQ(r.out, expand("info, field, cur.Point.Next, *cur.Point\nhelp, lib/cur.Point.Next\npos, {{" + kCur +
+                          "|Next *Point|0}}\n"));
   // The same offset without the buffer reads the file on disk.
   r = apiAt("lib/cur", "cur.go", buffer, "Max = 3", 0);
   EXPECT_NE(r.out, "info, const, Max, ideal-int\npos, " + positionText(path, buffer, buffer.find("Max = 3")) + "\n");
