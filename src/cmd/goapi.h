@@ -264,6 +264,8 @@ struct Walker {
   // The type text of a declared type: a named type keeps its name (its
   // methods are found by it), type literals take the inference's forms.
   base::Result<std::string> declaredTypeText(gosrc::Expr* t);
+  // The type a local variable set to value v takes (result index of v).
+  base::Result<std::string> localValueType(gosrc::Expr* v, int index);
   // Records the names of a parameter or result list in localvar.
   void recordFields(gosrc::FieldList* fl);
   // Type parameters are recorded in localvar under their own name as type

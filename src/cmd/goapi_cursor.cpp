@@ -367,7 +367,7 @@ Lookup Walker::lookupVar(ValueSpec* spec, Pos p, bool local) {
     } else if (T.empty()) {
       // Each of several values is a single value; one value for several
       // names gives each name its own result.
-      auto r = nv == nn ? varValueType(spec->values[i], 0) : varValueType(spec->values[0], static_cast<int>(i));
+      auto r = nv == nn ? localValueType(spec->values[i], 0) : localValueType(spec->values[0], static_cast<int>(i));
       T = r.ok() ? *r : "unknown-type";
       if (!r.ok())
         logv(base::sprintf(nv == nn ? "unknown type of variable2 %q, type %s, error = %v, pos=%s"

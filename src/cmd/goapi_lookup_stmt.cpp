@@ -27,29 +27,6 @@ Lookup lookupStmtList(Walker& w, const List<Stmt*>& list, Pos p) {
   return notFound();
 }
 
-// A value's type as a local variable takes it: a receive gives the
-// channel's element (and "bool" for its second value).
-base::Result<std::string> localValueType(Walker& w, Expr* v, int index) {
-  // A variable or constant of another package: its recorded type.
-  if (auto* se = as<SelectorExpr>(v); se && is<Ident>(se->x) && index == 0) {
-    if (Package* p = w.findPackage(std::string(static_cast<Ident*>(se->x)->name))) {
-      std::string sel(se->sel->name);
-      if (auto it = p->vars.find(sel); it != p->vars.end()) return w.pkgRetType(p->name, it->second.T);
-      if (auto it = p->consts.find(sel); it != p->consts.end()) return w.pkgRetType(p->name, it->second.T);
-    }
-  }
-  auto* u = as<UnaryExpr>(v);
-  if (u == nullptr || u->op != Token::ARROW) return w.varValueType(v, index);
-  if (index == 1) return std::string("bool");
-  auto t = w.varValueType(u->x, 0);
-  if (!t.ok()) return t;
-  std::string c = *t;
-  if (auto named = w.isType(c)) c = named->T;
-  for (const char* prefix : {"chan ", "<-chan "})
-    if (base::hasPrefix(c, prefix)) return c.substr(std::string_view(prefix).size());
-  return Error(base::sprintf("unknown receive from %v", c));
-}
-
 void recordDefined(Walker& w, Expr* lhs, base::Result<std::string> t) {
   auto* id = as<Ident>(lhs);
   if (id == nullptr || id->name == "_") return;
@@ -67,7 +44,7 @@ Lookup lookupAssign(Walker& w, AssignStmt* a, Pos p) {
   for (size_t i = 0; i < nl; i++) {
     Expr* l = a->lhs[i];
     if (define && is<Ident>(l)) {
-      auto t = nl == nr ? localValueType(w, a->rhs[i], 0) : localValueType(w, a->rhs[0], static_cast<int>(i));
+      auto t = nl == nr ? w.localValueType(a->rhs[i], 0) : w.localValueType(a->rhs[0], static_cast<int>(i));
       recordDefined(w, l, t);
     }
     if (inRange(l, p)) return w.lookupExpr(l, p);
@@ -146,6 +123,29 @@ Lookup lookupTypeSwitch(Walker& w, TypeSwitchStmt* ts, Pos p) {
 }
 
 }  // namespace
+
+// A value's type as a local variable takes it: a receive gives the
+// channel's element (and "bool" for its second value).
+base::Result<std::string> Walker::localValueType(Expr* v, int index) {
+  // A variable or constant of another package: its recorded type.
+  if (auto* se = as<SelectorExpr>(v); se && is<Ident>(se->x) && index == 0) {
+    if (Package* p = findPackage(std::string(static_cast<Ident*>(se->x)->name))) {
+      std::string sel(se->sel->name);
+      if (auto it = p->vars.find(sel); it != p->vars.end()) return pkgRetType(p->name, it->second.T);
+      if (auto it = p->consts.find(sel); it != p->consts.end()) return pkgRetType(p->name, it->second.T);
+    }
+  }
+  auto* u = as<UnaryExpr>(v);
+  if (u == nullptr || u->op != Token::ARROW) return varValueType(v, index);
+  if (index == 1) return std::string("bool");
+  auto t = varValueType(u->x, 0);
+  if (!t.ok()) return t;
+  std::string c = *t;
+  if (auto named = isType(c)) c = named->T;
+  for (const char* prefix : {"chan ", "<-chan "})
+    if (base::hasPrefix(c, prefix)) return c.substr(std::string_view(prefix).size());
+  return Error(base::sprintf("unknown receive from %v", c));
+}
 
 Lookup Walker::lookupStmt(Stmt* s, Pos p) {
   if (s == nullptr) return notFound();
