@@ -143,7 +143,8 @@ class NodeMap {
     indexed_ = kept;
   }
 
-  // Mutable: reads settle what record appended.
+  // Mutable: reads settle what record appended, so not even reads may run
+  // on several threads at once (the checker and its callers use one).
   mutable std::vector<value_type> entries_;
   mutable std::vector<Slot> slots_;
   mutable unsigned shift_ = 64;
