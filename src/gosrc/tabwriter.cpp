@@ -34,12 +34,13 @@ uint32_t runeWidth(std::string_view s) {
 // The bytes write must stop at: cell and line ends and escapes.
 struct SpecialBytes {
   bool at[256] = {};
-  SpecialBytes() {
-    for (unsigned char c : {'\t', '\v', '\n', '\f'}) at[c] = true;
+  constexpr SpecialBytes() {
+    at[static_cast<unsigned char>('\t')] = at[static_cast<unsigned char>('\v')] = true;
+    at[static_cast<unsigned char>('\n')] = at[static_cast<unsigned char>('\f')] = true;
     at[static_cast<unsigned char>(TabWriter::Escape)] = true;
   }
 };
-const SpecialBytes specialBytes;
+constexpr SpecialBytes specialBytes;
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
