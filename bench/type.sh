@@ -54,7 +54,7 @@ appOracle="$tmp/typequery webapp 1000000000"
 
 goroot=$(go env GOROOT)
 offset=$(grep -bo 'func (srv \*Server) ListenAndServe() error' "$goroot/src/net/http/server.go" | head -1 | cut -d: -f1)
-offset=$((offset + 18))  # on ListenAndServe
+offset=$((offset + 19))  # on ListenAndServe
 ours="$bin type -cursor server.go:$offset -def net/http"
 theirs="$tmp/typequery net/http 1000000000"
 compiled="env TYPEQUERY_IMPORTER=gc $theirs"

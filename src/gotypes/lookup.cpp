@@ -1,6 +1,7 @@
 #include "gotypes/lookup.h"
 
-#include <unordered_set>
+#include <algorithm>
+#include <vector>
 
 #include "gotypes/predicates.h"
 #include "gotypes/subst.h"
@@ -51,7 +52,8 @@ LookupResult lookupFieldOrMethod(Type* T, bool addressable, Package* pkg, std::s
     if (u && u->kind == TypeKind::Interface) return res;
   }
   std::vector<Entry> current{{typ, {}, isPtr, false}};
-  std::unordered_set<Named*> seen;
+  // Few named types are reached in practice: a list beats a hash set.
+  std::vector<Named*> seen;
   while (!current.empty()) {
     std::vector<Entry> next;
     int count = 0;
@@ -62,7 +64,8 @@ LookupResult lookupFieldOrMethod(Type* T, bool addressable, Package* pkg, std::s
       Type* t = e.typ;
       if (t && t->kind == TypeKind::Named) {
         auto* n = static_cast<Named*>(t);
-        if (!seen.insert(n).second) continue;
+        if (std::find(seen.begin(), seen.end(), n) != seen.end()) continue;
+        seen.push_back(n);
         if (!n->expanded) expandNamed(n);
         for (Func* f : n->orig ? n->orig->methods : n->methods) ensure(f);
         const auto& ms = namedMethods(n);
