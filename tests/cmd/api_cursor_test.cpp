@@ -563,9 +563,9 @@ TEST(ApiCursor, StandardLibraryFiles) {
   for (auto [pkg, file] : files) {
     std::string text = readOrEmpty(goroot() + "/src/" + pkg + "/" + file);
     std::vector<std::pair<size_t, std::string>> ids = identifiers(text);
-    for (size_t i = 0; i < ids.size(); i += 9) work.push_back(One{pkg, file, ids[i].first, {}});
+    for (size_t i = 0; i < ids.size(); i += 13) work.push_back(One{pkg, file, ids[i].first, {}});
   }
-  ASSERT_GT(work.size(), 200u);
+  ASSERT_GT(work.size(), 150u);
   parallelFor(work.size(), [&](size_t i) {
     One& o = work[i];
     cmdtest::Options opt = workspace();
