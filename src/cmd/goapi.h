@@ -234,7 +234,9 @@ struct Walker {
   Resolved resolveName(const std::string& name);
 
   // ---- loading (goapi_loading.cpp)
-  void WalkPackage(const std::string& name);
+  // importerDir: the directory of the package whose import this is, which
+  // decides vendored paths (net/http's golang.org/x/net/... in the Go root).
+  void WalkPackage(const std::string& name, const std::string& importerDir = "");
   void WalkPackageDir(const std::string& name, const std::string& dir, const gobuild::Package* info);
   void recordTypes(gosrc::File* f);
   void peekFuncDecl(gosrc::FuncDecl* fd);

@@ -91,7 +91,7 @@ void Walker::peekFuncDecl(FuncDecl* fd) {
   curPackage->functions[key] = TypeMethod{key, funcSigString(fd->type), fd->type, fd->pos(), recv};
 }
 
-void Walker::WalkPackage(const std::string& name) {
+void Walker::WalkPackage(const std::string& name, const std::string& importerDir) {
   gobuild::Package info;
   if (gobuild::isLocalImport(name)) {
     auto wd = base::getwd();
@@ -110,6 +110,7 @@ void Walker::WalkPackage(const std::string& name) {
     gobuild::Package found;
     // Inside a module, import paths resolve from the working directory.
     std::string srcDir = gobuild::workDirInModule(gobuild::Default());
+    if (srcDir.empty()) srcDir = importerDir;
     if (base::Error err = gobuild::Default().Import(found, name, srcDir, gobuild::FindOnly)) {
       logv(err.message());
       return;
@@ -180,7 +181,7 @@ void Walker::WalkPackageDir(const std::string& name, const std::string& dir, con
         if (opt.importParser) {
           std::vector<std::string> deps = p->deps;
           for (const std::string& d : deps)
-            if (!packageState.count(d)) WalkPackage(d);
+            if (!packageState.count(d)) WalkPackage(d, dir);
         }
         packageMap[ctxKey] = p;
         return;
@@ -245,7 +246,7 @@ void Walker::WalkPackageDir(const std::string& name, const std::string& dir, con
     if (opt.importParser) {
       for (const std::string& d : fileDeps(f)) {
         pkg->deps.push_back(d);
-        if (!packageState.count(d)) WalkPackage(d);
+        if (!packageState.count(d)) WalkPackage(d, dir);
       }
     }
     if (opt.showPos && isWanted(*this, name) && tf) {

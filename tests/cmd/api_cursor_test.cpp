@@ -552,6 +552,26 @@ TEST(ApiCursor, AgreesWithTypeCommand) {
 
 // Identifiers all over real packages: every lookup ends with a report in
 // the line protocol or one "lookup error," line, never a crash.
+// net/http imports golang.org/x/net/http/httpguts, which the Go root
+// vendors: the import resolves from net/http's directory, as the go command
+// resolves it.
+TEST(ApiCursor, VendoredImportOfTheGoRoot) {
+  std::string path = goroot() + "/src/net/http/server.go";
+  std::string text = readOrEmpty(path);
+  size_t at = text.find("httpguts.ValidTrailerHeader");
+  ASSERT_NE(at, std::string::npos);
+  cmdtest::Options opt = workspace();
+  opt.env = {"GOPATH=/nonexistent", "GOFLAGS=", "GO111MODULE=off", "GOROOT=" + goroot()};
+  cmdtest::Run r =
+      cmdtest::runTool({"api", "-cursor_info", "server.go:" + std::to_string(at + 10), "net/http"}, opt);
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::string guts = goroot() + "/src/vendor/golang.org/x/net/http/httpguts/guts.go";
+  std::string gutsText = readOrEmpty(guts);
+  EXPECT_EQ(r.out, "info, func, httpguts.ValidTrailerHeader, func(string) bool\n"
+                   "help, golang.org/x/net/http/httpguts.ValidTrailerHeader\n"
+                   "pos, " + positionText(guts, gutsText, gutsText.find("func ValidTrailerHeader")) + "\n");
+}
+
 TEST(ApiCursor, StandardLibraryFiles) {
   const std::pair<const char*, const char*> files[] = {{"strings", "strings.go"}, {"net/url", "url.go"}};
   struct One {
