@@ -79,8 +79,10 @@ std::pair<gosrc::File*, base::Error> PkgWalker::parseFile(const std::string& dir
     return {r.file, base::Error()};
   }
 
-  gosrc::ParseResult r = src ? gosrc::parseFile(fset, path, *src, gosrc::AllErrors)
-                             : gosrc::parseFile(fset, path, gosrc::AllErrors);
+  // The checker resolves names itself; the parser's file-scope resolution
+  // would only cost time.
+  const auto mode = gosrc::AllErrors | gosrc::SkipObjectResolution;
+  gosrc::ParseResult r = src ? gosrc::parseFile(fset, path, *src, mode) : gosrc::parseFile(fset, path, mode);
   if (!r.ok()) return {r.file, r.err()};
   parsedFileCache[path] = r.file;
   return {r.file, base::Error()};
