@@ -81,12 +81,8 @@ void loadPkg(WaitGroup& wg, const std::string& root, const std::string& relPath)
     if (name.empty() || name[0] == '.' || (name[0] >= '0' && name[0] <= '9')) continue;
     if (base::hasSuffix(name, ".go")) hasGo = true;
     if (e.isDir()) {
-      wg.add(1);
       std::string child = importpath + "/" + name;
-      startTask([&wg, root, child] {
-        loadPkg(wg, root, child);
-        wg.done();
-      });
+      startTask(wg, [&wg, root, child] { loadPkg(wg, root, child); });
     }
   }
   if (hasGo) {
@@ -119,12 +115,8 @@ void loadPkgIndex() {
     }
     for (const base::DirEntry& e : *entries) {
       if (!e.isDir()) continue;
-      wg.add(1);
       std::string child = e.name;
-      startTask([&wg, root, child] {
-        loadPkg(wg, root, child);
-        wg.done();
-      });
+      startTask(wg, [&wg, root, child] { loadPkg(wg, root, child); });
     }
   }
   wg.wait();

@@ -143,12 +143,8 @@ void PathPkgsIndex::LoadIndex(bool std, bool skipGoroot) {
     }
     for (const base::DirEntry& e : *entries) {
       if (!e.isDir()) continue;
-      wg.add(1);
       std::string name = e.name;
-      startTask([index, &wg, root, name] {
-        index->loadPkgsPath(wg, root, name);
-        wg.done();
-      });
+      startTask(wg, [index, &wg, root, name] { index->loadPkgsPath(wg, root, name); });
     }
   }
   if (!std) loadModuleRoots(wg);
