@@ -164,26 +164,37 @@ Error pathError(std::string_view op, std::string_view path, int errnum) {
   return Error(std::move(msg));
 }
 
-Result<std::string> readFile(const std::string& path) {
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) return pathError("open", path, errno);
+namespace {
+
+// Reads fd to its end; a failed read is "read <name>: reason".
+Result<std::string> readToEnd(int fd, std::string_view name) {
   std::string data;
   struct stat st;
-  if (::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
     data.reserve(size_t(st.st_size));
   }
   char buf[65536];
   while (true) {
-    ssize_t n = ::read(fd.get(), buf, sizeof buf);
+    ssize_t n = ::read(fd, buf, sizeof buf);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return pathError("read", path, errno);
+      return pathError("read", name, errno);
     }
     if (n == 0) break;
     data.append(buf, size_t(n));
   }
   return data;
 }
+
+}  // namespace
+
+Result<std::string> readFile(const std::string& path) {
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) return pathError("open", path, errno);
+  return readToEnd(fd.get(), path);
+}
+
+Result<std::string> readStdin(std::string_view name) { return readToEnd(0, name); }
 
 Error writeFile(const std::string& path, std::string_view data, uint32_t perm) {
   Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, perm));

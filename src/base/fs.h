@@ -45,6 +45,8 @@ std::string errnoText(int errnum);
 Error pathError(std::string_view op, std::string_view path, int errnum);
 
 Result<std::string> readFile(const std::string& path);
+// All of standard input; name stands for it in errors ("read <name>: ...").
+Result<std::string> readStdin(std::string_view name);
 // Creates or truncates path (new files get perm) and writes data.
 Error writeFile(const std::string& path, std::string_view data, uint32_t perm = 0644);
 // Writes data to a temporary file beside path and renames it over path,

@@ -1,9 +1,5 @@
 #include "cmd/astview.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "base/exit.h"
 #include "base/output.h"
 #include "base/process.h"
@@ -259,24 +255,6 @@ base::Result<PackageView> NewFilePackageSource(const std::string& filename, std:
   return v;
 }
 
-namespace {
-
-base::Result<std::string> readAll(int fd) {
-  std::string data;
-  char buf[65536];
-  while (true) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n == 0) return data;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return base::Error("read /dev/stdin: " + base::errnoText(errno));
-    }
-    data.append(buf, static_cast<size_t>(n));
-  }
-}
-
-}  // namespace
-
 void registerAstViewFlags(base::FlagSet& flags) {
   flags.boolVar(&astViewStdin, "stdin", false, "input from stdin");
 }
@@ -285,7 +263,7 @@ void runAstView(Command& cmd, const std::vector<std::string>& args) {
   if (args.empty()) cmd.Usage();
   std::string w;
   if (astViewStdin) {
-    base::Result<std::string> src = readAll(0);
+    base::Result<std::string> src = base::readStdin("/dev/stdin");
     base::Result<PackageView> view = src.ok() ? NewFilePackageSource(args[0], *src, true)
                                               : base::Result<PackageView>(src.error());
     if (!view.ok()) {

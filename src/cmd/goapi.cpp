@@ -152,7 +152,7 @@ void runApi(Command& cmd, const std::vector<std::string>& args) {
   if (pkgs.size() == 1 && cursor.pos != 0) cursor.pkg = pkgs[0];
   if (apiLookupStdin) {
     // An unreadable standard input leaves the file on disk to be read.
-    if (auto in = base::readFile("/dev/stdin"); in.ok()) {
+    if (auto in = base::readStdin("/dev/stdin"); in.ok()) {
       cursor.src = std::move(*in);
       cursor.std = true;
     }

@@ -328,19 +328,13 @@ void runGoimports(Command&, const std::vector<std::string>& args) {
       base::writeStderr("korvana_stub goimports: cannot use -w with standard input\n");
       base::exitWith(2);
     }
-    std::string in;
-    char buf[65536];
-    ssize_t n;
-    while ((n = ::read(0, buf, sizeof buf)) != 0) {
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        report(Failure{{}, base::Error("read <standard input>: " + base::errnoText(errno))});
-        base::exitWith(exitCode);
-      }
-      in.append(buf, static_cast<size_t>(n));
+    base::Result<std::string> in = base::readStdin("<standard input>");
+    if (!in.ok()) {
+      report(Failure{{}, in.error()});
+      base::exitWith(exitCode);
     }
     Failure fail;
-    if (!processFile("<standard input>", &in, &fail)) report(fail);
+    if (!processFile("<standard input>", &*in, &fail)) report(fail);
   }
   for (const std::string& path : args) {
     base::Result<base::FileInfo> fi = base::stat(path);

@@ -2,10 +2,7 @@
 // from the type checker's records of the package that holds it.
 #include "cmd/type.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 
@@ -627,19 +624,7 @@ void runType(Command& cmd, const std::vector<std::string>& args) {
       if (ok && base::parseInt(digits, &n) == 0 && n <= INT32_MAX) cursor->cursorPos = static_cast<int>(n);
     }
     if (typeFileCursorStdin) {
-      std::string in;
-      char buf[65536];
-      ssize_t n;
-      bool failed = false;
-      while ((n = ::read(0, buf, sizeof buf)) != 0) {
-        if (n < 0) {
-          if (errno == EINTR) continue;
-          failed = true;
-          break;
-        }
-        in.append(buf, static_cast<size_t>(n));
-      }
-      if (!failed) cursor->src = std::move(in);
+      if (base::Result<std::string> in = base::readStdin("/dev/stdin"); in.ok()) cursor->src = std::move(*in);
     }
   }
 
