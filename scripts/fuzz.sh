@@ -21,6 +21,11 @@ for target in "$build"/fuzz/*_fuzz; do
   mkdir -p "$corpus"
   seeds=()
   [ -d "tests/fuzz/seeds/$name" ] && seeds=("tests/fuzz/seeds/$name")
+  # The unit tests' Go fixtures seed the parser and printer targets too.
+  case "$name" in
+    parse_fuzz) seeds+=(tests/testdata/gosrc) ;;
+    print_fuzz) seeds+=(tests/testdata/printer) ;;
+  esac
   echo "--- $name for ${seconds}s"
   if ! "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
       -artifact_prefix="$build/crashes/$name-" "$corpus" "${seeds[@]}" >"$build/$name.log" 2>&1; then

@@ -1,3 +1,0 @@
-﻿package bom
-
-var x = "café"
