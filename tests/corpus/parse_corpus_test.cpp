@@ -55,23 +55,8 @@ TEST(ParseCorpus, TreesEqualGoAst) {
   ASSERT_FALSE(bin.empty()) << why;
 
   // The oracle hashes each file's listing; the listings themselves would be
-  // gigabytes. Batches keep the command lines short.
-  std::map<std::string, std::string> want;
-  const size_t batch = 500;
-  for (size_t i = 0; i < files().size(); i += batch) {
-    std::vector<std::string> args = {"-hash"};
-    for (size_t j = i; j < std::min(files().size(), i + batch); j++) args.push_back(files()[j]);
-    std::string out = oracle::runOracle(bin, args);
-    size_t at = 0;
-    while (at < out.size()) {
-      size_t nl = out.find('\n', at);
-      if (nl == std::string::npos) nl = out.size();
-      std::string line = out.substr(at, nl - at);
-      size_t sp = line.rfind(' ');
-      if (sp != std::string::npos) want[line.substr(0, sp)] = line.substr(sp + 1);
-      at = nl + 1;
-    }
-  }
+  // gigabytes.
+  std::map<std::string, std::string> want = oracle::oracleHashes(bin, {"-hash"}, files());
   ASSERT_EQ(want.size(), files().size());
 
   std::vector<std::string> mismatches;

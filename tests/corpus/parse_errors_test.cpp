@@ -320,21 +320,7 @@ TEST(ParseErrors, ErrorsAndPartialTreesEqualTheToolchains) {
   std::string why;
   std::string bin = oracle::buildOracle(&why);
   ASSERT_FALSE(bin.empty()) << why;
-  std::map<std::string, std::string> treeHash;
-  for (size_t i = 0; i < names.size(); i += 500) {
-    std::vector<std::string> args = {"-partial", "-hash"};
-    for (size_t j = i; j < std::min(names.size(), i + 500); j++) args.push_back(names[j]);
-    std::string out = oracle::runOracle(bin, args);
-    size_t at = 0;
-    while (at < out.size()) {
-      size_t nl = out.find('\n', at);
-      if (nl == std::string::npos) nl = out.size();
-      std::string line = out.substr(at, nl - at);
-      size_t sp = line.rfind(' ');
-      if (sp != std::string::npos) treeHash[line.substr(0, sp)] = line.substr(sp + 1);
-      at = nl + 1;
-    }
-  }
+  std::map<std::string, std::string> treeHash = oracle::oracleHashes(bin, {"-partial", "-hash"}, names);
   int treeMismatches = 0;
   for (size_t i = 0; i < cases.size(); i++) {
     if (oracle::hex16(oracle::fnv64a(oracle::listing(names[i], true))) == treeHash[names[i]]) continue;

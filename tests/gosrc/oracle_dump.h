@@ -3,8 +3,10 @@
 // positions test and the corpus sweep.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -98,6 +100,29 @@ inline std::string runOracle(const std::string& bin, const std::vector<std::stri
   spec.args = args;
   spec.captureStdout = true;
   return base::runProcess(spec).stdoutText;
+}
+
+// The oracle's "-hash" answers ("<file> <hash>" lines) for many files, run in
+// batches that keep the command lines short.
+inline std::map<std::string, std::string> oracleHashes(const std::string& bin, std::vector<std::string> flags,
+                                                       const std::vector<std::string>& files) {
+  std::map<std::string, std::string> hashes;
+  const size_t batch = 500;
+  for (size_t i = 0; i < files.size(); i += batch) {
+    std::vector<std::string> args = flags;
+    for (size_t j = i; j < std::min(files.size(), i + batch); j++) args.push_back(files[j]);
+    std::string out = runOracle(bin, args);
+    size_t at = 0;
+    while (at < out.size()) {
+      size_t nl = out.find('\n', at);
+      if (nl == std::string::npos) nl = out.size();
+      std::string line = out.substr(at, nl - at);
+      size_t sp = line.rfind(' ');
+      if (sp != std::string::npos) hashes[line.substr(0, sp)] = line.substr(sp + 1);
+      at = nl + 1;
+    }
+  }
+  return hashes;
 }
 
 }  // namespace oracle
