@@ -247,6 +247,7 @@ void runDoc(Command& cmd, const std::vector<std::string>& args) {
   }
   if (base::contains(pkg, "/")) {
     base::out().flush();
+    // "(TODO)" is part of the message callers see and match, not a note.
     base::writeStderr("doc: package name cannot contain slash (TODO)\n");
     base::exitWith(2);
   }
