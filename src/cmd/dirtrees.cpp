@@ -5,7 +5,7 @@
 #include "base/filepath.h"
 #include "base/log.h"
 #include "base/strings.h"
-#include "cmd/filesystem.h"
+#include "loader/filesystem.h"
 #include "gobuild/synopsis.h"
 #include "godoc/comment_text.h"
 #include "gosrc/parser.h"
@@ -16,7 +16,7 @@ bool isPkgDir(const base::FileInfo& fi) {
   return fi.isDir() && !fi.name.empty() && fi.name[0] != '_' && fi.name[0] != '.';
 }
 
-bool isPkgFile(const base::FileInfo& fi) { return isGoFile(fi) && !base::hasSuffix(fi.name, "_test.go"); }
+bool isPkgFile(const base::FileInfo& fi) { return loader::isGoFile(fi) && !base::hasSuffix(fi.name, "_test.go"); }
 
 void Directory::walk(const std::function<void(const Directory&)>& c, bool skipRoot) const {
   if (!skipRoot) c(*this);
@@ -40,7 +40,7 @@ std::optional<Directory> treeBuilder::newDirTree(gosrc::FileSet& fset, const std
     return leaf;
   }
   std::vector<base::FileInfo> list;
-  if (base::Result<std::vector<base::FileInfo>> r = fs().ReadDir(path); r.ok()) {
+  if (base::Result<std::vector<base::FileInfo>> r = loader::fs().ReadDir(path); r.ok()) {
     list = std::move(*r);
   } else {
     base::logLine("ReadDir(" + path + "): " + r.error().message());
@@ -95,7 +95,7 @@ std::optional<Directory> treeBuilder::newDirTree(gosrc::FileSet& fset, const std
 
 std::optional<Directory> newDirectory(const std::string& root, std::function<bool(const std::string&)> pathFilter,
                                       int maxDepth) {
-  base::Result<base::FileInfo> d = fs().Stat(root);
+  base::Result<base::FileInfo> d = loader::fs().Stat(root);
   if (!d.ok()) {
     base::logLine("newDirectory(" + root + "): " + d.error().message());
     return std::nullopt;

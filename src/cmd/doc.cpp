@@ -12,7 +12,7 @@
 #include "base/strings.h"
 #include "cmd/commands.h"
 #include "cmd/doc_file.h"
-#include "cmd/doc_importer.h"
+#include "loader/doc_importer.h"
 #include "cmd/doc_paths.h"
 #include "cmd/doc_regexp.h"
 #include "gobuild/context.h"
@@ -173,7 +173,7 @@ void doPackage(gosrc::Package* pkg, gosrc::FileSet* fset, const std::string& nam
     gotypes::Config conf;
     conf.fakeImportC = true;
     conf.dir = base::filepath::dir(files.front()->name);
-    conf.importer = importForDoc;
+    conf.importer = loader::importForDoc;
     conf.error = [](const gotypes::TypeError&) {};
     checked = gotypes::check(files.front()->name, fset, trees, conf, &info);
   }

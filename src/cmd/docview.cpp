@@ -12,7 +12,7 @@
 #include "base/strings.h"
 #include "cmd/commands.h"
 #include "cmd/dirtrees.h"
-#include "cmd/filesystem.h"
+#include "loader/filesystem.h"
 #include "gobuild/context.h"
 #include "tmpl/template.h"
 

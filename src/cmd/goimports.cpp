@@ -14,7 +14,7 @@
 #include "base/process.h"
 #include "base/strings.h"
 #include "cmd/commands.h"
-#include "cmd/filesystem.h"
+#include "loader/filesystem.h"
 #include "cmd/imports.h"
 #include "cmd/sortimports.h"
 #include "gosrc/format.h"
@@ -283,7 +283,7 @@ void visitFile(const std::string& path, const base::DirEntry& entry, const base:
   base::FileInfo fi;
   fi.name = entry.name;
   fi.type = entry.type;
-  if (!isGoFile(fi)) return;
+  if (!loader::isGoFile(fi)) return;
   Failure fail;
   if (!processFile(path, nullptr, &fail)) report(fail);
 }

@@ -12,7 +12,7 @@
 #include "base/quote.h"
 #include "base/stack.h"
 #include "base/strings.h"
-#include "cmd/pkglist.h"
+#include "loader/pkglist.h"
 #include "cmd/zstdlib.h"
 #include "gobuild/context.h"
 #include "gosrc/ast_walk.h"
@@ -28,7 +28,7 @@ std::function<std::string(const std::string&)> importPathToName = importPathToNa
 namespace {
 
 // Bounds the directory reads of the index build.
-gate fsgate(8);
+loader::gate fsgate(8);
 
 const std::unordered_map<std::string_view, std::string_view>& stdlib() {
   static const auto* table = [] {
@@ -66,7 +66,7 @@ void walkTree(gosrc::Node* n, F& f) {
   base::deepCall([&] { gosrc::forEachChild(n, [&](gosrc::Node* c) { walkTree(c, f); }); });
 }
 
-void loadPkg(WaitGroup& wg, const std::string& root, const std::string& relPath) {
+void loadPkg(loader::WaitGroup& wg, const std::string& root, const std::string& relPath) {
   std::string importpath = relPath;  // separators are "/" already
   std::string dir = base::filepath::join(root, importpath);
   fsgate.enter();
@@ -82,7 +82,7 @@ void loadPkg(WaitGroup& wg, const std::string& root, const std::string& relPath)
     if (base::hasSuffix(name, ".go")) hasGo = true;
     if (e.isDir()) {
       std::string child = importpath + "/" + name;
-      startTask(wg, [&wg, root, child] { loadPkg(wg, root, child); });
+      loader::startTask(wg, [&wg, root, child] { loadPkg(wg, root, child); });
     }
   }
   if (hasGo) {
@@ -99,7 +99,7 @@ void loadPkgIndex() {
     std::lock_guard<std::mutex> lock(index.mu);
     index.m.clear();
   }
-  WaitGroup wg;
+  loader::WaitGroup wg;
   std::vector<std::string> roots = gobuild::Default().SrcDirs();
   loadModuleIndex(&roots, [&index](const std::string& name, const std::string& importPath, const std::string& dir) {
     std::lock_guard<std::mutex> lock(index.mu);
@@ -116,7 +116,7 @@ void loadPkgIndex() {
     for (const base::DirEntry& e : *entries) {
       if (!e.isDir()) continue;
       std::string child = e.name;
-      startTask(wg, [&wg, root, child] { loadPkg(wg, root, child); });
+      loader::startTask(wg, [&wg, root, child] { loadPkg(wg, root, child); });
     }
   }
   wg.wait();
@@ -133,7 +133,7 @@ std::string importPathToNameBasic(const std::string& importPath) {
 }
 
 std::string importPathToNameGoPath(const std::string& importPath) {
-  if (isStdPkg(importPath)) return importPathToNameBasic(importPath);
+  if (loader::isStdPkg(importPath)) return importPathToNameBasic(importPath);
   if (std::optional<std::string> name = moduleImportName(importPath)) return *name;
   gobuild::Package p;
   if (!gobuild::Default().Import(p, importPath, "", 0) && !p.Name.empty()) return p.Name;

@@ -7,7 +7,7 @@
 #include "base/fs.h"
 #include "base/strings.h"
 #include "cmd/imports.h"
-#include "cmd/pkglist.h"
+#include "loader/pkglist.h"
 #include "gobuild/context.h"
 #include "gobuild/module_escape.h"
 #include "gobuild/module_resolve.h"
@@ -74,9 +74,9 @@ bool loadModuleIndex(std::vector<std::string>* roots, const ModuleIndexAdd& add)
   std::string gorootSrc = base::filepath::join(ctxt.GOROOT, "src");
   if (!ctxt.GOROOT.empty() && base::isDir(gorootSrc)) roots->push_back(gorootSrc);
   // One task per module; the pool bounds how many run at once.
-  WaitGroup wg;
+  loader::WaitGroup wg;
   for (const auto& [dir, modulePath] : set->packageRoots())
-    startTask(wg, [dir = dir, modulePath = modulePath, &add] { walkModule(dir, modulePath, modulePath.empty(), add); });
+    loader::startTask(wg, [dir = dir, modulePath = modulePath, &add] { walkModule(dir, modulePath, modulePath.empty(), add); });
   wg.wait();
   return true;
 }

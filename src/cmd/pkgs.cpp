@@ -2,7 +2,7 @@
 
 #include "base/output.h"
 #include "cmd/commands.h"
-#include "cmd/pkglist.h"
+#include "loader/pkglist.h"
 #include "gobuild/json.h"
 
 namespace korvana {
@@ -107,7 +107,7 @@ void registerPkgsFlags(base::FlagSet& flags) {
 
 void runPkgs(Command& cmd, const std::vector<std::string>& args) {
   if (!args.empty()) cmd.Usage();
-  PathPkgsIndex index;
+  loader::PathPkgsIndex index;
   index.LoadIndex(pkgsStd, pkgsSkipGoroot);
   index.Sort();
   if (pkgsList) {

@@ -7,7 +7,7 @@
 #include "base/error.h"
 #include "base/fs.h"
 
-namespace korvana {
+namespace loader {
 
 class FileSystem {
  public:
@@ -36,4 +36,4 @@ const FileSystem& fs();
 // "." and ends in ".go".
 bool isGoFile(const base::FileInfo& fi);
 
-}  // namespace korvana
+}  // namespace loader

@@ -1,6 +1,6 @@
-// The type-checked cursor query: a package importer that parses and checks
-// packages with their imports once per run, and the lookups that answer
-// where, what and where-used for the identifier under the cursor.
+// The package walker of the type command: an importer that parses and
+// checks packages with their imports once per run, and the cursor of the
+// file whose identifier is asked about.
 #pragma once
 
 #include <map>
@@ -16,7 +16,7 @@
 #include "gotypes/checker.h"
 #include "gotypes/types.h"
 
-namespace korvana {
+namespace loader {
 
 struct FileCursor {
   std::string pkg;       // reserved
@@ -49,6 +49,7 @@ class PkgWalker {
 
   gosrc::FileSet fset;
   gobuild::Context context;
+  bool verbose = false;                 // logs each package and error
   gotypes::Package* current = nullptr;  // reserved
   gotypes::Package importing;           // the in-progress marker
   std::map<std::string, gosrc::File*> parsedFileCache;
@@ -56,7 +57,4 @@ class PkgWalker {
   std::unordered_map<std::string, gotypes::Package*> gcimporter;
 };
 
-// "*lib/store/pkg.Type" -> "*pkg.Type".
-std::string simpleType(std::string_view text);
-
-}  // namespace korvana
+}  // namespace loader

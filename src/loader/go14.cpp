@@ -1,9 +1,9 @@
-#include "cmd/go14.h"
+#include "loader/go14.h"
 
 #include "base/filepath.h"
 #include "base/fs.h"
 
-namespace korvana {
+namespace loader {
 
 base::Error ImportStdPkg(const gobuild::Context& context, const std::string& path, unsigned,
                          gobuild::Package& pkg) {
@@ -14,4 +14,4 @@ base::Error ImportStdPkg(const gobuild::Context& context, const std::string& pat
   return err;
 }
 
-}  // namespace korvana
+}  // namespace loader

@@ -1,14 +1,14 @@
-#include "cmd/doc_importer.h"
+#include "loader/doc_importer.h"
 
 #include <unordered_map>
 
-#include "cmd/pkglist.h"
+#include "loader/pkglist.h"
 #include "gobuild/context.h"
 #include "gosrc/parser.h"
 #include "gotypes/checker.h"
 #include "gotypes/export_data.h"
 
-namespace korvana {
+namespace loader {
 
 base::Result<gotypes::Package*> importForDoc(const std::string& path, const std::string& srcDir) {
   if (path == "unsafe") return gotypes::unsafePackage();
@@ -50,4 +50,4 @@ base::Result<gotypes::Package*> importForDoc(const std::string& path, const std:
   return pkg;
 }
 
-}  // namespace korvana
+}  // namespace loader

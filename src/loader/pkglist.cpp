@@ -1,4 +1,4 @@
-#include "cmd/pkglist.h"
+#include "loader/pkglist.h"
 
 #include <algorithm>
 #include <deque>
@@ -11,7 +11,7 @@
 #include "base/output.h"
 #include "base/strings.h"
 
-namespace korvana {
+namespace loader {
 
 gate pkgsGate(8);
 
@@ -200,4 +200,4 @@ bool isStdPkg(std::string_view path) {
   return set.count(path) != 0;
 }
 
-}  // namespace korvana
+}  // namespace loader

@@ -10,9 +10,9 @@
 #include "base/error.h"
 #include "gotypes/types.h"
 
-namespace korvana {
+namespace loader {
 
 // The package path as imported from code in srcDir, checked once per run.
 base::Result<gotypes::Package*> importForDoc(const std::string& path, const std::string& srcDir);
 
-}  // namespace korvana
+}  // namespace loader

@@ -1,9 +1,9 @@
-#include "cmd/filesystem.h"
+#include "loader/filesystem.h"
 
 #include "base/filepath.h"
 #include "base/strings.h"
 
-namespace korvana {
+namespace loader {
 
 base::Result<std::string> osFS::Open(const std::string& path) const {
   base::Result<base::FileInfo> fi = base::stat(path);
@@ -37,4 +37,4 @@ bool isGoFile(const base::FileInfo& fi) {
   return !fi.isDir() && !base::hasPrefix(fi.name, ".") && base::hasSuffix(fi.name, ".go");
 }
 
-}  // namespace korvana
+}  // namespace loader

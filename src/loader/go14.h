@@ -7,7 +7,7 @@
 #include "gobuild/context.h"
 #include "gobuild/package.h"
 
-namespace korvana {
+namespace loader {
 
 // The record of the standard package path, from GOROOT/src/path (or
 // GOROOT/src/pkg/path in the old layout), with its import path set to path.
@@ -15,4 +15,4 @@ namespace korvana {
 base::Error ImportStdPkg(const gobuild::Context& context, const std::string& path, unsigned mode,
                          gobuild::Package& pkg);
 
-}  // namespace korvana
+}  // namespace loader

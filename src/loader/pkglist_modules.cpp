@@ -4,10 +4,10 @@
 #include "base/fs.h"
 #include "base/output.h"
 #include "base/strings.h"
-#include "cmd/pkglist.h"
+#include "loader/pkglist.h"
 #include "gobuild/module_resolve.h"
 
-namespace korvana {
+namespace loader {
 
 void PkgsIndex::loadModulePath(WaitGroup& wg, const std::string& moduleDir, const std::string& rel) {
   std::string dir = rel.empty() ? moduleDir : base::filepath::join(moduleDir, rel);
@@ -51,4 +51,4 @@ void PathPkgsIndex::loadModuleRoots(WaitGroup& wg) {
   }
 }
 
-}  // namespace korvana
+}  // namespace loader

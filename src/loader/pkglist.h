@@ -14,7 +14,7 @@
 #include "gobuild/context.h"
 #include "gobuild/package.h"
 
-namespace korvana {
+namespace loader {
 
 // A counting semaphore with a fixed number of places.
 class gate {
@@ -100,4 +100,4 @@ class PathPkgsIndex {
 const std::vector<std::string>& stdPkg();
 bool isStdPkg(std::string_view path);
 
-}  // namespace korvana
+}  // namespace loader

@@ -5,23 +5,23 @@
 #include <filesystem>
 #include <fstream>
 
-#include "cmd/go14.h"
-#include "cmd/pkglist.h"
+#include "loader/go14.h"
+#include "loader/pkglist.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 TEST(PkgsIndex, StdPkgMembership) {
-  EXPECT_EQ(korvana::stdPkg().size(), 138u);
-  EXPECT_EQ(korvana::stdPkg().front(), "cmd/cgo");
-  EXPECT_EQ(korvana::stdPkg().back(), "unsafe");
-  EXPECT_TRUE(korvana::isStdPkg("net/http"));
-  EXPECT_TRUE(korvana::isStdPkg("cmd/yacc"));
-  EXPECT_FALSE(korvana::isStdPkg("net/http/"));
-  EXPECT_FALSE(korvana::isStdPkg("example/net"));
-  EXPECT_FALSE(korvana::isStdPkg("context"));  // newer than the list
-  EXPECT_FALSE(korvana::isStdPkg(""));
+  EXPECT_EQ(loader::stdPkg().size(), 138u);
+  EXPECT_EQ(loader::stdPkg().front(), "cmd/cgo");
+  EXPECT_EQ(loader::stdPkg().back(), "unsafe");
+  EXPECT_TRUE(loader::isStdPkg("net/http"));
+  EXPECT_TRUE(loader::isStdPkg("cmd/yacc"));
+  EXPECT_FALSE(loader::isStdPkg("net/http/"));
+  EXPECT_FALSE(loader::isStdPkg("example/net"));
+  EXPECT_FALSE(loader::isStdPkg("context"));  // newer than the list
+  EXPECT_FALSE(loader::isStdPkg(""));
 }
 
 TEST(PkgsIndex, CommandsSortFirst) {
@@ -32,7 +32,7 @@ TEST(PkgsIndex, CommandsSortFirst) {
   pkgs[2].ImportPath = "a/b";
   pkgs[3].ImportPath = "a/cmd";
   pkgs[3].Name = "main";
-  korvana::PkgSlice s{pkgs};
+  loader::PkgSlice s{pkgs};
   EXPECT_TRUE(s.Less(1, 2));   // cmd/x before a/b
   EXPECT_FALSE(s.Less(2, 1));
   EXPECT_TRUE(s.Less(3, 1));   // among commands by path
@@ -51,7 +51,7 @@ TEST(PkgsIndex, ImportStdPkgInBothLayouts) {
     c.GOROOT = (root / layout).string();
     c.GOPATH.clear();
     gobuild::Package p;
-    base::Error err = korvana::ImportStdPkg(c, "fmt", 0, p);
+    base::Error err = loader::ImportStdPkg(c, "fmt", 0, p);
     EXPECT_FALSE(err) << layout << ": " << err.message();
     EXPECT_EQ(p.ImportPath, "fmt") << layout;
     EXPECT_EQ(p.Doc, std::string("Package fmt is ") + layout + ".");
@@ -60,7 +60,7 @@ TEST(PkgsIndex, ImportStdPkgInBothLayouts) {
   gobuild::Context c = gobuild::Default();
   c.GOROOT = (root / "new").string();
   gobuild::Package p;
-  base::Error err = korvana::ImportStdPkg(c, "nosuch", 0, p);
+  base::Error err = loader::ImportStdPkg(c, "nosuch", 0, p);
   // The old-layout directory is tried last, and named by its place below src.
   EXPECT_EQ(err.message(), "cannot find package \"pkg/nosuch\" in:\n\t" + (root / "new/src/pkg/nosuch").string());
   EXPECT_EQ(p.ImportPath, "nosuch");
