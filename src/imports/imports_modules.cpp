@@ -6,13 +6,13 @@
 #include "base/filepath.h"
 #include "base/fs.h"
 #include "base/strings.h"
-#include "cmd/imports.h"
+#include "imports/imports.h"
 #include "loader/pkglist.h"
 #include "gobuild/context.h"
 #include "gobuild/module_escape.h"
 #include "gobuild/module_resolve.h"
 
-namespace korvana {
+namespace imports {
 
 namespace {
 
@@ -89,4 +89,4 @@ std::optional<std::string> moduleImportName(const std::string& importPath) {
   return p.Name;
 }
 
-}  // namespace korvana
+}  // namespace imports

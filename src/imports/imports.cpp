@@ -1,4 +1,4 @@
-#include "cmd/imports.h"
+#include "imports/imports.h"
 
 #include <map>
 #include <mutex>
@@ -13,13 +13,13 @@
 #include "base/stack.h"
 #include "base/strings.h"
 #include "loader/pkglist.h"
-#include "cmd/zstdlib.h"
+#include "imports/zstdlib.h"
 #include "gobuild/context.h"
 #include "gosrc/ast_walk.h"
 #include "gosrc/import_edit.h"
 #include "gosrc/parser.h"
 
-namespace korvana {
+namespace imports {
 
 std::function<FoundImport(const std::string&, const SymbolSet&)> findImport = findImportGoPath;
 std::function<std::optional<SymbolSet>(const std::string&)> loadExports = loadExportsGoPath;
@@ -278,4 +278,4 @@ base::Result<std::vector<std::string>> fixImports(gosrc::FileSet& fset, gosrc::F
   return added;
 }
 
-}  // namespace korvana
+}  // namespace imports

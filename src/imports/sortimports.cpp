@@ -1,4 +1,4 @@
-#include "cmd/sortimports.h"
+#include "imports/sortimports.h"
 
 #include <re2/re2.h>
 
@@ -8,7 +8,7 @@
 #include "base/strings.h"
 #include "gosrc/import_edit.h"
 
-namespace korvana {
+namespace imports {
 
 using gosrc::CommentGroup;
 using gosrc::File;
@@ -225,4 +225,4 @@ std::string addImportSpaces(std::string_view text, std::vector<std::string> brea
   return out;
 }
 
-}  // namespace korvana
+}  // namespace imports

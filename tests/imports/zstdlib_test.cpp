@@ -5,15 +5,15 @@
 #include <set>
 #include <string>
 
-#include "cmd/zstdlib.h"
+#include "imports/zstdlib.h"
 
 namespace {
 
 std::map<std::string, std::string> table() {
   std::map<std::string, std::string> m;
-  for (size_t i = 0; i < korvana::stdlibTableSize; i++) {
-    EXPECT_TRUE(m.emplace(korvana::stdlibTable[i].key, korvana::stdlibTable[i].path).second)
-        << "duplicate key " << korvana::stdlibTable[i].key;
+  for (size_t i = 0; i < imports::stdlibTableSize; i++) {
+    EXPECT_TRUE(m.emplace(imports::stdlibTable[i].key, imports::stdlibTable[i].path).second)
+        << "duplicate key " << imports::stdlibTable[i].key;
   }
   return m;
 }

@@ -10,7 +10,7 @@
 #include "gosrc/ast.h"
 #include "gosrc/position.h"
 
-namespace korvana {
+namespace imports {
 
 // 0 for standard-library style paths, 1 for paths with a dot, 2 for
 // paths beginning with "appengine".
@@ -25,4 +25,4 @@ std::vector<std::string> importBreaks(const gosrc::FileSet& fset, const gosrc::F
 // Inserts those blank lines into the printed text of the file.
 std::string addImportSpaces(std::string_view text, std::vector<std::string> breaks);
 
-}  // namespace korvana
+}  // namespace imports

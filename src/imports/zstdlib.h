@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-namespace korvana {
+namespace imports {
 
 struct StdlibEntry {
   const char* key;
@@ -14,4 +14,4 @@ struct StdlibEntry {
 extern const StdlibEntry stdlibTable[];
 extern const size_t stdlibTableSize;
 
-}  // namespace korvana
+}  // namespace imports

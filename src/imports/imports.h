@@ -14,7 +14,7 @@
 #include "gosrc/ast.h"
 #include "gosrc/position.h"
 
-namespace korvana {
+namespace imports {
 
 using SymbolSet = std::set<std::string, std::less<>>;
 
@@ -50,4 +50,4 @@ bool loadModuleIndex(std::vector<std::string>* roots, const ModuleIndexAdd& add)
 // The package name behind a module import path; none outside modules.
 std::optional<std::string> moduleImportName(const std::string& importPath);
 
-}  // namespace korvana
+}  // namespace imports
