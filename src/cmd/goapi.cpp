@@ -13,9 +13,13 @@
 #include "base/process.h"
 #include "base/strings.h"
 #include "cmd/commands.h"
-#include "cmd/goapi.h"
+#include "goapi/walker.h"
 
 namespace korvana {
+
+using goapi::ApiContext;
+using goapi::CursorInfo;
+using goapi::Walker;
 
 namespace {
 bool apiVerbose, apiAllmethods, apiAlldecls, apiShowpos, apiImportParser, apiDefaultCtx, apiLookupStdin;
@@ -54,45 +58,6 @@ std::vector<std::string> goList(const std::string& what) {
 
 }  // namespace
 
-std::string ApiContext::name() const {
-  std::string s = ctx.GOOS + "-" + ctx.GOARCH;
-  if (ctx.CgoEnabled) s += "-cgo";
-  return s;
-}
-
-static ApiContext makeContext(const char* goos, const char* goarch, bool cgo) {
-  ApiContext c;
-  c.ctx.GOOS = goos;
-  c.ctx.GOARCH = goarch;
-  c.ctx.CgoEnabled = cgo;
-  c.ctx.Compiler = "";
-  return c;
-}
-
-std::vector<ApiContext> builtinContexts() {
-  return {
-      makeContext("linux", "386", true),      makeContext("linux", "386", false),
-      makeContext("linux", "amd64", true),    makeContext("linux", "amd64", false),
-      makeContext("linux", "arm", false),     makeContext("darwin", "386", true),
-      makeContext("darwin", "386", false),    makeContext("darwin", "amd64", true),
-      makeContext("darwin", "amd64", false),  makeContext("windows", "amd64", false),
-      makeContext("windows", "386", false),   makeContext("freebsd", "amd64", false),
-      makeContext("freebsd", "386", false),
-  };
-}
-
-ApiContext parseContext(const std::string& text) {
-  std::vector<std::string_view> parts = base::split(text, "-");
-  if (parts.size() < 2) base::fatal(base::sprintf("bad context: %q", text));
-  ApiContext c;
-  c.ctx.GOOS = std::string(parts[0]);
-  c.ctx.GOARCH = std::string(parts[1]);
-  if (parts.size() == 3) {
-    if (parts[2] != "cgo") base::fatal(base::sprintf("bad context: %q", text));
-    c.ctx.CgoEnabled = true;
-  }
-  return c;
-}
 
 void registerApiFlags(base::FlagSet& flags) {
   flags.boolVar(&apiVerbose, "v", false, "verbose debugging");
@@ -108,26 +73,6 @@ void registerApiFlags(base::FlagSet& flags) {
   flags.stringVar(&apiOutput, "o", "", "output file");
 }
 
-// The merged lines of several contexts: a line that holds everywhere once,
-// any other once per context with the context named after the package part.
-std::vector<std::string> mergeContextFeatures(const std::map<std::string, std::set<std::string>>& featureCtx,
-                                              size_t contextCount) {
-  std::vector<std::string> out;
-  for (const auto& [line, ctxs] : featureCtx) {
-    if (ctxs.size() == contextCount) {
-      out.push_back(line);
-      continue;
-    }
-    size_t comma = line.find(',');
-    for (const std::string& c : ctxs) {
-      // A line without a comma (a separator without one) takes the tag at its end.
-      if (comma == std::string::npos) out.push_back(base::sprintf("%s (%s)", line, c));
-      else out.push_back(base::sprintf("%s (%s)%s", line.substr(0, comma), c, line.substr(comma)));
-    }
-  }
-  std::sort(out.begin(), out.end());
-  return out;
-}
 
 static void logElapsed(std::chrono::steady_clock::time_point start) {
   if (apiVerbose) base::logLine("time " + goDuration(std::chrono::steady_clock::now() - start));
@@ -148,7 +93,7 @@ void runApi(Command& cmd, const std::vector<std::string>& args) {
   if (!args.empty() && (args[0] == "std" || args[0] == "all")) pkgs = goList(args[0]);
 
   CursorInfo cursor;
-  if (!apiLookupInfo.empty()) parseCursorOption(apiLookupInfo, &cursor.file, &cursor.pos);
+  if (!apiLookupInfo.empty()) goapi::parseCursorOption(apiLookupInfo, &cursor.file, &cursor.pos);
   if (pkgs.size() == 1 && cursor.pos != 0) cursor.pkg = pkgs[0];
   if (apiLookupStdin) {
     // An unreadable standard input leaves the file on disk to be read.
@@ -158,11 +103,11 @@ void runApi(Command& cmd, const std::vector<std::string>& args) {
     }
   }
 
-  std::vector<ApiContext> contexts = builtinContexts();
+  std::vector<ApiContext> contexts = goapi::builtinContexts();
   if (!apiCustomCtx.empty()) {
     apiDefaultCtx = false;
     contexts.clear();
-    for (std::string_view part : base::split(apiCustomCtx, ",")) contexts.push_back(parseContext(std::string(part)));
+    for (std::string_view part : base::split(apiCustomCtx, ",")) contexts.push_back(goapi::parseContext(std::string(part)));
   }
 
   Walker w;
@@ -215,7 +160,7 @@ void runApi(Command& cmd, const std::vector<std::string>& args) {
       for (const std::string& line : pkg->Features(apiShowpos)) featureCtx[line].insert(ctx);
     }
     std::string text;
-    for (const std::string& line : mergeContextFeatures(featureCtx, contexts.size())) text += line + "\n";
+    for (const std::string& line : goapi::mergeContextFeatures(featureCtx, contexts.size())) text += line + "\n";
     base::out().write(text);
   }
   logElapsed(start);

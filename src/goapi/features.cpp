@@ -8,9 +8,9 @@
 #include "base/output.h"
 #include "base/quote.h"
 #include "base/strings.h"
-#include "cmd/goapi.h"
+#include "goapi/walker.h"
 
-namespace korvana {
+namespace goapi {
 
 using namespace gosrc;
 
@@ -432,4 +432,4 @@ void Walker::walkFuncDecl(FuncDecl* fd) {
   }
 }
 
-}  // namespace korvana
+}  // namespace goapi

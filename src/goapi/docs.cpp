@@ -6,9 +6,9 @@
 #include <set>
 
 #include "base/strings.h"
-#include "cmd/goapi.h"
+#include "goapi/walker.h"
 
-namespace korvana {
+namespace goapi {
 
 using namespace gosrc;
 
@@ -309,4 +309,4 @@ std::unique_ptr<DocPackage> readDocPackage(Walker& w, Package& pkg, bool allDecl
   return DocReader(w, pkg, allDecls, allMethods).read();
 }
 
-}  // namespace korvana
+}  // namespace goapi

@@ -3,10 +3,10 @@
 #include "base/fmt.h"
 #include "base/log.h"
 #include "base/strings.h"
-#include "cmd/goapi.h"
+#include "goapi/walker.h"
 #include "gosrc/parser.h"
 
-namespace korvana {
+namespace goapi {
 
 using namespace gosrc;
 using base::Error;
@@ -231,4 +231,4 @@ Lookup Walker::lookupStmt(Stmt* s, Pos p) {
   }
 }
 
-}  // namespace korvana
+}  // namespace goapi

@@ -6,9 +6,9 @@
 #include "base/log.h"
 #include "base/quote.h"
 #include "base/strings.h"
-#include "cmd/goapi.h"
+#include "goapi/walker.h"
 
-namespace korvana {
+namespace goapi {
 
 using namespace gosrc;
 using base::Error;
@@ -456,4 +456,4 @@ static Lookup findLabel(Walker& w, Stmt* s, const std::string& name, int depth) 
 
 Lookup Walker::lookupLabel(Stmt* body, const std::string& name) { return findLabel(*this, body, name, 0); }
 
-}  // namespace korvana
+}  // namespace goapi

@@ -3,10 +3,10 @@
 // name, scopes, contexts and the merge of several contexts.
 #include <gtest/gtest.h>
 
-#include "cmd/goapi.h"
+#include "goapi/walker.h"
 #include "gosrc/parser.h"
 
-namespace korvana {
+namespace goapi {
 namespace {
 
 gosrc::Expr* parse(Walker& w, const std::string& src) {
@@ -151,4 +151,4 @@ TEST(ApiWalker, KindNames) {
 }
 
 }  // namespace
-}  // namespace korvana
+}  // namespace goapi

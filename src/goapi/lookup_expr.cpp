@@ -3,10 +3,10 @@
 // and the packages it imports.
 #include "base/fmt.h"
 #include "base/strings.h"
-#include "cmd/goapi.h"
+#include "goapi/walker.h"
 #include "gosrc/parser.h"
 
-namespace korvana {
+namespace goapi {
 
 using namespace gosrc;
 using base::Error;
@@ -400,4 +400,4 @@ Lookup Walker::lookupExpr(Expr* e, Pos p) {
   }
 }
 
-}  // namespace korvana
+}  // namespace goapi

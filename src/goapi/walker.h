@@ -16,7 +16,7 @@
 #include "gosrc/ast.h"
 #include "gosrc/position.h"
 
-namespace korvana {
+namespace goapi {
 
 struct Walker;
 
@@ -311,4 +311,4 @@ ApiContext parseContext(const std::string& text);
 std::vector<std::string> mergeContextFeatures(const std::map<std::string, std::set<std::string>>& featureCtx,
                                               size_t contextCount);
 
-}  // namespace korvana
+}  // namespace goapi

@@ -2,9 +2,9 @@
 // names, given the left side as a type text or a package name.
 #include "base/fmt.h"
 #include "base/strings.h"
-#include "cmd/goapi.h"
+#include "goapi/walker.h"
 
-namespace korvana {
+namespace goapi {
 
 using namespace gosrc;
 using base::Error;
@@ -173,4 +173,4 @@ Lookup Walker::findStructFieldFunction(Expr* t, const std::string& sel) {
   return notFound();
 }
 
-}  // namespace korvana
+}  // namespace goapi

@@ -12,12 +12,12 @@
 #include "base/output.h"
 #include "base/quote.h"
 #include "base/strings.h"
-#include "cmd/goapi.h"
+#include "goapi/walker.h"
 #include "gobuild/module_resolve.h"
 #include "gobuild/package.h"
 #include "gosrc/parser.h"
 
-namespace korvana {
+namespace goapi {
 
 using namespace gosrc;
 
@@ -304,4 +304,4 @@ void Walker::WalkPackageDir(const std::string& name, const std::string& dir, con
   pop();
 }
 
-}  // namespace korvana
+}  // namespace goapi

@@ -6,11 +6,11 @@
 #include "base/log.h"
 #include "base/quote.h"
 #include "base/strings.h"
-#include "cmd/goapi.h"
+#include "goapi/walker.h"
 #include "gosrc/parser.h"
 #include "gosrc/printer.h"
 
-namespace korvana {
+namespace goapi {
 
 using namespace gosrc;
 
@@ -218,4 +218,4 @@ std::pair<Ident*, FuncType*> Package::findMethod(Walker& w, const std::string& t
   return {nullptr, nullptr};
 }
 
-}  // namespace korvana
+}  // namespace goapi

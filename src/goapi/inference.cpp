@@ -3,10 +3,10 @@
 
 #include "base/fmt.h"
 #include "base/strings.h"
-#include "cmd/goapi.h"
+#include "goapi/walker.h"
 #include "gosrc/parser.h"
 
-namespace korvana {
+namespace goapi {
 
 using namespace gosrc;
 using base::Error;
@@ -565,4 +565,4 @@ Result<std::string> Walker::varFunctionType(std::string name, const std::string&
   return Error(base::sprintf("not find func %v.%v", name, sel));
 }
 
-}  // namespace korvana
+}  // namespace goapi
