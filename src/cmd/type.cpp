@@ -11,7 +11,7 @@
 #include "base/output.h"
 #include "base/strings.h"
 #include "cmd/commands.h"
-#include "cmd/doc_paths.h"
+#include "docsearch/doc_paths.h"
 #include "gobuild/context.h"
 #include "loader/pkglist.h"
 #include "loader/walker.h"
@@ -86,7 +86,7 @@ void runType(Command& cmd, const std::vector<std::string>& args) {
 
   if (args[0] == "...") {
     PkgConfig conf = commandLineConfig();
-    for (const std::string& dir : paths("")) w.Import("", dir, conf);
+    for (const std::string& dir : docsearch::paths("")) w.Import("", dir, conf);
   } else if (args[0] == "std") {
     PkgConfig conf = commandLineConfig();
     for (const std::string& path : loader::stdPkg()) w.Import("", path, conf);

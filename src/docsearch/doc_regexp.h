@@ -8,7 +8,7 @@
 
 #include <re2/re2.h>
 
-namespace korvana {
+namespace docsearch {
 
 // Whether quoting name as a literal pattern would change it.
 bool needsPattern(std::string_view name);
@@ -17,4 +17,4 @@ bool needsPattern(std::string_view name);
 // gives ("error parsing regexp: missing closing ): `(a`").
 std::unique_ptr<RE2> compileGoRegexp(const std::string& expr, std::string* err);
 
-}  // namespace korvana
+}  // namespace docsearch

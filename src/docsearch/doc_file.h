@@ -16,7 +16,7 @@
 #include "gosrc/position.h"
 #include "gotypes/checker.h"
 
-namespace korvana {
+namespace docsearch {
 
 // The doc command's options after their defaults are filled in.
 struct DocFlags {
@@ -65,4 +65,4 @@ struct File : gosrc::Visitor {
   void methodSet(const std::vector<gotypes::Selection>& set);
 };
 
-}  // namespace korvana
+}  // namespace docsearch

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "base/strings.h"
-#include "cmd/doc_file.h"
-#include "cmd/doc_paths.h"
+#include "docsearch/doc_file.h"
+#include "docsearch/doc_paths.h"
 
 namespace {
 
@@ -16,13 +16,13 @@ const std::string kRoot = std::string(KORVANA_TESTDATA) + "/doc/goroot";
 TEST(DocPaths, PathsForByLastElement) {
   // Lexical order; links below the root are not followed, so shapelink is
   // no package directory.
-  EXPECT_EQ(korvana::pathsFor(kRoot, "shapes"), std::vector<std::string>{kRoot + "/src/shapes"});
-  EXPECT_EQ(korvana::pathsFor(kRoot, "shapelink"), std::vector<std::string>{});
-  EXPECT_EQ(korvana::pathsFor(kRoot, "lib"), std::vector<std::string>{kRoot + "/src/cmd/tool/lib"});
+  EXPECT_EQ(docsearch::pathsFor(kRoot, "shapes"), std::vector<std::string>{kRoot + "/src/shapes"});
+  EXPECT_EQ(docsearch::pathsFor(kRoot, "shapelink"), std::vector<std::string>{});
+  EXPECT_EQ(docsearch::pathsFor(kRoot, "lib"), std::vector<std::string>{kRoot + "/src/cmd/tool/lib"});
   // Directories named like Go files are directories all the same.
-  EXPECT_EQ(korvana::pathsFor(kRoot, "dir.go"), std::vector<std::string>{kRoot + "/src/lone/dir.go"});
-  EXPECT_EQ(korvana::pathsFor(kRoot, "h"), std::vector<std::string>{});  // below .hidden
-  EXPECT_EQ(korvana::pathsFor(kRoot + "/nowhere", ""), std::vector<std::string>{});
+  EXPECT_EQ(docsearch::pathsFor(kRoot, "dir.go"), std::vector<std::string>{kRoot + "/src/lone/dir.go"});
+  EXPECT_EQ(docsearch::pathsFor(kRoot, "h"), std::vector<std::string>{});  // below .hidden
+  EXPECT_EQ(docsearch::pathsFor(kRoot + "/nowhere", ""), std::vector<std::string>{});
 }
 
 TEST(DocPaths, PathsForEverything) {
@@ -31,9 +31,9 @@ TEST(DocPaths, PathsForEverything) {
       kRoot + "/src/cmd/tool/lib", kRoot + "/src/lone", kRoot + "/src/lone/dir.go", kRoot + "/src/paint",
       kRoot + "/src/shapes",
   };
-  EXPECT_EQ(korvana::pathsFor(kRoot, ""), want);
+  EXPECT_EQ(docsearch::pathsFor(kRoot, ""), want);
   // A root inside a dot directory yields nothing at all.
-  EXPECT_EQ(korvana::pathsFor(std::string(KORVANA_TESTDATA) + "/doc/.hidden/ws", ""), std::vector<std::string>{});
+  EXPECT_EQ(docsearch::pathsFor(std::string(KORVANA_TESTDATA) + "/doc/.hidden/ws", ""), std::vector<std::string>{});
 }
 
 }  // namespace
@@ -52,10 +52,10 @@ TEST(DocFile, PackageURL) {
       // Outside every workspace the whole directory path is used.
       {"/elsewhere/p/p.go", "", "https://pkg.go.dev", "https://pkg.go.dev/elsewhere/p/"},
   };
-  korvana::DocFlags flags;
+  docsearch::DocFlags flags;
   flags.url = true;
   for (const Row& r : rows) {
-    korvana::File f;
+    docsearch::File f;
     f.flags = &flags;
     f.name = r.name;
     f.pathPrefix = r.prefix;
@@ -64,7 +64,7 @@ TEST(DocFile, PackageURL) {
     EXPECT_EQ(f.nameURL("N"), r.want + "#N\n");
   }
   flags.url = false;
-  korvana::File f;
+  docsearch::File f;
   f.flags = &flags;
   EXPECT_EQ(f.nameURL("N"), "");
 }
@@ -84,10 +84,10 @@ TEST(DocFile, Match) {
       {false, false, "ä", "Ärger", true},
   };
   for (const Row& r : rows) {
-    korvana::DocFlags flags;
+    docsearch::DocFlags flags;
     flags.word = r.word;
     flags.matchCase = r.matchCase;
-    korvana::File f;
+    docsearch::File f;
     f.flags = &flags;
     f.ident = r.ident;
     f.lowerIdent = base::toLower(r.ident);

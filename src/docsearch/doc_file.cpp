@@ -1,4 +1,4 @@
-#include "cmd/doc_file.h"
+#include "docsearch/doc_file.h"
 
 #include "base/fmt.h"
 #include "base/output.h"
@@ -7,7 +7,7 @@
 #include "gotypes/methodset.h"
 #include "gotypes/types.h"
 
-namespace korvana {
+namespace docsearch {
 
 namespace {
 
@@ -169,4 +169,4 @@ void File::methodSet(const std::vector<gotypes::Selection>& set) {
     if (!s.empty()) base::out().write(s);
 }
 
-}  // namespace korvana
+}  // namespace docsearch

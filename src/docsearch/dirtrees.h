@@ -11,7 +11,7 @@
 #include "base/fs.h"
 #include "gosrc/position.h"
 
-namespace korvana {
+namespace docsearch {
 
 struct Directory {
   int Depth = 0;
@@ -58,4 +58,4 @@ bool isPkgFile(const base::FileInfo& fi);
 std::optional<Directory> newDirectory(const std::string& root, std::function<bool(const std::string&)> pathFilter,
                                       int maxDepth);
 
-}  // namespace korvana
+}  // namespace docsearch

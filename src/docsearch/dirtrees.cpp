@@ -1,4 +1,4 @@
-#include "cmd/dirtrees.h"
+#include "docsearch/dirtrees.h"
 
 #include <algorithm>
 
@@ -10,7 +10,7 @@
 #include "godoc/comment_text.h"
 #include "gosrc/parser.h"
 
-namespace korvana {
+namespace docsearch {
 
 bool isPkgDir(const base::FileInfo& fi) {
   return fi.isDir() && !fi.name.empty() && fi.name[0] != '_' && fi.name[0] != '.';
@@ -137,4 +137,4 @@ std::optional<DirList> listing(const std::optional<Directory>& root, bool skipRo
   return list;
 }
 
-}  // namespace korvana
+}  // namespace docsearch

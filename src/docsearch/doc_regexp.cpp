@@ -1,8 +1,8 @@
-#include "cmd/doc_regexp.h"
+#include "docsearch/doc_regexp.h"
 
 #include "base/strings.h"
 
-namespace korvana {
+namespace docsearch {
 
 namespace {
 
@@ -44,4 +44,4 @@ std::unique_ptr<RE2> compileGoRegexp(const std::string& expr, std::string* err) 
   return nullptr;
 }
 
-}  // namespace korvana
+}  // namespace docsearch

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace korvana {
+namespace docsearch {
 
 // The GOPATH variable split at ":" (empty entries dropped; none when unset).
 std::vector<std::string> splitGopath();
@@ -30,4 +30,4 @@ struct DocSite {
 // KORVANA_GODOC_URL and KORVANA_PKGDOC_URL when set.
 DocSite docSiteFor(const std::string& filePath);
 
-}  // namespace korvana
+}  // namespace docsearch

@@ -1,4 +1,4 @@
-#include "cmd/doc_paths.h"
+#include "docsearch/doc_paths.h"
 
 #include "base/filepath.h"
 #include "base/fs.h"
@@ -6,7 +6,7 @@
 #include "gobuild/context.h"
 #include "gobuild/module_resolve.h"
 
-namespace korvana {
+namespace docsearch {
 
 namespace {
 
@@ -130,4 +130,4 @@ DocSite docSiteFor(const std::string& filePath) {
   return site;
 }
 
-}  // namespace korvana
+}  // namespace docsearch
