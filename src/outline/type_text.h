@@ -6,7 +6,7 @@
 
 #include "gosrc/ast.h"
 
-namespace korvana {
+namespace outline {
 
 // "map[string][]*T", "func(a, b int) (int, error)"; "(bad expr)" for what
 // is no type (a missing expression, a key-value pair).
@@ -17,4 +17,4 @@ void appendTypeText(std::string& out, const gosrc::Expr* x);
 // any, then its signature: "func[T any](v T) T".
 std::string funcTypeText(const gosrc::FuncType* f);
 
-}  // namespace korvana
+}  // namespace outline

@@ -1,5 +1,5 @@
 // Type texts of outline records, one row per expression form.
-#include "cmd/astview_text.h"
+#include "outline/type_text.h"
 
 #include <gtest/gtest.h>
 
@@ -53,19 +53,19 @@ TEST(AstviewTypeText, ExpressionForms) {
   for (const auto& c : cases) {
     gosrc::ExprResult r = gosrc::parseExpr(c.src);
     ASSERT_TRUE(r.errors.empty()) << c.src << ": " << r.err().message();
-    EXPECT_EQ(korvana::typeText(r.expr), c.want) << c.src;
+    EXPECT_EQ(outline::typeText(r.expr), c.want) << c.src;
   }
 }
 
 TEST(AstviewTypeText, WhatIsNoTypeIsBadExpr) {
-  EXPECT_EQ(korvana::typeText(nullptr), "(bad expr)");
+  EXPECT_EQ(outline::typeText(nullptr), "(bad expr)");
   gosrc::ExprResult r = gosrc::parseExpr("T{a: 1}");
   ASSERT_TRUE(r.errors.empty());
   auto* lit = gosrc::as<gosrc::CompositeLit>(r.expr);
   ASSERT_NE(lit, nullptr);
   ASSERT_EQ(lit->elts.size(), 1u);
-  EXPECT_EQ(korvana::typeText(lit->elts[0]), "(bad expr)");
-  EXPECT_EQ(korvana::typeText(gosrc::parseExpr("T{}").expr), "(T literal)");
+  EXPECT_EQ(outline::typeText(lit->elts[0]), "(bad expr)");
+  EXPECT_EQ(outline::typeText(gosrc::parseExpr("T{}").expr), "(T literal)");
 }
 
 // Generic functions show their type parameters before the signature.
@@ -76,7 +76,7 @@ TEST(AstviewTypeText, TypeParameters) {
   ASSERT_TRUE(r.ok()) << r.err().message();
   auto* fn = gosrc::as<gosrc::FuncDecl>(r.file->decls[0]);
   ASSERT_NE(fn, nullptr);
-  EXPECT_EQ(korvana::funcTypeText(fn->type), "func[K comparable, V any, S ~[]V](m map[K]V, s S) []K");
+  EXPECT_EQ(outline::funcTypeText(fn->type), "func[K comparable, V any, S ~[]V](m map[K]V, s S) []K");
 }
 
 }  // namespace

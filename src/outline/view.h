@@ -13,7 +13,7 @@
 #include "gosrc/ast.h"
 #include "gosrc/position.h"
 
-namespace korvana {
+namespace outline {
 
 // The file table of the run; a position's file index is its file's index.
 extern std::vector<std::string> AllFiles;
@@ -67,4 +67,4 @@ base::Result<PackageView> NewFilePackageSource(const std::string& filename, std:
 
 PackageView NewPackageView(gosrc::Package* pkg, gosrc::FileSet* fset, bool expr);
 
-}  // namespace korvana
+}  // namespace outline

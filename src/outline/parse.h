@@ -9,7 +9,7 @@
 #include "gosrc/ast.h"
 #include "gosrc/position.h"
 
-namespace korvana {
+namespace outline {
 
 enum ParseMode : unsigned {
   kParseDefault = 0,    // stop after ten errors, one per line
@@ -28,4 +28,4 @@ struct ParsedFile {
 base::Result<ParsedFile> parseFileForOutline(gosrc::FileSet& fset, const std::string& filename,
                                              const std::string_view* src, unsigned mode);
 
-}  // namespace korvana
+}  // namespace outline

@@ -1,8 +1,8 @@
-#include "cmd/astview_parse.h"
+#include "outline/parse.h"
 
 #include "gosrc/parser.h"
 
-namespace korvana {
+namespace outline {
 
 base::Result<ParsedFile> parseFileForOutline(gosrc::FileSet& fset, const std::string& filename,
                                              const std::string_view* src, unsigned mode) {
@@ -23,4 +23,4 @@ base::Result<ParsedFile> parseFileForOutline(gosrc::FileSet& fset, const std::st
   return out;
 }
 
-}  // namespace korvana
+}  // namespace outline

@@ -1,6 +1,6 @@
-#include "cmd/astview_text.h"
+#include "outline/type_text.h"
 
-namespace korvana {
+namespace outline {
 
 using namespace gosrc;
 
@@ -276,4 +276,4 @@ std::string funcTypeText(const FuncType* f) {
   return s;
 }
 
-}  // namespace korvana
+}  // namespace outline
