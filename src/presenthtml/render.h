@@ -1,4 +1,5 @@
-// The present command: checks and renders slide decks and articles.
+// Slide decks and articles as HTML pages: the input kinds, the check of
+// the images a document shows, and the rendering through the page templates.
 #pragma once
 
 #include <map>
@@ -7,7 +8,7 @@
 #include "base/error.h"
 #include "present/doc.h"
 
-namespace korvana::presentcmd {
+namespace presenthtml {
 
 // The input kinds by extension; only the keys are consulted.
 extern const std::map<std::string, std::string> extensions;
@@ -17,10 +18,6 @@ extern const std::map<std::string, const char*> extensions_tmpl;
 extern const char* const action_tmpl;
 
 bool isDoc(const std::string& path);
-
-// The file -o names (or the input's name plus ".html"), ending in .htm or
-// .html.
-std::string outputName(const std::string& input, const std::string& output);
 
 // Checks that the images the document shows exist.
 base::Error VerifyDoc(const std::string& path);
@@ -38,4 +35,4 @@ base::Result<present::Doc> parse(const std::string& path, int mode);
 // Playground support is off, so no code block is runnable.
 bool playable(const present::Code& code);
 
-}  // namespace korvana::presentcmd
+}  // namespace presenthtml

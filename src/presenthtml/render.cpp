@@ -4,13 +4,13 @@
 #include <memory>
 #include <variant>
 
-#include "cmd/present.h"
+#include "presenthtml/render.h"
 #include "present/style.h"
 #include "tmpl/html_template.h"
 #include "base/filepath.h"
 #include "base/stack.h"
 
-namespace korvana::presentcmd {
+namespace presenthtml {
 
 namespace {
 
@@ -219,4 +219,4 @@ base::Error RenderDoc(std::string& out, const std::string& path) {
   return err;
 }
 
-}  // namespace korvana::presentcmd
+}  // namespace presenthtml

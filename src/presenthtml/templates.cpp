@@ -1,8 +1,8 @@
 // The present page templates: the action template that renders each kind of
 // element, and one page template per input kind.
-#include "cmd/present.h"
+#include "presenthtml/render.h"
 
-namespace korvana::presentcmd {
+namespace presenthtml {
 
 const char* const action_tmpl = R"tmpl({/*
 The action template: how each kind of element renders.
@@ -183,4 +183,4 @@ const std::map<std::string, const char*> extensions_tmpl = {
     {".article", articleTmpl},
 };
 
-}  // namespace korvana::presentcmd
+}  // namespace presenthtml
