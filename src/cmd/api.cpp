@@ -1,12 +1,10 @@
 // The api command: feature lines of packages, in the default build context
 // or merged over a list of contexts.
-#include <algorithm>
 #include <chrono>
 #include <map>
 #include <set>
 
 #include "base/exit.h"
-#include "base/fmt.h"
 #include "base/fs.h"
 #include "base/log.h"
 #include "base/output.h"

@@ -188,7 +188,7 @@ struct Walker {
   int depth = 0;  // recursion guard of the inference
   std::set<std::string> resolving;  // variables whose value is being typed
 
-  // ---- records and type text (goapi_walker.cpp)
+  // ---- records and type text (walker.cpp)
   Package* findPackage(const std::string& name);
   Package* findPackageOSArch(const std::string& name);
   // Returns the pop operation.
@@ -200,7 +200,7 @@ struct Walker {
   gosrc::Arena& arena() { return fset.arena(); }
   void logv(const std::string& msg) const;
 
-  // ---- features (goapi_features.cpp)
+  // ---- features (features.cpp)
   bool isExtractName(const std::string& name) const;  // isExtract(name)
   bool isExtract(const std::string& name);            // isExtract of Walker
   void walkFile(gosrc::File* f);
@@ -217,7 +217,7 @@ struct Walker {
   std::string funcSigString(gosrc::FuncType* ft);
   std::string typeParamsString(gosrc::FieldList* tparams);
 
-  // ---- inference (goapi_inference.cpp)
+  // ---- inference (inference.cpp)
   base::Result<std::string> constValueType(gosrc::Expr* e);
   std::string constRealType(const std::string& t);
   base::Result<std::string> varValueType(gosrc::Expr* e, int index);
@@ -233,7 +233,7 @@ struct Walker {
   };
   Resolved resolveName(const std::string& name);
 
-  // ---- loading (goapi_loading.cpp)
+  // ---- loading (loading.cpp)
   // importerDir: the directory of the package whose import this is, which
   // decides vendored paths (net/http's golang.org/x/net/... in the Go root).
   void WalkPackage(const std::string& name, const std::string& importerDir = "");
@@ -242,7 +242,7 @@ struct Walker {
   void peekFuncDecl(gosrc::FuncDecl* fd);
   std::vector<std::string> fileDeps(gosrc::File* f);
 
-  // ---- cursor lookup (goapi_cursor*.cpp, goapi_lookup_*.cpp)
+  // ---- cursor lookup (cursor.cpp, lookup_*.cpp)
   // Looks up the request's file of pkg and stores what it finds; fatal on
   // a lookup error.
   void runCursorLookup(Package* pkg);
@@ -299,7 +299,7 @@ std::string lastPathElement(const std::string& path);
 // The documentation step over the recorded files of pkg.
 std::unique_ptr<DocPackage> readDocPackage(Walker& w, Package& pkg, bool allDecls, bool allMethods);
 
-// Build contexts of the multi-context mode.
+// Build contexts of the multi-context mode (contexts.cpp).
 struct ApiContext {
   gobuild::Context ctx;
   std::string name() const;  // linux-386-cgo
