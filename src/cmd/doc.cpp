@@ -1,23 +1,17 @@
-#include <memory>
+// doc: the documentation, source line and URL of the declarations that
+// match a name, in the packages of that name or in every package.
 #include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
 
-#include <re2/re2.h>
-
 #include "base/exit.h"
-#include "base/filepath.h"
 #include "base/output.h"
 #include "base/strings.h"
 #include "cmd/commands.h"
-#include "cmd/doc_file.h"
-#include "cmd/doc_importer.h"
-#include "cmd/doc_paths.h"
-#include "cmd/doc_regexp.h"
-#include "gobuild/context.h"
-#include "gosrc/parser.h"
-#include "gotypes/lookup.h"
+#include "docsearch/doc_file.h"
+#include "docsearch/doc_paths.h"
+#include "docsearch/search.h"
 
 namespace korvana {
 
@@ -82,45 +76,7 @@ void registerDocFlags(base::FlagSet& flags) {
 
 namespace {
 
-DocFlags flags;
-
-// The compiled -r pattern, made when the first file is searched.
-std::unique_ptr<RE2> pattern;
-bool patternTried = false;
-
-const RE2* namePattern(const std::string& name) {
-  if (!flags.regexp || !needsPattern(name)) return nullptr;
-  if (!patternTried) {
-    patternTried = true;
-    std::string expr = "^(?i:" + name + ")$";
-    std::string err;
-    pattern = compileGoRegexp(expr, &err);
-    if (!pattern) {
-      base::out().flush();
-      base::writeStderr("regular expression `" + err + "`:");
-      base::exitWith(2);
-    }
-  }
-  return pattern.get();
-}
-
-// Whether some type spec of the trees, in function bodies too, has a name
-// that matcher matches.
-bool hasMatchingType(const File& matcher, const std::vector<gosrc::File*>& trees) {
-  bool any = false;
-  for (gosrc::File* tree : trees) {
-    gosrc::inspect(tree, [&](gosrc::Node* n) {
-      if (any || !n) return false;
-      if (auto* ts = gosrc::as<gosrc::TypeSpec>(n)) {
-        any = ts->name && matcher.match(ts->name->name);
-        return false;
-      }
-      return true;
-    });
-    if (any) return true;
-  }
-  return false;
-}
+docsearch::DocFlags flags;
 
 std::pair<std::string, std::string> split(const std::string& arg) {
   size_t dot = arg.find('.');
@@ -128,85 +84,10 @@ std::pair<std::string, std::string> split(const std::string& arg) {
   return {arg.substr(0, dot), arg.substr(dot + 1)};
 }
 
-void doPackage(gosrc::Package* pkg, gosrc::FileSet* fset, const std::string& name) {
-  std::vector<std::unique_ptr<File>> owned;
-  std::vector<File*> files;
-  bool found = false;
-  for (auto& [path, tree] : pkg->files) {
-    if (!tree) continue;
-    if (flags.package && !tree->doc) continue;
-    auto f = std::make_unique<File>();
-    f->flags = &flags;
-    f->fset = fset;
-    f->name = path;
-    f->ident = name;
-    f->lowerIdent = base::toLower(name);
-    f->regexp = namePattern(name);
-    f->file = tree;
-    f->comments = gosrc::CommentMap(*fset, tree, std::vector<gosrc::CommentGroup*>(tree->comments.begin(), tree->comments.end()));
-    DocSite site = docSiteFor(path);
-    f->pathPrefix = site.sourceRoot;
-    f->urlPrefix = flags.urlHeadTag + site.urlBase;
-    files.push_back(f.get());
-    owned.push_back(std::move(f));
-    if (found) continue;
-    File* cur = files.back();
-    if (flags.package) {
-      cur->pkgComments();
-    } else {
-      gosrc::walk(cur, tree);
-      found = cur->found;
-    }
-  }
-  if (!found) return;
-
-  std::vector<gosrc::File*> trees;
-  for (File* f : files) trees.push_back(f->file);
-  gotypes::Info info;
-  info.recordUses = false;
-  info.recordSelections = false;
-  gotypes::Package* checked = nullptr;
-  // The checker only serves the method sets of matching types; without
-  // one, its imports from source would be the bulk of the run.
-  if (hasMatchingType(*files.front(), trees)) {
-    // Errors are expected (build tags, test files) and passed over.
-    gotypes::Config conf;
-    conf.fakeImportC = true;
-    conf.dir = base::filepath::dir(files.front()->name);
-    conf.importer = importForDoc;
-    conf.error = [](const gotypes::TypeError&) {};
-    checked = gotypes::check(files.front()->name, fset, trees, conf, &info);
-  }
-
-  for (File* f : files) {
-    f->allFiles = &files;
-    f->checked = checked;
-  }
-  for (File* f : files) {
-    f->doPrint = true;
-    f->defs = &info.defs;
-    if (flags.package) {
-      f->pkgComments();
-    } else {
-      gosrc::walk(f, f->file);
-    }
-  }
-}
-
-void lookInDirectory(const std::string& dir, const std::string& name) {
-  // A fresh position table per directory, released when it is done.
-  auto fset = std::make_unique<gosrc::FileSet>();
-  gosrc::DirResult parsed = gosrc::parseDir(*fset, dir, {}, gosrc::ParseComments);
-  for (auto& [pkgName, pkg] : parsed.pkgs) {
-    if (!pkg || pkgName == "main" || base::hasSuffix(pkgName, "_test")) continue;
-    doPackage(pkg, fset.get(), name);
-  }
-}
-
 }  // namespace
 
 void runDoc(Command& cmd, const std::vector<std::string>& args) {
-  DocFlags& f = flags;
+  docsearch::DocFlags& f = flags;
   f.doc = docOnly;
   f.src = srcOnly;
   f.url = urlOnly;
@@ -251,7 +132,7 @@ void runDoc(Command& cmd, const std::vector<std::string>& args) {
     base::writeStderr("doc: package name cannot contain slash (TODO)\n");
     base::exitWith(2);
   }
-  for (const std::string& dir : paths(pkg)) lookInDirectory(dir, name);
+  for (const std::string& dir : docsearch::paths(pkg)) docsearch::lookInDirectory(dir, name, flags);
 }
 
 }  // namespace korvana

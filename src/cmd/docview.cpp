@@ -11,12 +11,13 @@
 #include "base/output.h"
 #include "base/strings.h"
 #include "cmd/commands.h"
-#include "cmd/dirtrees.h"
-#include "cmd/filesystem.h"
-#include "gobuild/context.h"
+#include "docsearch/dir_find.h"
 #include "tmpl/template.h"
 
 namespace korvana {
+
+using docsearch::DirEntry;
+using docsearch::Info;
 
 namespace {
 
@@ -102,18 +103,6 @@ const char* const findHTMLBody =
 std::string listHTML() { return std::string(htmlHead) + listHTMLBody; }
 std::string findHTML() { return std::string(htmlHead) + findHTMLBody; }
 
-struct Info {
-  std::string Find;
-  std::optional<DirEntry> Best;
-  std::optional<DirList> Dirs;
-};
-
-struct GodocDir {
-  std::optional<Directory> pkg;
-  std::optional<Directory> cmd;
-  std::vector<std::optional<Directory>> gopath;
-};
-
 tmpl::Value entryValue(const DirEntry& e) {
   auto s = std::make_shared<tmpl::Struct>("*main.DirEntry");
   s->add("Depth", e.Depth).add("Height", e.Height).add("Path", e.Path).add("Name", e.Name).add("Synopsis",
@@ -137,76 +126,6 @@ tmpl::Value infoValue(const Info& info) {
   return tmpl::record(s);
 }
 
-std::optional<Info> NewListInfo(const std::string& root) {
-  std::optional<Directory> dir = newDirectory(root, nullptr, -1);
-  if (!dir) return std::nullopt;
-  Info info;
-  info.Dirs = listing(dir, true);
-  return info;
-}
-
-GodocDir NewSourceDir(const std::string& goroot) {
-  GodocDir d;
-  std::string oldPkg = base::filepath::join(goroot, "src/pkg");
-  if (base::stat(oldPkg).ok()) {
-    d.pkg = newDirectory(oldPkg, nullptr, -1);
-    d.cmd = newDirectory(base::filepath::join(goroot, "src", "cmd"), nullptr, -1);
-  } else {
-    d.pkg = newDirectory(base::filepath::join(goroot, "src"), nullptr, -1);
-  }
-  gobuild::Context ctx = gobuild::Default();
-  ctx.GOROOT.clear();
-  for (const std::string& entry : ctx.gopath()) {
-    std::string src = base::filepath::join(entry, "src");
-    if (base::isDir(src)) d.gopath.push_back(newDirectory(src, nullptr, -1));
-  }
-  return d;
-}
-
-struct Found {
-  int height = 0;
-  std::optional<DirEntry> best;
-  std::vector<DirEntry> list;
-};
-
-Found FindDir(const std::optional<Directory>& dir, const std::string& pkgname) {
-  Found f;
-  std::optional<DirList> dirList = listing(dir, true);
-  if (!dirList || dirList->List.empty()) return f;
-  f.height = dirList->MaxHeight;
-  for (const DirEntry& e : dirList->List) {
-    if (e.Name == pkgname || e.Path == pkgname) {
-      f.best = e;
-    } else if (base::contains(e.Path, pkgname)) {
-      f.list.push_back(e);
-    }
-  }
-  return f;
-}
-
-Info FindInfo(const GodocDir& d, const std::string& name) {
-  Found a = FindDir(d.pkg, name);
-  Found b = FindDir(d.cmd, name);
-  Info info;
-  info.Find = name;
-  int height = std::max(a.height, b.height);
-  if (a.best) {
-    info.Best = a.best;
-    if (b.best) b.list.push_back(*b.best);
-  } else {
-    info.Best = b.best;
-  }
-  std::vector<DirEntry> list = std::move(a.list);
-  list.insert(list.end(), b.list.begin(), b.list.end());
-  for (const std::optional<Directory>& tree : d.gopath) {
-    Found c = FindDir(tree, name);
-    height = std::max(height, c.height);
-    if (!info.Best) info.Best = c.best;
-    list.insert(list.end(), c.list.begin(), c.list.end());
-  }
-  info.Dirs = DirList{height, std::move(list)};
-  return info;
-}
 
 tmpl::FuncMap fmap() {
   tmpl::FuncMap funcs;
@@ -261,25 +180,10 @@ void runDocView(Command& cmd, const std::vector<std::string>&) {
   std::optional<Info> info;
   std::string templateData;
   if (!docViewList.empty()) {
-    std::string dir = base::filepath::join(root, "src", docViewList);
-    if (docViewList == "pkg" && !base::stat(dir).ok()) dir = base::filepath::join(root, "src");
-    info = NewListInfo(dir);
-    if (info && info->Dirs) {
-      std::vector<DirEntry>& list = info->Dirs->List;
-      std::vector<DirEntry> kept;
-      for (DirEntry& e : list) {
-        bool keep = true;
-        if (docViewList == "pkg")
-          keep = e.Path != "cmd" && !base::hasPrefix(e.Path, "cmd/") && !base::contains(e.Path, "/testdata");
-        else if (docViewList == "cmd")
-          keep = !base::contains(e.Path, "/") && !base::contains(e.Path, "internal");
-        if (keep) kept.push_back(std::move(e));
-      }
-      list = std::move(kept);
-    }
+    info = docsearch::ListInfo(root, docViewList);
     templateData = pickTemplate(listText, listLite, listHTML());
   } else {
-    info = FindInfo(NewSourceDir(root), docViewFind);
+    info = docsearch::FindInfo(docsearch::NewSourceDir(root), docViewFind);
     templateData = pickTemplate(findText, findLite, findHTML());
   }
   if (!info) {

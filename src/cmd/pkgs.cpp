@@ -1,13 +1,60 @@
-#include "cmd/pkgs.h"
+// pkgs: the packages of the Go root and the workspaces, listed by import
+// path or as JSON records, or found by name.
+#include <string>
+#include <vector>
 
 #include "base/output.h"
 #include "cmd/commands.h"
-#include "cmd/pkglist.h"
 #include "gobuild/json.h"
+#include "gobuild/package.h"
+#include "loader/pkglist.h"
 
 namespace korvana {
 
 namespace {
+
+// The JSON record printed for one package.
+struct GoPackage {
+  std::string Dir;
+  std::string ImportPath;
+  std::string Name;
+  std::string Doc;
+  std::string Target;  // never filled
+  bool Goroot = false;
+  bool Standard = false;
+  bool Stale = false;  // never filled
+  std::string Root;
+  std::string ConflictDir;
+
+  std::vector<std::string> GoFiles;
+  std::vector<std::string> CgoFiles;
+  std::vector<std::string> IgnoredGoFiles;
+  std::vector<std::string> CFiles;
+  std::vector<std::string> CXXFiles;
+  std::vector<std::string> MFiles;
+  std::vector<std::string> HFiles;
+  std::vector<std::string> SFiles;
+  std::vector<std::string> SwigFiles;
+  std::vector<std::string> SwigCXXFiles;
+  std::vector<std::string> SysoFiles;
+  std::vector<std::string> CgoCFLAGS;
+  std::vector<std::string> CgoCPPFLAGS;
+  std::vector<std::string> CgoCXXFLAGS;
+  std::vector<std::string> CgoLDFLAGS;
+  std::vector<std::string> CgoPkgConfig;
+  std::vector<std::string> Imports;
+  std::vector<std::string> Deps;  // never filled
+  bool Incomplete = false;        // never filled
+  std::vector<std::string> TestGoFiles;
+  std::vector<std::string> TestImports;
+  std::vector<std::string> XTestGoFiles;
+  std::vector<std::string> XTestImports;
+
+  void copyBuild(const gobuild::Package& pp);
+  // Indented JSON, empty fields left out, no final line end.
+  std::string json() const;
+};
+
 bool pkgsList, pkgsJson, pkgsStd, pkgsPkgOnly, pkgsSkipGoroot;
 std::string pkgsFind;
 
@@ -22,7 +69,6 @@ void printPackage(const gobuild::Package& p, bool nameForm) {
   base::out().write(nameForm ? p.Name : p.ImportPath);
   base::out().put('\n');
 }
-}  // namespace
 
 void GoPackage::copyBuild(const gobuild::Package& pp) {
   Dir = pp.Dir;
@@ -96,6 +142,8 @@ std::string GoPackage::json() const {
   return w.text();
 }
 
+}  // namespace
+
 void registerPkgsFlags(base::FlagSet& flags) {
   flags.boolVar(&pkgsList, "list", false, "list all package");
   flags.boolVar(&pkgsJson, "json", false, "json format");
@@ -107,7 +155,7 @@ void registerPkgsFlags(base::FlagSet& flags) {
 
 void runPkgs(Command& cmd, const std::vector<std::string>& args) {
   if (!args.empty()) cmd.Usage();
-  PathPkgsIndex index;
+  loader::PathPkgsIndex index;
   index.LoadIndex(pkgsStd, pkgsSkipGoroot);
   index.Sort();
   if (pkgsList) {

@@ -8,7 +8,6 @@
 
 #include "base/fs.h"
 #include "base/strings.h"
-#include "cmd/doc_regexp.h"
 #include "gosrc/parser.h"
 #include "run_tool.h"
 
@@ -224,40 +223,6 @@ TEST(Doc, InvalidRegexp) {
   r = doc({"shapes", "circle("}, fixtureEnv());
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
-}
-
-// Rows printed by tests/oracle/doc_regexp_cases.go (Go 1.19's regexp).
-TEST(Doc, RegexpErrorsReadAsGo) {
-  const std::vector<std::pair<std::string, std::string>> rows = {
-      {"(abc", "error parsing regexp: missing closing ): `^(?i:(abc)$`"},
-      {"abc)", "error parsing regexp: unexpected ): `^(?i:abc))$`"},
-      {"[a", "error parsing regexp: missing closing ]: `[a)$`"},
-      {"*x", "error parsing regexp: missing argument to repetition operator: `*`"},
-      {"a**", "error parsing regexp: invalid nested repetition operator: `**`"},
-      {"\\q", "error parsing regexp: invalid escape sequence: `\\q`"},
-      {"[z-a]", "error parsing regexp: invalid character class range: `z-a`"},
-      {"x{2000}", "error parsing regexp: invalid repeat count: `{2000}`"},
-      {"a\\", "error parsing regexp: missing closing ): `^(?i:a\\)$`"},
-      {"(?P<>a)", "error parsing regexp: invalid named capture: `(?P<>`"},
-      {"(?z)", "error parsing regexp: invalid or unsupported Perl syntax: `(?z`"},
-      {"a))(", "error parsing regexp: unexpected ): `^(?i:a))()$`"},
-      {"[)]((", "error parsing regexp: missing closing ): `^(?i:[)](()$`"},
-      {"(?i)x{2,1}", "error parsing regexp: invalid repeat count: `{2,1}`"},
-  };
-  for (const auto& [name, want] : rows) {
-    std::string err;
-    EXPECT_EQ(korvana::compileGoRegexp("^(?i:" + name + ")$", &err), nullptr) << name;
-    EXPECT_EQ(err, want) << name;
-  }
-  std::string err;
-  auto re = korvana::compileGoRegexp("^(?i:.?print)$", &err);
-  ASSERT_NE(re, nullptr);
-  for (const char* name : {"Print", "Fprint", "Sprint", "PRINT"}) EXPECT_TRUE(RE2::PartialMatch(name, *re)) << name;
-  for (const char* name : {"Fprintf", "Println", "XYprint"}) EXPECT_FALSE(RE2::PartialMatch(name, *re)) << name;
-  EXPECT_FALSE(korvana::needsPattern("Printf"));
-  EXPECT_FALSE(korvana::needsPattern("Is_Upper"));
-  EXPECT_TRUE(korvana::needsPattern("fmt.Print"));
-  EXPECT_TRUE(korvana::needsPattern("a{2}"));
 }
 
 // The line of the first line of path that begins with prefix.

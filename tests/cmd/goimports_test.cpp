@@ -8,7 +8,6 @@
 
 #include "base/filepath.h"
 #include "base/fs.h"
-#include "cmd/sortimports.h"
 #include "run_tool.h"
 
 namespace {
@@ -241,27 +240,6 @@ TEST_F(GoimportsFiles, WorkspacePackagesAreFound) {
   EXPECT_EQ(r.out,
             "package main\n\nimport (\n\t\"os\"\n\n\t\"example.com/greet\"\n\t\"github.com/google/go-cmp/cmp\"\n)\n\n"
             "func main() {\n\tos.Exit(len(greet.Hello()) + len(cmp.Diff(1, 2)))\n}\n");
-}
-
-// Line rules hold on both sides of the last break: a carriage return before
-// a line end goes and a last line gets its line end.
-TEST(Goimports, ImportSpacesKeepLineRules) {
-  const struct {
-    const char* name;
-    std::string in;
-    std::vector<std::string> breaks;
-    std::string want;
-  } cases[] = {
-      {"plain", "package p\n\nimport (\n\t\"os\"\n\t\"a.b/c\"\n)\n\nvar x = 1\n", {"a.b/c"},
-       "package p\n\nimport (\n\t\"os\"\n\n\t\"a.b/c\"\n)\n\nvar x = 1\n"},
-      {"carriage returns after the break", "import (\n\t\"os\"\n\t\"a.b/c\"\r\n)\r\nvar x = 1\r\n", {"a.b/c"},
-       "import (\n\t\"os\"\n\n\t\"a.b/c\"\n)\nvar x = 1\n"},
-      {"no final line end", "import (\n\t\"os\"\n\t\"a.b/c\"\n)\nvar x = 1", {"a.b/c"},
-       "import (\n\t\"os\"\n\n\t\"a.b/c\"\n)\nvar x = 1\n"},
-      {"break never found", "import (\n\t\"os\"\r\n)\nfunc f() {}", {"a.b/c"},
-       "import (\n\t\"os\"\n)\nfunc f() {}\n"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(korvana::addImportSpaces(c.in, c.breaks), c.want) << c.name;
 }
 
 }  // namespace

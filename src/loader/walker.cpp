@@ -1,0 +1,180 @@
+// The package walker: locates packages through the build context, parses
+// their files once per run and type-checks them with their imports, from
+// compiled export data where that is allowed and readable.
+#include "loader/walker.h"
+
+#include <algorithm>
+
+#include "base/exit.h"
+#include "base/filepath.h"
+#include "base/log.h"
+#include "base/quote.h"
+#include "base/strings.h"
+#include "gobuild/module_resolve.h"
+#include "gosrc/parser.h"
+#include "gotypes/export_data.h"
+#include "loader/go14.h"
+#include "loader/pkglist.h"
+
+namespace loader {
+
+PkgWalker::PkgWalker(const gobuild::Context& ctx) : context(ctx) {
+  imported["unsafe"] = gotypes::unsafePackage();
+  gcimporter["unsafe"] = gotypes::unsafePackage();
+}
+
+bool PkgWalker::isBinaryPkg(const std::string& path) const { return isStdPkg(path); }
+
+base::Result<gobuild::Package> PkgWalker::importPath(const std::string& path, unsigned mode, const std::string& srcDir) {
+  gobuild::Package p;
+  base::Error err;
+  if (base::filepath::isAbs(path)) {
+    err = context.ImportDir(p, path, mode | gobuild::ModuleDirs);
+  } else if (isStdPkg(path)) {
+    err = ImportStdPkg(context, path, mode, p);
+  } else {
+    // Outside modules the importer's directory is not passed on, so vendor
+    // trees stay unsearched as before. A path from the command line
+    // resolves from the working directory.
+    std::string from = srcDir.empty() ? gobuild::workDirInModule(context) : srcDir;
+    auto modules = gobuild::modulesFor(context, from);
+    bool inModule = !modules.ok() || *modules != nullptr;
+    err = context.Import(p, path, inModule ? from : "", mode);
+  }
+  if (err) return err;
+  return p;
+}
+
+std::pair<gosrc::File*, base::Error> PkgWalker::parseFile(const std::string& dir, const std::string& file,
+                                                          const std::optional<std::string>& src) {
+  std::string path = base::filepath::join(dir, file);
+  if (auto it = parsedFileCache.find(path); it != parsedFileCache.end()) return {it->second, base::Error()};
+
+  // The runtime's generated files for the target system, made up here.
+  std::string generated;
+  if (file == "zgoos_" + context.GOOS + ".go") generated = "package runtime; const theGoos = `" + context.GOOS + "`";
+  else if (file == "zgoarch_" + context.GOARCH + ".go")
+    generated = "package runtime; const theGoarch = `" + context.GOARCH + "`";
+  if (!generated.empty()) {
+    gosrc::ParseResult r = gosrc::parseFile(fset, path, generated, 0);
+    if (!r.ok()) base::fatal("incorrect generated file: " + r.err().message());
+    parsedFileCache[path] = r.file;
+    return {r.file, base::Error()};
+  }
+
+  // The checker resolves names itself; the parser's file-scope resolution
+  // would only cost time.
+  const auto mode = gosrc::AllErrors | gosrc::SkipObjectResolution;
+  gosrc::ParseResult r = src ? gosrc::parseFile(fset, path, *src, mode) : gosrc::parseFile(fset, path, mode);
+  if (!r.ok()) return {r.file, r.err()};
+  parsedFileCache[path] = r.file;
+  return {r.file, base::Error()};
+}
+
+base::Result<gotypes::Package*> PkgWalker::Import(const std::string& parentDir, std::string name,
+                                                  const PkgConfig& conf) {
+  if (base::hasPrefix(name, ".") && !parentDir.empty()) name = base::filepath::join(parentDir, name);
+  if (auto it = imported.find(name); it != imported.end()) {
+    if (it->second == &importing) return base::Error("cycle importing package " + base::quote(name));
+    return it->second;
+  }
+  if (verbose) base::logLine("parser pkg " + name);
+
+  base::Result<gobuild::Package> located = importPath(name, 0, parentDir);
+  if (!located.ok()) return located.error();
+  const gobuild::Package& bp = *located;
+
+  imported[name] = &importing;
+  std::string path = bp.ImportPath == "." ? bp.Name : bp.ImportPath;
+
+  std::vector<std::string> names = bp.GoFiles;
+  names.insert(names.end(), bp.CgoFiles.begin(), bp.CgoFiles.end());
+  if (conf.WithTestFiles) names.insert(names.end(), bp.TestGoFiles.begin(), bp.TestGoFiles.end());
+  if (name == "runtime") {
+    for (const std::string& z : {"zgoos_" + context.GOOS + ".go", "zgoarch_" + context.GOARCH + ".go"})
+      if (std::find(names.begin(), names.end(), z) == names.end()) names.push_back(z);
+  }
+
+  base::Error pending;
+  bool broken = false;
+  auto parseAll = [&](const std::vector<std::string>& list, std::vector<gosrc::File*>& out) {
+    for (const std::string& f : list) {
+      std::optional<std::string> src;
+      bool isCursorFile = conf.Cursor != nullptr && f == conf.Cursor->fileName;
+      if (isCursorFile) src = conf.Cursor->src;
+      auto [tree, err] = parseFile(bp.Dir, f, src);
+      if (isCursorFile && tree != nullptr) {
+        gosrc::TokenFile* tf = fset.file(tree->pos());
+        if (tf == nullptr && !fset.files().empty()) tf = fset.files().back();
+        // An offset past the end of the file points just beyond it, where
+        // no identifier is.
+        if (tf) conf.Cursor->pos = tf->base() + std::min(conf.Cursor->cursorPos, tf->size() + 1);
+        conf.Cursor->fileDir = bp.Dir;
+      }
+      pending = err;
+      if (err && verbose) base::logLine("error parsing package " + name + ": " + err.message() + "\n");
+      if (tree == nullptr) {
+        broken = true;
+        return;
+      }
+      out.push_back(tree);
+    }
+  };
+  std::vector<gosrc::File*> files, xtestFiles;
+  parseAll(names, files);
+  // External tests belong to the packages asked for. A dependency's would
+  // import packages that are still being checked further up (errors_test
+  // imports fmt, which imports io, while io waits for errors), and those
+  // would then keep a failed import for the rest of the run.
+  if (!broken && parentDir.empty()) parseAll(bp.XTestGoFiles, xtestFiles);
+  if (broken) {
+    if (verbose) base::logLine("import " + name + ": a file could not be read");
+    imported.erase(name);
+    return pending ? base::Result<gotypes::Package*>(pending) : base::Result<gotypes::Package*>(nullptr);
+  }
+
+  gotypes::Info none;
+  none.recordDefs = none.recordUses = none.recordSelections = false;
+  gotypes::Info* info = conf.Info ? conf.Info : &none;
+
+  std::string dir = bp.Dir;
+  gotypes::Config cfg;
+  cfg.ignoreFuncBodies = conf.IgnoreFuncBodies;
+  cfg.fakeImportC = true;
+  cfg.dir = dir;
+  cfg.error = [this](const gotypes::TypeError& e) {
+    if (verbose) base::logLine(e.msg);
+  };
+  cfg.importer = [this, &conf, dir](const std::string& path, const std::string&) -> base::Result<gotypes::Package*> {
+    // Standard packages from compiled export data where the Go root has
+    // it; anything else, or data that cannot be read, from source.
+    if (conf.AllowBinary && isBinaryPkg(path)) {
+      auto it = gcimporter.find(path);
+      if (it != gcimporter.end() && it->second->complete) return it->second;
+      base::Result<gotypes::Package*> bin =
+          gotypes::readExportData(path, context.GOROOT, context.GOOS + "_" + context.GOARCH, gcimporter);
+      if (bin.ok() && (*bin)->complete) return bin;
+      if (!bin.ok() && verbose) base::logLine(bin.error().message());
+    }
+    PkgConfig dep;
+    dep.IgnoreFuncBodies = true;
+    dep.AllowBinary = true;
+    dep.WithTestFiles = false;
+    base::Result<gotypes::Package*> r = Import(dir, path, dep);
+    if (r.ok() && *r == nullptr) return base::Error("could not import " + path);
+    return r;
+  };
+  gotypes::TypeError first;
+  gotypes::Package* pkg = gotypes::check(path, &fset, files, cfg, info, &first);
+  imported[name] = pkg;
+  base::Error result = first.msg.empty() ? base::Error() : base::Error(first.msg);
+
+  if (!xtestFiles.empty()) {
+    gotypes::Package* xpkg = gotypes::check(path + "_test", &fset, xtestFiles, cfg, info, nullptr);
+    imported[name + "_test"] = xpkg;
+  }
+  if (result && verbose) base::logLine(result.message());
+  return pkg;
+}
+
+}  // namespace loader

@@ -1,0 +1,60 @@
+// The package walker of the type command: an importer that parses and
+// checks packages with their imports once per run, and the cursor of the
+// file whose identifier is asked about.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "base/error.h"
+#include "gobuild/context.h"
+#include "gobuild/package.h"
+#include "gosrc/ast.h"
+#include "gosrc/position.h"
+#include "gotypes/checker.h"
+#include "gotypes/types.h"
+
+namespace loader {
+
+struct FileCursor {
+  std::string pkg;       // reserved
+  std::string fileName;  // bare file name
+  std::string fileDir;   // directory the file was found in, set by the importer
+  int cursorPos = 0;     // byte offset from 0
+  gosrc::Pos pos = gosrc::NoPos;
+  std::optional<std::string> src;  // the file's content from standard input
+};
+
+struct PkgConfig {
+  bool IgnoreFuncBodies = false;
+  bool AllowBinary = false;
+  bool WithTestFiles = false;
+  FileCursor* Cursor = nullptr;
+  gotypes::Info* Info = nullptr;  // nullptr: record nothing
+};
+
+class PkgWalker {
+ public:
+  explicit PkgWalker(const gobuild::Context& context);
+
+  base::Result<gotypes::Package*> Import(const std::string& parentDir, std::string name, const PkgConfig& conf);
+  // srcDir is the importer's directory; it counts only inside a module.
+  base::Result<gobuild::Package> importPath(const std::string& path, unsigned mode, const std::string& srcDir = "");
+  bool isBinaryPkg(const std::string& path) const;
+  // The tree (possibly partial) and the parse error.
+  std::pair<gosrc::File*, base::Error> parseFile(const std::string& dir, const std::string& file,
+                                                 const std::optional<std::string>& src);
+
+  gosrc::FileSet fset;
+  gobuild::Context context;
+  bool verbose = false;                 // logs each package and error
+  gotypes::Package* current = nullptr;  // reserved
+  gotypes::Package importing;           // the in-progress marker
+  std::map<std::string, gosrc::File*> parsedFileCache;
+  std::map<std::string, gotypes::Package*> imported;
+  std::unordered_map<std::string, gotypes::Package*> gcimporter;
+};
+
+}  // namespace loader
