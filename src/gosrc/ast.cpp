@@ -354,6 +354,24 @@ Expr* unparen(Expr* e) {
   return e;
 }
 
+bool isTypeElem(const Expr* x) {
+  switch (x->kind) {
+    case NodeKind::ArrayType: case NodeKind::StructType: case NodeKind::FuncType:
+    case NodeKind::InterfaceType: case NodeKind::MapType: case NodeKind::ChanType:
+      return true;
+    case NodeKind::BinaryExpr: {
+      auto* b = static_cast<const BinaryExpr*>(x);
+      return isTypeElem(b->x) || isTypeElem(b->y);
+    }
+    case NodeKind::UnaryExpr:
+      return static_cast<const UnaryExpr*>(x)->op == Token::TILDE;
+    case NodeKind::ParenExpr:
+      return isTypeElem(static_cast<const ParenExpr*>(x)->x);
+    default:
+      return false;
+  }
+}
+
 Ident* newIdent(Arena& a, std::string_view name) {
   Ident* id = a.make<Ident>();
   id->name = a.copy(name);

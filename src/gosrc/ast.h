@@ -635,6 +635,11 @@ inline std::string_view typeName(const Node* n) { return n ? nodeKindName(n->kin
 bool isExported(const Ident* id);
 // Strips any number of parentheses.
 Expr* unparen(Expr* e);
+// Whether x can only be a type element: a type literal other than a
+// pointer, a ~ term, or a union or parenthesized form holding one. Inside
+// "[P x]" such an x makes P a type parameter rather than part of an array
+// length.
+bool isTypeElem(const Expr* x);
 // An identifier not attached to any file (NoPos).
 Ident* newIdent(Arena& a, std::string_view name);
 

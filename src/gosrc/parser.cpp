@@ -372,24 +372,47 @@ void Parser::parseGenericType(TypeSpec* spec, Pos openPos, Ident* name0, Expr* t
   spec->type = parseType();
 }
 
-namespace {
 
-bool isTypeLit(Expr* x) {
-  switch (x->kind) {
-    case NodeKind::ArrayType: case NodeKind::StructType: case NodeKind::FuncType:
-    case NodeKind::InterfaceType: case NodeKind::MapType: case NodeKind::ChanType:
-      return true;
-    case NodeKind::StarExpr:
-      // *T may be an expression or a pointer type; *[]T only a type.
-      return isTypeLit(static_cast<StarExpr*>(x)->x);
-    case NodeKind::ParenExpr:
-      return isTypeLit(static_cast<ParenExpr*>(x)->x);
-    default:
-      return false;
+// "[P C" read as an expression: the name P and the constraint C it stands
+// for, or nullptr when x does not split so. P*C splits when C is a type
+// element, P(C) likewise, and P*C|D... when its left operand splits with
+// the right one's help; force (more parameters follow) splits every such
+// form.
+Ident* Parser::splitTypeParam(Expr* x, bool force, Expr** constraint) {
+  *constraint = nullptr;
+  if (auto* id = as<Ident>(x)) return id;
+  if (auto* b = as<BinaryExpr>(x)) {
+    if (b->op == Token::MUL) {
+      auto* name = as<Ident>(b->x);
+      if (name == nullptr || !(force || isTypeElem(b->y))) return nullptr;
+      StarExpr* s = make<StarExpr>();
+      s->star = b->opPos;
+      s->x = b->y;
+      *constraint = s;
+      return name;
+    }
+    if (b->op == Token::OR) {
+      Expr* lhs = nullptr;
+      Ident* name = splitTypeParam(b->x, force || isTypeElem(b->y), &lhs);
+      if (name == nullptr || lhs == nullptr) return nullptr;
+      BinaryExpr* u = make<BinaryExpr>();
+      *u = *b;
+      u->x = lhs;
+      *constraint = u;
+      return name;
+    }
+    return nullptr;
   }
+  if (auto* c = as<CallExpr>(x)) {
+    auto* name = as<Ident>(c->fun);
+    if (name == nullptr || c->args.size() != 1 || isValid(c->ellipsis) || !(force || isTypeElem(c->args[0]))) {
+      return nullptr;
+    }
+    *constraint = c->args[0];
+    return name;
+  }
+  return nullptr;
 }
-
-}  // namespace
 
 Spec* Parser::parseTypeSpec(CommentGroup* doc) {
   Ident* name = parseIdent();
@@ -412,43 +435,11 @@ Spec* Parser::parseTypeSpec(CommentGroup* doc) {
         x = parseBinaryExpr(lhs, LowestPrec + 1, false);
         exprLev_--;
       }
-      Ident* pname = nullptr;
+      // A lone name before "]" is an array length; otherwise the
+      // expression may read as a name and its constraint.
       Expr* ptype = nullptr;
-      switch (x->kind) {
-        case NodeKind::Ident:
-          // Unless a "]" follows, a type parameter list starts here.
-          if (tok_ != Token::RBRACK) pname = static_cast<Ident*>(x);
-          break;
-        case NodeKind::BinaryExpr: {
-          auto* t = static_cast<BinaryExpr*>(x);
-          // name*T with T a type literal, or followed by a comma: a type
-          // parameter with a pointer constraint.
-          if (auto* n = as<Ident>(t->x)) {
-            if (t->op == Token::MUL && (isTypeLit(t->y) || tok_ == Token::COMMA)) {
-              pname = n;
-              StarExpr* s = make<StarExpr>();
-              s->star = t->opPos;
-              s->x = t->y;
-              ptype = s;
-            }
-          }
-          // An ordinary binary expression: its operands were not checked yet.
-          if (pname == nullptr) checkBinaryExpr(t);
-          break;
-        }
-        case NodeKind::CallExpr: {
-          auto* t = static_cast<CallExpr*>(x);
-          if (auto* n = as<Ident>(t->fun)) {
-            if (t->args.size() == 1 && !isValid(t->ellipsis) && (isTypeLit(t->args[0]) || tok_ == Token::COMMA)) {
-              pname = n;
-              ptype = t->args[0];
-            }
-          }
-          break;
-        }
-        default:
-          break;
-      }
+      Ident* pname = splitTypeParam(x, tok_ == Token::COMMA, &ptype);
+      if (pname != nullptr && ptype == nullptr && tok_ == Token::RBRACK) pname = nullptr;
       if (pname) {
         parseGenericType(spec, lbrack, pname, ptype);
       } else {

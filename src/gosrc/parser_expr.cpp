@@ -300,18 +300,6 @@ Expr* Parser::checkExprOrType(Expr* x) {
   return x;
 }
 
-void Parser::checkBinaryExpr(Expr* x) {
-  auto* bx = as<BinaryExpr>(x);
-  if (bx == nullptr) return;
-  bx->x = checkExpr(bx->x);
-  bx->y = checkExpr(bx->y);
-  // Operands were not checked while parsing with check off.
-  deepCall([&] {
-    checkBinaryExpr(bx->x);
-    checkBinaryExpr(bx->y);
-  });
-}
-
 Expr* Parser::parsePrimaryExpr(Expr* x) {
   if (x == nullptr) x = parseOperand();
   // Nesting is counted per step: the loop builds nested trees iteratively.

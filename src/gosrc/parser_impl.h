@@ -126,7 +126,6 @@ class Parser {
   Expr* parseLiteralValue(Expr* type);
   Expr* checkExpr(Expr* x);
   Expr* checkExprOrType(Expr* x);
-  void checkBinaryExpr(Expr* x);
   Expr* parsePrimaryExpr(Expr* x);
   Expr* parseUnaryExpr();
   Expr* parseUnaryExpr0();
@@ -164,6 +163,7 @@ class Parser {
   Spec* parseImportSpec(CommentGroup* doc);
   Spec* parseValueSpec(CommentGroup* doc, Token keyword, int iota);
   void parseGenericType(TypeSpec* spec, Pos openPos, Ident* name0, Expr* typ0);
+  Ident* splitTypeParam(Expr* x, bool force, Expr** constraint);
   Spec* parseTypeSpec(CommentGroup* doc);
   GenDecl* parseGenDecl(Token keyword, SpecKind kind);
   FuncDecl* parseFuncDecl();

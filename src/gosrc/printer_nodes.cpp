@@ -245,19 +245,17 @@ const Expr* stripParensAlways(const Expr* x) {
 }
 
 // In a type parameter list [P T] whether "P T" could read as an expression
-// (P*T, P(T), P[T]...), which a trailing comma disambiguates.
+// (P*T, P*T|U), which a trailing comma disambiguates.
 bool combinesWithName(const Expr* x) {
   switch (x->kind) {
-    case NodeKind::StarExpr: {
-      // [P *T] parses as an array length P*T without the comma.
-      return !is<FuncType>(cast<StarExpr>(x)->x);
-    }
+    case NodeKind::StarExpr:
+      return !isTypeElem(cast<StarExpr>(x)->x);
     case NodeKind::BinaryExpr: {
       auto b = cast<BinaryExpr>(x);
-      return combinesWithName(b->x) && !is<FuncType>(b->x);
+      return combinesWithName(b->x) && !isTypeElem(b->y);
     }
     case NodeKind::ParenExpr:
-      return true;
+      return combinesWithName(cast<ParenExpr>(x)->x);
     default:
       return false;
   }
