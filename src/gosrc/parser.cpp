@@ -7,6 +7,7 @@
 #include "base/unicode.h"
 #include "base/utf8.h"
 #include "gosrc/parser_impl.h"
+#include "gosrc/release.h"
 #include "gosrc/stack.h"
 
 namespace gosrc {
@@ -14,7 +15,7 @@ namespace gosrc {
 namespace detail {
 
 Parser::Parser(Arena& arena, TokenFile* file, std::string_view src, unsigned mode)
-    : arena_(arena), file_(file), mode_(mode) {
+    : arena_(arena), file_(file), mode_(mode), release_(release()) {
   unsigned m = (mode & ParseComments) ? unsigned{Scanner::ScanComments} : 0u;
   scanner_.init(
       file, src, [this](const Position& pos, const std::string& msg) { errors_.add(pos, msg); }, m, &arena);
@@ -311,10 +312,17 @@ Spec* Parser::parseImportSpec(CommentGroup* doc) {
   std::string_view path;
   if (tok_ == Token::STRING) {
     path = lit_;
-    if (!isValidImport(path)) error(pos, "invalid import path: " + std::string(path));
+    // Later releases leave the path's contents to the type checker.
+    if (release_ <= 19 && !isValidImport(path)) error(pos, "invalid import path: " + std::string(path));
+    next();
+  } else if (release_ <= 19) {
+    expect(Token::STRING);
+  } else if (tok_ == Token::INT || tok_ == Token::FLOAT || tok_ == Token::IMAG || tok_ == Token::CHAR) {
+    error(pos, "import path must be a string");
     next();
   } else {
-    expect(Token::STRING);
+    error(pos, "missing import path");
+    if (tok_ != Token::SEMICOLON && tok_ != Token::RPAREN && tok_ != Token::EOF_) next();
   }
   expectSemi();  // before reading lineComment_
 
@@ -335,6 +343,9 @@ Spec* Parser::parseValueSpec(CommentGroup* doc, Token keyword, int iota) {
   Pos pos = pos_;
   List<Ident*> idents = parseIdentList();
   Expr* typ = tryIdentOrType();
+  // Later releases want a variable's type where no "=" follows, and leave
+  // missing constant values to the type checker.
+  if (release_ > 19 && keyword == Token::VAR && typ == nullptr && tok_ != Token::ASSIGN) typ = parseType();
   List<Expr*> values;
   // An initialization is always accepted, for more tolerant parsing.
   if (tok_ == Token::ASSIGN) {
@@ -342,7 +353,8 @@ Spec* Parser::parseValueSpec(CommentGroup* doc, Token keyword, int iota) {
     values = parseList(true);
   }
   expectSemi();
-  if (keyword == Token::VAR) {
+  if (release_ > 19) {
+  } else if (keyword == Token::VAR) {
     if (typ == nullptr && values.empty()) error(pos, "missing variable type or initialization");
   } else if (keyword == Token::CONST) {
     if (values.empty() && (iota == 0 || typ != nullptr)) error(pos, "missing constant value");

@@ -95,8 +95,9 @@ class Parser {
     Expr* type = nullptr;
   };
   ParamField parseParamDecl(Ident* name, bool typeSetsOK);
-  List<Field*> parseParameterList(Ident* name0, Expr* typ0, Token closing);
-  void parseParameters(bool acceptTParams, FieldList** tparams, FieldList** params);
+  List<Field*> parseParameterList(Ident* name0, Expr* typ0, Token closing, bool results = false);
+  void parseParameters(bool acceptTParams, FieldList** tparams, FieldList** params, bool results = false);
+  Expr* parseEmbeddedType();
   FieldList* parseResult();
   FuncType* parseFuncType();
   Field* parseMethodSpec();
@@ -174,6 +175,10 @@ class Parser {
   ErrorList errors_;
   Scanner scanner_;
   unsigned mode_;
+  // The release whose error texts and checks apply (gosrc::release()). What
+  // changed after go1.19 is tested as release_ > 19: only the newest
+  // release known was compared, not each one between.
+  int release_;
 
   std::vector<CommentGroup*> comments_;
   CommentGroup* leadComment_ = nullptr;
