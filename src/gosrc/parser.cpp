@@ -322,7 +322,7 @@ Spec* Parser::parseImportSpec(CommentGroup* doc) {
     next();
   } else {
     error(pos, "missing import path");
-    if (tok_ != Token::SEMICOLON && tok_ != Token::RPAREN && tok_ != Token::EOF_) next();
+    advance(ExprEnd);
   }
   expectSemi();  // before reading lineComment_
 
