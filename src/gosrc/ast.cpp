@@ -158,6 +158,7 @@ Pos Node::end() const {
     }
     case NodeKind::BasicLit: {
       auto b = cast<BasicLit>(this);
+      if (isValid(b->valueEnd)) return b->valueEnd;
       return b->valuePos + static_cast<Pos>(b->value.size());
     }
     case NodeKind::FuncLit: return endOf(cast<FuncLit>(this)->body);

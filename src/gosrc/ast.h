@@ -205,7 +205,8 @@ struct BasicLit : Expr {
   GOSRC_NODE(BasicLit, Expr)
   Pos valuePos = NoPos;
   Token litKind = Token::ILLEGAL;  // INT, FLOAT, IMAG, CHAR or STRING
-  std::string_view value;          // source text, quotes included
+  std::string_view value;          // source text, quotes included (raw strings without carriage returns)
+  Pos valueEnd = NoPos;            // where the literal ends in the source, when recorded
 };
 
 struct FuncLit : Expr {

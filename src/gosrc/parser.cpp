@@ -15,7 +15,7 @@ namespace gosrc {
 namespace detail {
 
 Parser::Parser(Arena& arena, TokenFile* file, std::string_view src, unsigned mode)
-    : arena_(arena), file_(file), mode_(mode), release_(release()) {
+    : arena_(arena), file_(file), src_(src), mode_(mode), release_(release()) {
   unsigned m = (mode & ParseComments) ? unsigned{Scanner::ScanComments} : 0u;
   scanner_.init(
       file, src, [this](const Position& pos, const std::string& msg) { errors_.add(pos, msg); }, m, &arena);
@@ -300,6 +300,26 @@ bool isValidImport(std::string_view lit) {
 
 }  // namespace
 
+BasicLit* Parser::parseBasicLit() {
+  BasicLit* x = make<BasicLit>();
+  x->valuePos = pos_;
+  x->litKind = tok_;
+  x->value = lit_;
+  x->valueEnd = litEnd(pos_, lit_);
+  next();
+  return x;
+}
+
+// Later releases record where a raw string that lost carriage returns ends
+// in the source; go1.19 and literals as written end after their value.
+Pos Parser::litEnd(Pos pos, std::string_view value) const {
+  if (release_ <= 19 || value.empty() || value[0] != '`') return NoPos;
+  size_t start = static_cast<size_t>(file_->offset(pos));
+  size_t close = src_.find('`', start + 1);
+  if (close == std::string_view::npos || close - start + 1 == value.size()) return NoPos;
+  return file_->pos(static_cast<int>(close + 1));
+}
+
 Spec* Parser::parseImportSpec(CommentGroup* doc) {
   Ident* ident = nullptr;
   if (tok_ == Token::PERIOD) {
@@ -333,6 +353,7 @@ Spec* Parser::parseImportSpec(CommentGroup* doc) {
   lit->valuePos = pos;
   lit->litKind = Token::STRING;
   lit->value = path;
+  lit->valueEnd = litEnd(pos, path);
   spec->path = lit;
   spec->comment = lineComment_;
   imports_.push_back(spec);

@@ -44,14 +44,8 @@ Expr* Parser::parseOperand() {
   switch (tok_) {
     case Token::IDENT:
       return parseIdent();
-    case Token::INT: case Token::FLOAT: case Token::IMAG: case Token::CHAR: case Token::STRING: {
-      BasicLit* x = make<BasicLit>();
-      x->valuePos = pos_;
-      x->litKind = tok_;
-      x->value = lit_;
-      next();
-      return x;
-    }
+    case Token::INT: case Token::FLOAT: case Token::IMAG: case Token::CHAR: case Token::STRING:
+      return parseBasicLit();
     case Token::LPAREN: {
       Pos lparen = pos_;
       next();

@@ -58,7 +58,9 @@ class Parser {
   void next();
   Comment* consumeComment(int* endline);
   CommentGroup* consumeCommentGroup(int n, int* endline);
-  int line(Pos p) const { return file_->line(p); }
+  // Comments group by the lines of the file; go1.19 counted them as //line
+  // directives renumber them.
+  int line(Pos p) const { return release_ > 19 ? file_->rawLine(p) : file_->line(p); }
 
   // Errors.
   void error(Pos pos, const std::string& msg);
@@ -75,6 +77,8 @@ class Parser {
 
   // Identifiers and lists.
   Ident* parseIdent();
+  BasicLit* parseBasicLit();
+  Pos litEnd(Pos pos, std::string_view value) const;
   Ident* newIdent(Pos pos, std::string_view name);
   List<Ident*> parseIdentList();
   List<Expr*> parseExprList();
@@ -172,6 +176,7 @@ class Parser {
 
   Arena& arena_;
   TokenFile* file_;
+  std::string_view src_;
   ErrorList errors_;
   Scanner scanner_;
   unsigned mode_;

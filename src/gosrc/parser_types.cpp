@@ -166,11 +166,7 @@ Field* Parser::parseFieldDecl() {
 
   BasicLit* tag = nullptr;
   if (tok_ == Token::STRING) {
-    tag = make<BasicLit>();
-    tag->valuePos = pos_;
-    tag->litKind = tok_;
-    tag->value = lit_;
-    next();
+    tag = parseBasicLit();
   }
   expectSemi();  // before reading lineComment_
 
