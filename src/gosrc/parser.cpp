@@ -611,7 +611,18 @@ File* Parser::parseFile() {
   if ((mode_ & PackageClauseOnly) == 0) {
     while (tok_ == Token::IMPORT) push(parseGenDecl(Token::IMPORT, ImportSpecs));
     if ((mode_ & ImportsOnly) == 0) {
-      while (tok_ != Token::EOF_) push(parseDecl(DeclStart));
+      bool lateImport = false;
+      while (tok_ != Token::EOF_) {
+        // Later releases take a late import declaration for one, with a
+        // single complaint.
+        if (tok_ == Token::IMPORT && release_ > 19) {
+          if (!lateImport) error(pos_, "imports must appear before other declarations");
+          lateImport = true;
+          push(parseGenDecl(Token::IMPORT, ImportSpecs));
+          continue;
+        }
+        push(parseDecl(DeclStart));
+      }
     }
   }
   File* f = make<File>();

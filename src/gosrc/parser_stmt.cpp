@@ -310,7 +310,8 @@ CaseClause* Parser::parseCaseClause(bool typeSwitch) {
   List<Expr*> list;
   if (tok_ == Token::CASE) {
     next();
-    list = typeSwitch ? parseTypeList() : parseList(true);
+    // Later releases read a type switch's cases as expressions too.
+    list = typeSwitch && release_ <= 19 ? parseTypeList() : parseList(true);
   } else {
     expect(Token::DEFAULT);
   }
