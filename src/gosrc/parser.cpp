@@ -172,6 +172,8 @@ bool inSet(SyncSet s, Token t) {
       }
     case DeclStart:
       return t == Token::CONST || t == Token::TYPE || t == Token::VAR;
+    case DeclOrImportStart:
+      return t == Token::CONST || t == Token::TYPE || t == Token::VAR || t == Token::IMPORT;
     case ExprEnd:
       switch (t) {
         case Token::COMMA: case Token::COLON: case Token::SEMICOLON: case Token::RPAREN:
@@ -621,7 +623,7 @@ File* Parser::parseFile() {
           push(parseGenDecl(Token::IMPORT, ImportSpecs));
           continue;
         }
-        push(parseDecl(DeclStart));
+        push(parseDecl(release_ > 19 ? DeclOrImportStart : DeclStart));
       }
     }
   }

@@ -17,7 +17,8 @@ namespace gosrc::detail {
 struct Bailout {};
 
 // Sets of tokens for error recovery.
-enum SyncSet { StmtStart, DeclStart, ExprEnd };
+// DeclOrImportStart: where later releases resume at the top level.
+enum SyncSet { StmtStart, DeclStart, DeclOrImportStart, ExprEnd };
 
 class Parser {
  public:

@@ -182,7 +182,8 @@ Expr* Parser::makeExpr(Stmt* s, const char* want) {
                       " (missing parentheses around composite literal?)");
   BadExpr* b = make<BadExpr>();
   b->from = s->pos();
-  b->to = safePos(s->end());
+  // Later releases keep an end past the end of the file.
+  b->to = release_ > 19 ? s->end() : safePos(s->end());
   return b;
 }
 
