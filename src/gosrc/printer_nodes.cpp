@@ -1386,7 +1386,17 @@ void Printer::spec(const Spec* sp, int n, bool doIndent) {
         expr(s->name);
         ws(Blank);
       }
-      expr(s->path);
+      // A raw import path that reads the same quoted is printed quoted.
+      const auto* path = as<BasicLit>(s->path);
+      std::string_view v = path != nullptr ? path->value : std::string_view();
+      if (v.size() >= 2 && v.front() == '`' && v.back() == '`' && v.substr(1, v.size() - 2).find_first_of("\"\\\n") == std::string_view::npos) {
+        std::string quoted = "\"" + std::string(v.substr(1, v.size() - 2)) + "\"";
+        BasicLit lit = *path;
+        lit.value = quoted;
+        expr(&lit);
+      } else {
+        expr(s->path);
+      }
       setComment(s->comment);
       at(s->endPos);
       break;

@@ -153,6 +153,8 @@ TEST(Format, WholeFileRewrites) {
       // Import runs sorted, duplicates dropped, comments kept with their spec.
       {"package p\n\nimport (\n\t\"os\"\n\t\"fmt\" // f\n\t\"os\"\n\n\t\"b\"\n\t\"a\"\n)\n",
        "package p\n\nimport (\n\t\"fmt\" // f\n\t\"os\"\n\n\t\"a\"\n\t\"b\"\n)\n"},
+      // Raw import paths that read the same quoted are printed quoted.
+      {"package p\n\nimport (\n\t`os`\n\tx `fmt`\n)\n", "package p\n\nimport (\n\tx \"fmt\"\n\t\"os\"\n)\n"},
   };
   for (const auto& [in, want] : cases) {
     auto got = formatSource(in, "x.go");
