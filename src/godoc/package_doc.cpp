@@ -145,7 +145,9 @@ void DocReader::addDecl(gosrc::Decl* decl) {
 }
 
 TypeEntry* DocReader::lookupTypeDoc(std::string_view name) {
-  if (name.empty()) return nullptr;
+  // A blank type (a compile-time assertion) documents nothing, nor do its
+  // methods.
+  if (name.empty() || name == "_") return nullptr;
   auto it = types_.find(name);
   if (it != types_.end()) return &it->second;
   return &types_.emplace(std::string(name), TypeEntry{}).first->second;

@@ -158,6 +158,7 @@ Pos Node::end() const {
     }
     case NodeKind::BasicLit: {
       auto b = cast<BasicLit>(this);
+      if (isValid(b->valueEnd)) return b->valueEnd;
       return b->valuePos + static_cast<Pos>(b->value.size());
     }
     case NodeKind::FuncLit: return endOf(cast<FuncLit>(this)->body);
@@ -352,6 +353,24 @@ bool isExported(const Ident* id) { return id && isExported(id->name); }
 Expr* unparen(Expr* e) {
   while (auto p = as<ParenExpr>(e)) e = p->x;
   return e;
+}
+
+bool isTypeElem(const Expr* x) {
+  switch (x->kind) {
+    case NodeKind::ArrayType: case NodeKind::StructType: case NodeKind::FuncType:
+    case NodeKind::InterfaceType: case NodeKind::MapType: case NodeKind::ChanType:
+      return true;
+    case NodeKind::BinaryExpr: {
+      auto* b = static_cast<const BinaryExpr*>(x);
+      return isTypeElem(b->x) || isTypeElem(b->y);
+    }
+    case NodeKind::UnaryExpr:
+      return static_cast<const UnaryExpr*>(x)->op == Token::TILDE;
+    case NodeKind::ParenExpr:
+      return isTypeElem(static_cast<const ParenExpr*>(x)->x);
+    default:
+      return false;
+  }
 }
 
 Ident* newIdent(Arena& a, std::string_view name) {

@@ -205,7 +205,8 @@ struct BasicLit : Expr {
   GOSRC_NODE(BasicLit, Expr)
   Pos valuePos = NoPos;
   Token litKind = Token::ILLEGAL;  // INT, FLOAT, IMAG, CHAR or STRING
-  std::string_view value;          // source text, quotes included
+  std::string_view value;          // source text, quotes included (raw strings without carriage returns)
+  Pos valueEnd = NoPos;            // where the literal ends in the source, when recorded
 };
 
 struct FuncLit : Expr {
@@ -635,6 +636,11 @@ inline std::string_view typeName(const Node* n) { return n ? nodeKindName(n->kin
 bool isExported(const Ident* id);
 // Strips any number of parentheses.
 Expr* unparen(Expr* e);
+// Whether x can only be a type element: a type literal other than a
+// pointer, a ~ term, or a union or parenthesized form holding one. Inside
+// "[P x]" such an x makes P a type parameter rather than part of an array
+// length.
+bool isTypeElem(const Expr* x);
 // An identifier not attached to any file (NoPos).
 Ident* newIdent(Arena& a, std::string_view name);
 

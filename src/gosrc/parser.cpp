@@ -7,6 +7,7 @@
 #include "base/unicode.h"
 #include "base/utf8.h"
 #include "gosrc/parser_impl.h"
+#include "gosrc/release.h"
 #include "gosrc/stack.h"
 
 namespace gosrc {
@@ -14,7 +15,7 @@ namespace gosrc {
 namespace detail {
 
 Parser::Parser(Arena& arena, TokenFile* file, std::string_view src, unsigned mode)
-    : arena_(arena), file_(file), mode_(mode) {
+    : arena_(arena), file_(file), src_(src), mode_(mode), release_(release()) {
   unsigned m = (mode & ParseComments) ? unsigned{Scanner::ScanComments} : 0u;
   scanner_.init(
       file, src, [this](const Position& pos, const std::string& msg) { errors_.add(pos, msg); }, m, &arena);
@@ -171,6 +172,8 @@ bool inSet(SyncSet s, Token t) {
       }
     case DeclStart:
       return t == Token::CONST || t == Token::TYPE || t == Token::VAR;
+    case DeclOrImportStart:
+      return t == Token::CONST || t == Token::TYPE || t == Token::VAR || t == Token::IMPORT;
     case ExprEnd:
       switch (t) {
         case Token::COMMA: case Token::COLON: case Token::SEMICOLON: case Token::RPAREN:
@@ -299,6 +302,26 @@ bool isValidImport(std::string_view lit) {
 
 }  // namespace
 
+BasicLit* Parser::parseBasicLit() {
+  BasicLit* x = make<BasicLit>();
+  x->valuePos = pos_;
+  x->litKind = tok_;
+  x->value = lit_;
+  x->valueEnd = litEnd(pos_, lit_);
+  next();
+  return x;
+}
+
+// Later releases record where a raw string that lost carriage returns ends
+// in the source; go1.19 and literals as written end after their value.
+Pos Parser::litEnd(Pos pos, std::string_view value) const {
+  if (release_ <= 19 || value.empty() || value[0] != '`') return NoPos;
+  size_t start = static_cast<size_t>(file_->offset(pos));
+  size_t close = src_.find('`', start + 1);
+  if (close == std::string_view::npos || close - start + 1 == value.size()) return NoPos;
+  return file_->pos(static_cast<int>(close + 1));
+}
+
 Spec* Parser::parseImportSpec(CommentGroup* doc) {
   Ident* ident = nullptr;
   if (tok_ == Token::PERIOD) {
@@ -311,10 +334,17 @@ Spec* Parser::parseImportSpec(CommentGroup* doc) {
   std::string_view path;
   if (tok_ == Token::STRING) {
     path = lit_;
-    if (!isValidImport(path)) error(pos, "invalid import path: " + std::string(path));
+    // Later releases leave the path's contents to the type checker.
+    if (release_ <= 19 && !isValidImport(path)) error(pos, "invalid import path: " + std::string(path));
+    next();
+  } else if (release_ <= 19) {
+    expect(Token::STRING);
+  } else if (tok_ == Token::INT || tok_ == Token::FLOAT || tok_ == Token::IMAG || tok_ == Token::CHAR) {
+    error(pos, "import path must be a string");
     next();
   } else {
-    expect(Token::STRING);
+    error(pos, "missing import path");
+    advance(ExprEnd);
   }
   expectSemi();  // before reading lineComment_
 
@@ -325,6 +355,7 @@ Spec* Parser::parseImportSpec(CommentGroup* doc) {
   lit->valuePos = pos;
   lit->litKind = Token::STRING;
   lit->value = path;
+  lit->valueEnd = litEnd(pos, path);
   spec->path = lit;
   spec->comment = lineComment_;
   imports_.push_back(spec);
@@ -335,6 +366,9 @@ Spec* Parser::parseValueSpec(CommentGroup* doc, Token keyword, int iota) {
   Pos pos = pos_;
   List<Ident*> idents = parseIdentList();
   Expr* typ = tryIdentOrType();
+  // Later releases want a variable's type where no "=" follows, and leave
+  // missing constant values to the type checker.
+  if (release_ > 19 && keyword == Token::VAR && typ == nullptr && tok_ != Token::ASSIGN) typ = parseType();
   List<Expr*> values;
   // An initialization is always accepted, for more tolerant parsing.
   if (tok_ == Token::ASSIGN) {
@@ -342,7 +376,8 @@ Spec* Parser::parseValueSpec(CommentGroup* doc, Token keyword, int iota) {
     values = parseList(true);
   }
   expectSemi();
-  if (keyword == Token::VAR) {
+  if (release_ > 19) {
+  } else if (keyword == Token::VAR) {
     if (typ == nullptr && values.empty()) error(pos, "missing variable type or initialization");
   } else if (keyword == Token::CONST) {
     if (values.empty() && (iota == 0 || typ != nullptr)) error(pos, "missing constant value");
@@ -372,24 +407,47 @@ void Parser::parseGenericType(TypeSpec* spec, Pos openPos, Ident* name0, Expr* t
   spec->type = parseType();
 }
 
-namespace {
 
-bool isTypeLit(Expr* x) {
-  switch (x->kind) {
-    case NodeKind::ArrayType: case NodeKind::StructType: case NodeKind::FuncType:
-    case NodeKind::InterfaceType: case NodeKind::MapType: case NodeKind::ChanType:
-      return true;
-    case NodeKind::StarExpr:
-      // *T may be an expression or a pointer type; *[]T only a type.
-      return isTypeLit(static_cast<StarExpr*>(x)->x);
-    case NodeKind::ParenExpr:
-      return isTypeLit(static_cast<ParenExpr*>(x)->x);
-    default:
-      return false;
+// "[P C" read as an expression: the name P and the constraint C it stands
+// for, or nullptr when x does not split so. P*C splits when C is a type
+// element, P(C) likewise, and P*C|D... when its left operand splits with
+// the right one's help; force (more parameters follow) splits every such
+// form.
+Ident* Parser::splitTypeParam(Expr* x, bool force, Expr** constraint) {
+  *constraint = nullptr;
+  if (auto* id = as<Ident>(x)) return id;
+  if (auto* b = as<BinaryExpr>(x)) {
+    if (b->op == Token::MUL) {
+      auto* name = as<Ident>(b->x);
+      if (name == nullptr || !(force || isTypeElem(b->y))) return nullptr;
+      StarExpr* s = make<StarExpr>();
+      s->star = b->opPos;
+      s->x = b->y;
+      *constraint = s;
+      return name;
+    }
+    if (b->op == Token::OR) {
+      Expr* lhs = nullptr;
+      Ident* name = splitTypeParam(b->x, force || isTypeElem(b->y), &lhs);
+      if (name == nullptr || lhs == nullptr) return nullptr;
+      BinaryExpr* u = make<BinaryExpr>();
+      *u = *b;
+      u->x = lhs;
+      *constraint = u;
+      return name;
+    }
+    return nullptr;
   }
+  if (auto* c = as<CallExpr>(x)) {
+    auto* name = as<Ident>(c->fun);
+    if (name == nullptr || c->args.size() != 1 || isValid(c->ellipsis) || !(force || isTypeElem(c->args[0]))) {
+      return nullptr;
+    }
+    *constraint = c->args[0];
+    return name;
+  }
+  return nullptr;
 }
-
-}  // namespace
 
 Spec* Parser::parseTypeSpec(CommentGroup* doc) {
   Ident* name = parseIdent();
@@ -412,43 +470,11 @@ Spec* Parser::parseTypeSpec(CommentGroup* doc) {
         x = parseBinaryExpr(lhs, LowestPrec + 1, false);
         exprLev_--;
       }
-      Ident* pname = nullptr;
+      // A lone name before "]" is an array length; otherwise the
+      // expression may read as a name and its constraint.
       Expr* ptype = nullptr;
-      switch (x->kind) {
-        case NodeKind::Ident:
-          // Unless a "]" follows, a type parameter list starts here.
-          if (tok_ != Token::RBRACK) pname = static_cast<Ident*>(x);
-          break;
-        case NodeKind::BinaryExpr: {
-          auto* t = static_cast<BinaryExpr*>(x);
-          // name*T with T a type literal, or followed by a comma: a type
-          // parameter with a pointer constraint.
-          if (auto* n = as<Ident>(t->x)) {
-            if (t->op == Token::MUL && (isTypeLit(t->y) || tok_ == Token::COMMA)) {
-              pname = n;
-              StarExpr* s = make<StarExpr>();
-              s->star = t->opPos;
-              s->x = t->y;
-              ptype = s;
-            }
-          }
-          // An ordinary binary expression: its operands were not checked yet.
-          if (pname == nullptr) checkBinaryExpr(t);
-          break;
-        }
-        case NodeKind::CallExpr: {
-          auto* t = static_cast<CallExpr*>(x);
-          if (auto* n = as<Ident>(t->fun)) {
-            if (t->args.size() == 1 && !isValid(t->ellipsis) && (isTypeLit(t->args[0]) || tok_ == Token::COMMA)) {
-              pname = n;
-              ptype = t->args[0];
-            }
-          }
-          break;
-        }
-        default:
-          break;
-      }
+      Ident* pname = splitTypeParam(x, tok_ == Token::COMMA, &ptype);
+      if (pname != nullptr && ptype == nullptr && tok_ == Token::RBRACK) pname = nullptr;
       if (pname) {
         parseGenericType(spec, lbrack, pname, ptype);
       } else {
@@ -587,7 +613,18 @@ File* Parser::parseFile() {
   if ((mode_ & PackageClauseOnly) == 0) {
     while (tok_ == Token::IMPORT) push(parseGenDecl(Token::IMPORT, ImportSpecs));
     if ((mode_ & ImportsOnly) == 0) {
-      while (tok_ != Token::EOF_) push(parseDecl(DeclStart));
+      bool lateImport = false;
+      while (tok_ != Token::EOF_) {
+        // Later releases take a late import declaration for one, with a
+        // single complaint.
+        if (tok_ == Token::IMPORT && release_ > 19) {
+          if (!lateImport) error(pos_, "imports must appear before other declarations");
+          lateImport = true;
+          push(parseGenDecl(Token::IMPORT, ImportSpecs));
+          continue;
+        }
+        push(parseDecl(release_ > 19 ? DeclOrImportStart : DeclStart));
+      }
     }
   }
   File* f = make<File>();

@@ -44,14 +44,8 @@ Expr* Parser::parseOperand() {
   switch (tok_) {
     case Token::IDENT:
       return parseIdent();
-    case Token::INT: case Token::FLOAT: case Token::IMAG: case Token::CHAR: case Token::STRING: {
-      BasicLit* x = make<BasicLit>();
-      x->valuePos = pos_;
-      x->litKind = tok_;
-      x->value = lit_;
-      next();
-      return x;
-    }
+    case Token::INT: case Token::FLOAT: case Token::IMAG: case Token::CHAR: case Token::STRING:
+      return parseBasicLit();
     case Token::LPAREN: {
       Pos lparen = pos_;
       next();
@@ -162,14 +156,14 @@ Expr* Parser::parseIndexOrSliceOrInstance(Expr* x) {
       // Checked here rather than by the type checker so that gofmt does
       // not pass such programs.
       if (index[1] == nullptr) {
-        error(colons[0], "2nd index required in 3-index slice");
+        error(colons[0], release_ > 19 ? "middle index required in 3-index slice" : "2nd index required in 3-index slice");
         BadExpr* b = make<BadExpr>();
         b->from = colons[0] + 1;
         b->to = colons[1];
         index[1] = b;
       }
       if (index[2] == nullptr) {
-        error(colons[1], "3rd index required in 3-index slice");
+        error(colons[1], release_ > 19 ? "final index required in 3-index slice" : "3rd index required in 3-index slice");
         BadExpr* b = make<BadExpr>();
         b->from = colons[1] + 1;
         b->to = rbrack;
@@ -269,6 +263,8 @@ Expr* Parser::parseLiteralValue(Expr* type) {
 
 // x must be an expression, not a type.
 Expr* Parser::checkExpr(Expr* x) {
+  // Later releases leave types in place of expressions to the type checker.
+  if (release_ > 19) return x;
   switch (unparen(x)->kind) {
     case NodeKind::BadExpr: case NodeKind::Ident: case NodeKind::BasicLit: case NodeKind::FuncLit:
     case NodeKind::CompositeLit: case NodeKind::SelectorExpr: case NodeKind::IndexExpr:
@@ -298,18 +294,6 @@ Expr* Parser::checkExprOrType(Expr* x) {
     }
   }
   return x;
-}
-
-void Parser::checkBinaryExpr(Expr* x) {
-  auto* bx = as<BinaryExpr>(x);
-  if (bx == nullptr) return;
-  bx->x = checkExpr(bx->x);
-  bx->y = checkExpr(bx->y);
-  // Operands were not checked while parsing with check off.
-  deepCall([&] {
-    checkBinaryExpr(bx->x);
-    checkBinaryExpr(bx->y);
-  });
 }
 
 Expr* Parser::parsePrimaryExpr(Expr* x) {

@@ -17,7 +17,8 @@ namespace gosrc::detail {
 struct Bailout {};
 
 // Sets of tokens for error recovery.
-enum SyncSet { StmtStart, DeclStart, ExprEnd };
+// DeclOrImportStart: where later releases resume at the top level.
+enum SyncSet { StmtStart, DeclStart, DeclOrImportStart, ExprEnd };
 
 class Parser {
  public:
@@ -58,7 +59,9 @@ class Parser {
   void next();
   Comment* consumeComment(int* endline);
   CommentGroup* consumeCommentGroup(int n, int* endline);
-  int line(Pos p) const { return file_->line(p); }
+  // Comments group by the lines of the file; go1.19 counted them as //line
+  // directives renumber them.
+  int line(Pos p) const { return release_ > 19 ? file_->rawLine(p) : file_->line(p); }
 
   // Errors.
   void error(Pos pos, const std::string& msg);
@@ -75,6 +78,8 @@ class Parser {
 
   // Identifiers and lists.
   Ident* parseIdent();
+  BasicLit* parseBasicLit();
+  Pos litEnd(Pos pos, std::string_view value) const;
   Ident* newIdent(Pos pos, std::string_view name);
   List<Ident*> parseIdentList();
   List<Expr*> parseExprList();
@@ -95,8 +100,9 @@ class Parser {
     Expr* type = nullptr;
   };
   ParamField parseParamDecl(Ident* name, bool typeSetsOK);
-  List<Field*> parseParameterList(Ident* name0, Expr* typ0, Token closing);
-  void parseParameters(bool acceptTParams, FieldList** tparams, FieldList** params);
+  List<Field*> parseParameterList(Ident* name0, Expr* typ0, Token closing, bool results = false);
+  void parseParameters(bool acceptTParams, FieldList** tparams, FieldList** params, bool results = false);
+  Expr* parseEmbeddedType();
   FieldList* parseResult();
   FuncType* parseFuncType();
   Field* parseMethodSpec();
@@ -126,7 +132,6 @@ class Parser {
   Expr* parseLiteralValue(Expr* type);
   Expr* checkExpr(Expr* x);
   Expr* checkExprOrType(Expr* x);
-  void checkBinaryExpr(Expr* x);
   Expr* parsePrimaryExpr(Expr* x);
   Expr* parseUnaryExpr();
   Expr* parseUnaryExpr0();
@@ -164,6 +169,7 @@ class Parser {
   Spec* parseImportSpec(CommentGroup* doc);
   Spec* parseValueSpec(CommentGroup* doc, Token keyword, int iota);
   void parseGenericType(TypeSpec* spec, Pos openPos, Ident* name0, Expr* typ0);
+  Ident* splitTypeParam(Expr* x, bool force, Expr** constraint);
   Spec* parseTypeSpec(CommentGroup* doc);
   GenDecl* parseGenDecl(Token keyword, SpecKind kind);
   FuncDecl* parseFuncDecl();
@@ -171,9 +177,14 @@ class Parser {
 
   Arena& arena_;
   TokenFile* file_;
+  std::string_view src_;
   ErrorList errors_;
   Scanner scanner_;
   unsigned mode_;
+  // The release whose error texts and checks apply (gosrc::release()). What
+  // changed after go1.19 is tested as release_ > 19: only the newest
+  // release known was compared, not each one between.
+  int release_;
 
   std::vector<CommentGroup*> comments_;
   CommentGroup* leadComment_ = nullptr;

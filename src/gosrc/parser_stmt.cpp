@@ -101,6 +101,7 @@ Stmt* Parser::parseSimpleStmt(SimpleMode mode, bool* isRange) {
 
 // Only identifiers may be declared by :=.
 void Parser::checkAssignStmt(AssignStmt* as) {
+  if (release_ > 19) return;  // the type checker's job in later releases
   for (Expr* x : as->lhs) {
     if (!is<Ident>(x)) errorExpected(x->pos(), "identifier on left side of :=");
   }
@@ -111,7 +112,8 @@ CallExpr* Parser::parseCallExpr(const char* callType) {
   if (auto* call = as<CallExpr>(x)) return call;
   if (!is<BadExpr>(x)) {
     // only report error if it's a new one
-    error(safePos(x->end()), std::string("function must be invoked in ") + callType + " statement");
+    error(safePos(x->end()), release_ > 19 ? std::string("expression in ") + callType + " must be function call"
+                                           : std::string("function must be invoked in ") + callType + " statement");
   }
   return nullptr;
 }
@@ -180,7 +182,8 @@ Expr* Parser::makeExpr(Stmt* s, const char* want) {
                       " (missing parentheses around composite literal?)");
   BadExpr* b = make<BadExpr>();
   b->from = s->pos();
-  b->to = safePos(s->end());
+  // Later releases keep an end past the end of the file.
+  b->to = release_ > 19 ? s->end() : safePos(s->end());
   return b;
 }
 
@@ -204,7 +207,8 @@ void Parser::parseIfHeader(Stmt** initOut, Expr** condOut) {
     // A var declaration is accepted with a complaint.
     if (tok_ == Token::VAR) {
       next();
-      error(pos_, "var declaration not allowed in 'IF' initializer");
+      error(pos_, release_ > 19 ? "var declaration not allowed in if initializer"
+                                : "var declaration not allowed in 'IF' initializer");
     }
     init = parseSimpleStmt(Basic, nullptr);
   }
@@ -307,7 +311,8 @@ CaseClause* Parser::parseCaseClause(bool typeSwitch) {
   List<Expr*> list;
   if (tok_ == Token::CASE) {
     next();
-    list = typeSwitch ? parseTypeList() : parseList(true);
+    // Later releases read a type switch's cases as expressions too.
+    list = typeSwitch && release_ <= 19 ? parseTypeList() : parseList(true);
   } else {
     expect(Token::DEFAULT);
   }

@@ -157,6 +157,8 @@ Field* Parser::parseFieldDecl() {
         typ = parseType();
       }
     }
+  } else if (release_ > 19) {
+    typ = parseEmbeddedType();
   } else {
     // embedded, possibly generic type
     typ = parseType();
@@ -164,11 +166,7 @@ Field* Parser::parseFieldDecl() {
 
   BasicLit* tag = nullptr;
   if (tok_ == Token::STRING) {
-    tag = make<BasicLit>();
-    tag->valuePos = pos_;
-    tag->litKind = tok_;
-    tag->value = lit_;
-    next();
+    tag = parseBasicLit();
   }
   expectSemi();  // before reading lineComment_
 
@@ -179,6 +177,30 @@ Field* Parser::parseFieldDecl() {
   f->tag = tag;
   f->comment = lineComment_;
   return f;
+}
+
+// An embedded field's type that does not start with a name: *T, or with a
+// complaint (T), *(T) and (*T), parsed without the parentheses.
+Expr* Parser::parseEmbeddedType() {
+  Pos star = NoPos;
+  if (tok_ == Token::MUL) {
+    star = pos_;
+    next();
+  }
+  Expr* typ = nullptr;
+  if (tok_ == Token::LPAREN) {
+    error(pos_, "cannot parenthesize embedded type");
+    next();
+    typ = parseType();
+    if (tok_ == Token::RPAREN) next();
+  } else {
+    typ = parseType();
+  }
+  if (!isValid(star)) return typ;
+  StarExpr* s = make<StarExpr>();
+  s->star = star;
+  s->x = typ;
+  return s;
 }
 
 StructType* Parser::parseStructType() {
@@ -287,7 +309,7 @@ Parser::ParamField Parser::parseParamDecl(Ident* name, bool typeSetsOK) {
   return f;
 }
 
-List<Field*> Parser::parseParameterList(Ident* name0, Expr* typ0, Token closing) {
+List<Field*> Parser::parseParameterList(Ident* name0, Expr* typ0, Token closing, bool results) {
   // Only type parameter lists close with ']', and only they allow type sets.
   bool tparams = closing == Token::RBRACK;
   bool typeSetsOK = tparams;
@@ -320,16 +342,26 @@ List<Field*> Parser::parseParameterList(Ident* name0, Expr* typ0, Token closing)
   // Distribute the types.
   if (named == 0) {
     // All unnamed: the names found are type names.
+    bool onlyNames = true;
     for (auto& par : list) {
       if (par.name != nullptr) {
         par.type = par.name;
         par.name = nullptr;
+      } else {
+        onlyNames = false;
       }
     }
-    if (tparams) error(pos, "all type parameters must be named");
+    if (!tparams) {
+    } else if (release_ <= 19) {
+      error(pos, "all type parameters must be named");
+    } else if (onlyNames) {
+      error(pos_, "missing type constraint");
+    } else {
+      error(pos, list.size() == 1 ? "missing type parameter name or invalid array length" : "missing type parameter name");
+    }
   } else if (named != static_cast<int>(list.size())) {
-    // Some named: all must be.
-    bool ok = true;
+    // Some named: all must be. The leftmost problem is reported.
+    bool ok = true, typeMissing = false;
     Expr* typ = nullptr;
     Pos missingName = pos;
     for (size_t i = list.size(); i-- > 0;) {
@@ -338,6 +370,7 @@ List<Field*> Parser::parseParameterList(Ident* name0, Expr* typ0, Token closing)
         typ = par.type;
         if (par.name == nullptr) {
           ok = false;
+          typeMissing = false;
           missingName = par.type->pos();
           par.name = newIdent(typ->pos(), "_");
         }
@@ -346,6 +379,7 @@ List<Field*> Parser::parseParameterList(Ident* name0, Expr* typ0, Token closing)
       } else {
         // only a name
         ok = false;
+        typeMissing = true;
         missingName = par.name->pos();
         BadExpr* b = make<BadExpr>();
         b->from = par.name->pos();
@@ -353,12 +387,30 @@ List<Field*> Parser::parseParameterList(Ident* name0, Expr* typ0, Token closing)
         par.type = b;
       }
     }
-    if (!ok) {
-      if (tparams) {
-        error(missingName, "all type parameters must be named");
-      } else {
-        error(pos, "mixed named and unnamed parameters");
+    if (ok) {
+    } else if (release_ <= 19) {
+      error(tparams ? missingName : pos,
+            tparams ? "all type parameters must be named" : "mixed named and unnamed parameters");
+    } else if (typeMissing) {
+      error(pos_, tparams ? "missing type constraint" : "missing parameter type");
+    } else {
+      error(missingName, tparams ? "missing type parameter name" : "missing parameter name");
+    }
+  }
+  if (release_ > 19) {
+    // "..." only for the last parameter; one complaint per list.
+    bool reported = false;
+    for (size_t i = 0; i < list.size(); i++) {
+      Expr* t = list[i].type;
+      if (!is<Ellipsis>(t) || (!tparams && !results && i + 1 == list.size())) continue;
+      if (!reported) {
+        error(t->pos(), tparams || results ? "invalid use of ..." : "can only use ... with final parameter");
+        reported = true;
       }
+      BadExpr* b = make<BadExpr>();
+      b->from = t->pos();
+      b->to = t->end();
+      list[i].type = b;
     }
   }
 
@@ -387,7 +439,7 @@ List<Field*> Parser::parseParameterList(Ident* name0, Expr* typ0, Token closing)
   return take<Field>(m);
 }
 
-void Parser::parseParameters(bool acceptTParams, FieldList** tparams, FieldList** params) {
+void Parser::parseParameters(bool acceptTParams, FieldList** tparams, FieldList** params, bool results) {
   *tparams = nullptr;
   if (acceptTParams && tok_ == Token::LBRACK) {
     Pos opening = pos_;
@@ -407,7 +459,7 @@ void Parser::parseParameters(bool acceptTParams, FieldList** tparams, FieldList*
   }
   Pos opening = expect(Token::LPAREN);
   List<Field*> fields;
-  if (tok_ != Token::RPAREN) fields = parseParameterList(nullptr, nullptr, Token::RPAREN);
+  if (tok_ != Token::RPAREN) fields = parseParameterList(nullptr, nullptr, Token::RPAREN, results);
   Pos rparen = expect(Token::RPAREN);
   FieldList* p = make<FieldList>();
   p->opening = opening;
@@ -419,7 +471,7 @@ void Parser::parseParameters(bool acceptTParams, FieldList** tparams, FieldList*
 FieldList* Parser::parseResult() {
   if (tok_ == Token::LPAREN) {
     FieldList *tp = nullptr, *results = nullptr;
-    parseParameters(false, &tp, &results);
+    parseParameters(false, &tp, &results, true);
     return results;
   }
   if (Expr* typ = tryIdentOrType()) {

@@ -103,6 +103,11 @@ void TokenFile::unpack(int offset, bool adjusted, Position* out) const {
   }
 }
 
+int TokenFile::rawLine(Pos p) const {
+  if (p == NoPos) return 0;
+  return searchInts(lines_, offset(p)) + 1;
+}
+
 int TokenFile::line(Pos p) const {
   if (p == NoPos) return 0;
   int off = offset(p);

@@ -67,6 +67,8 @@ class TokenFile {
   int offset(Pos p) const;
   // The (adjusted) line of p, without building a Position.
   int line(Pos p) const;
+  // The line of p in the file itself, //line directives ignored.
+  int rawLine(Pos p) const;
   Pos lineStart(int line) const;
 
   Position position(Pos p) const { return positionFor(p, true); }

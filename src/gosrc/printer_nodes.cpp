@@ -245,19 +245,17 @@ const Expr* stripParensAlways(const Expr* x) {
 }
 
 // In a type parameter list [P T] whether "P T" could read as an expression
-// (P*T, P(T), P[T]...), which a trailing comma disambiguates.
+// (P*T, P*T|U), which a trailing comma disambiguates.
 bool combinesWithName(const Expr* x) {
   switch (x->kind) {
-    case NodeKind::StarExpr: {
-      // [P *T] parses as an array length P*T without the comma.
-      return !is<FuncType>(cast<StarExpr>(x)->x);
-    }
+    case NodeKind::StarExpr:
+      return !isTypeElem(cast<StarExpr>(x)->x);
     case NodeKind::BinaryExpr: {
       auto b = cast<BinaryExpr>(x);
-      return combinesWithName(b->x) && !is<FuncType>(b->x);
+      return combinesWithName(b->x) && !isTypeElem(b->y);
     }
     case NodeKind::ParenExpr:
-      return true;
+      return combinesWithName(cast<ParenExpr>(x)->x);
     default:
       return false;
   }
@@ -1388,7 +1386,17 @@ void Printer::spec(const Spec* sp, int n, bool doIndent) {
         expr(s->name);
         ws(Blank);
       }
-      expr(s->path);
+      // A raw import path that reads the same quoted is printed quoted.
+      const auto* path = as<BasicLit>(s->path);
+      std::string_view v = path != nullptr ? path->value : std::string_view();
+      if (v.size() >= 2 && v.front() == '`' && v.back() == '`' && v.substr(1, v.size() - 2).find_first_of("\"\\\n") == std::string_view::npos) {
+        std::string quoted = "\"" + std::string(v.substr(1, v.size() - 2)) + "\"";
+        BasicLit lit = *path;
+        lit.value = quoted;
+        expr(&lit);
+      } else {
+        expr(s->path);
+      }
       setComment(s->comment);
       at(s->endPos);
       break;

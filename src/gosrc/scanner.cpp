@@ -4,6 +4,7 @@
 
 #include "base/filepath.h"
 #include "gosrc/chars.h"
+#include "gosrc/release.h"
 
 namespace gosrc {
 
@@ -119,6 +120,7 @@ void Scanner::init(TokenFile* file, std::string_view src, ErrorHandler eh, unsig
   src_ = src;
   err_ = std::move(eh);
   mode_ = mode;
+  semiAtLineEnd_ = release() > 19;
   arena_ = arena;
   if (arena_ == nullptr) {
     ownArena_ = std::make_unique<Arena>();
@@ -292,9 +294,10 @@ void Scanner::updateLineInfo(int next, int offs, std::string_view text) {
   file_->addLineColumnInfo(next, std::move(filename), static_cast<int>(line), static_cast<int>(col));
 }
 
-bool Scanner::findLineEnd() {
+bool Scanner::findLineEnd(size_t* end) {
   // The initial '/' is consumed. Whatever happens, the scanner state is put
-  // back to where it was.
+  // back to where it was. *end is the offset of the newline that ends the
+  // line (or of the end of the text).
   size_t offs = offset_ - 1;
   auto restore = [&] {
     ch_ = '/';
@@ -304,6 +307,8 @@ bool Scanner::findLineEnd() {
   };
   while (ch_ == '/' || ch_ == '*') {
     if (ch_ == '/') {
+      size_t nl = src_.find('\n', offset_);
+      *end = nl == std::string_view::npos ? src_.size() : nl;
       restore();
       return true;  // a //-comment always ends the line
     }
@@ -311,6 +316,7 @@ bool Scanner::findLineEnd() {
     while (ch_ >= 0) {
       int32_t ch = ch_;
       if (ch == '\n') {
+        *end = offset_;
         restore();
         return true;
       }
@@ -322,6 +328,7 @@ bool Scanner::findLineEnd() {
     }
     skipWhitespace();
     if (ch_ < 0 || ch_ == '\n') {
+      *end = ch_ < 0 ? src_.size() : offset_;
       restore();
       return true;
     }
@@ -653,7 +660,8 @@ scanAgain:
       case '*': tok = switch2(Token::MUL, Token::MUL_ASSIGN); break;
       case '/':
         if (ch_ == '/' || ch_ == '*') {
-          if (insertSemi_ && findLineEnd()) {
+          size_t lineEnd = 0;
+          if (insertSemi_ && findLineEnd(&lineEnd)) {
             // The comment ends the line: return the semicolon first and
             // scan the comment again on the next call.
             ch_ = '/';
@@ -661,6 +669,7 @@ scanAgain:
             rdOffset_ = offset_ + 1;
             insertSemi_ = false;
             *lit = "\n";
+            if (semiAtLineEnd_) *pos = file_->pos(static_cast<int>(lineEnd));
             return Token::SEMICOLON;
           }
           std::string_view comment = scanComment();

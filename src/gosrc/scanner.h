@@ -45,7 +45,7 @@ class Scanner {
   }
   void skipPlain(char stop);
   std::string_view scanComment();
-  bool findLineEnd();
+  bool findLineEnd(size_t* end);
   void updateLineInfo(int next, int offs, std::string_view text);
   std::string_view scanIdentifier();
   Token scanNumber(std::string_view* lit);
@@ -95,6 +95,9 @@ class Scanner {
   std::string_view src_;
   ErrorHandler err_;
   unsigned mode_ = 0;
+  // Where a semicolon inserted before comments that end the line lies: at
+  // the first comment (go1.19) or at the line's end (later releases).
+  bool semiAtLineEnd_ = false;
   Arena* arena_ = nullptr;
   std::unique_ptr<Arena> ownArena_;
 

@@ -1,6 +1,6 @@
 # astview over every package directory of the Go root.
 add_executable(astview_corpus_test ${CMAKE_CURRENT_LIST_DIR}/astview_corpus_test.cpp)
-target_link_libraries(astview_corpus_test PRIVATE base GTest::gtest GTest::gtest_main)
+target_link_libraries(astview_corpus_test PRIVATE gosrc base GTest::gtest GTest::gtest_main)
 add_dependencies(astview_corpus_test korvana_stub)
 target_compile_definitions(astview_corpus_test PRIVATE
   KORVANA_BIN="$<TARGET_FILE:korvana_stub>"

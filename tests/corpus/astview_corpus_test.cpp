@@ -9,6 +9,9 @@
 
 #include "../cmd/astview_check.h"
 #include "base/process.h"
+#include "base/unicode.h"
+#include "base/utf8.h"
+#include "gosrc/token.h"
 
 namespace fs = std::filesystem;
 
@@ -33,6 +36,22 @@ std::map<std::string, std::vector<std::string>> packageDirs(const std::string& r
   }
   for (auto& [dir, files] : dirs) std::sort(files.begin(), files.end());
   return dirs;
+}
+
+// Where the parser finds no identifier it needs (a keyword, or a character
+// that cannot start one, in a file with syntax errors), it stands in "_"
+// for it at that place, as go/parser does; the outline names that "_".
+bool standInForMissingName(const std::string& problem) {
+  const std::string lead = " is at \"", tail = "\", want \"_\"";
+  size_t at = problem.find(lead), end = problem.find(tail);
+  if (at == std::string::npos || end == std::string::npos || end < at) return false;
+  std::string text = problem.substr(at + lead.size(), end - at - lead.size());
+  base::utf8::Decoded d = base::utf8::decodeRune(text);
+  if (d.size == 0) return false;
+  if (d.r != '_' && !base::unicode::isLetter(d.r)) return !base::unicode::isDigit(d.r);
+  size_t n = 0;
+  while (n < text.size() && (std::isalnum(static_cast<unsigned char>(text[n])) || text[n] == '_')) n++;
+  return gosrc::isKeyword(text.substr(0, n));
 }
 
 // Runs astview on every directory of the tree and checks each outline.
@@ -60,6 +79,7 @@ void checkTree(const std::string& src, const char* label) {
     positions += rep.positions;
     adjusted += rep.adjusted;
     if (rep.badExprs > 0 && dir.find("/testdata") == std::string::npos) badExprDirs.push_back(dir);
+    std::erase_if(rep.problems, standInForMissingName);
     if (!rep.problems.empty()) {
       failures++;
       std::string msg;

@@ -124,13 +124,13 @@ std::string firstDifference(const std::string& a, const std::string& b) {
 TEST(AstviewDocModel, AgreesWithGoDoc) {
   std::vector<std::string> dirs = packageDirs(goroot() + "/src/");
   ASSERT_GT(dirs.size(), 100u);
-  base::Result<std::string> gotool = base::lookPath("go");
-  if (!gotool.ok()) GTEST_SKIP() << "no go tool: " << gotool.error().message();
+  // The oracle runs with the root's own go/doc.
+  base::Result<std::string> gotool = goroot() + "/bin/go";
   base::ProcessSpec spec;
   spec.path = *gotool;
   spec.args = {"run", std::string(KORVANA_SOURCE_DIR) + "/tests/oracle/docmodel/main.go"};
   spec.args.insert(spec.args.end(), dirs.begin(), dirs.end());
-  spec.env = {"GO111MODULE=off", "GOFLAGS="};
+  spec.env = {"GO111MODULE=off", "GOFLAGS=", "GOROOT=" + goroot()};
   spec.captureStdout = spec.captureStderr = true;
   base::ProcessResult oracle = base::runProcess(spec);
   ASSERT_TRUE(oracle.success) << oracle.stderrText;

@@ -15,7 +15,6 @@
 #include "../gosrc/oracle_dump.h"
 #include "base/fs.h"
 #include "base/process.h"
-#include "corpus_root.h"
 #include "gosrc/parser.h"
 #include "gosrc/scanner.h"
 
@@ -60,7 +59,7 @@ std::vector<Tok> tokens(const std::string& src) {
 
 std::vector<std::string> sourceSample() {
   std::vector<std::string> all;
-  base::walk(corpusGoroot() + "/src", [&](const std::string& path, const base::DirEntry& e,
+  base::walk(goroot::dir() + "/src", [&](const std::string& path, const base::DirEntry& e,
                                                        const base::Error&) {
     if (e.isDir() && e.name == "testdata") return base::WalkAction::SkipDir;
     if (e.isRegular() && path.size() > 3 && path.compare(path.size() - 3, 3, ".go") == 0) all.push_back(path);
@@ -239,8 +238,7 @@ TEST(ParseErrors, ErrorsAndPartialTreesEqualTheToolchains) {
   // name; messages may span lines (a raw string found where something else
   // was expected). Inputs with line directives report other file names and
   // get a gofmt run of their own.
-  auto gofmt = base::lookPath("gofmt");
-  ASSERT_TRUE(gofmt.ok());
+  base::Result<std::string> gofmt = goroot::tool("gofmt");
   std::vector<std::vector<size_t>> batches(1);
   for (size_t i = 0; i < names.size(); i++) {
     if (cases[i].src.find("line ") != std::string::npos) {

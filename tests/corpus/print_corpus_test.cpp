@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "corpus_root.h"
+#include "../gosrc/go_root.h"
 #include "gosrc/format.h"
 
 namespace fs = std::filesystem;
@@ -69,7 +69,7 @@ std::vector<std::string> splitLines(const std::string& s) {
 }
 
 std::vector<std::string> roots() {
-  return {corpusGoroot() + "/src", "/usr/share/gocode/src"};
+  return {goroot::dir() + "/src", "/usr/share/gocode/src"};
 }
 
 std::vector<std::string> corpusFiles() {
@@ -96,17 +96,17 @@ std::vector<std::string> corpusFiles() {
   return files;
 }
 
+std::string cacheDir(const std::string& sub) {
+  // One cache per toolchain: each root's gofmt answers for itself.
+  std::string d = std::string(PRINT_CORPUS_CACHE) + "/" + goroot::version() + "/" + sub;
+  fs::create_directories(d);
+  return d;
+}
+
 std::string mangle(const std::string& path) {
   std::string m;
   for (char c : path) m += (c == '/') ? '%' : c;
   return m;
-}
-
-// gofmt's outputs, kept apart for each Go root since gofmt differs between them.
-std::string cacheDir(const std::string& sub) {
-  std::string d = std::string(PRINT_CORPUS_CACHE) + "/" + mangle(corpusGoroot()) + "/" + sub;
-  fs::create_directories(d);
-  return d;
 }
 
 // Changes layout only: leading white space of code lines removed, runs of
@@ -229,7 +229,7 @@ TEST(PrintCorpus, EqualsGofmt) {
   std::string filesPath = dir + "/files.txt";
   if (!fs::exists(listPath) || readFile(filesPath) != listing) {
     writeFile(filesPath, listing);
-    std::string cmd = "gofmt -l";
+    std::string cmd = shellQuote(goroot::tool("gofmt")) + " -l";
     // The trailing slash makes gofmt enter a root that is a symbolic link.
     for (const std::string& r : roots()) cmd += " " + shellQuote(r + "/");
     cmd += " 2>" + shellQuote(errPath);
@@ -253,7 +253,7 @@ TEST(PrintCorpus, EqualsGofmt) {
     std::string want = src;
     if (changed.count(f)) {
       std::string cached = dir + "/" + mangle(f);
-      if (!fs::exists(cached)) writeFile(cached, runCommand("gofmt " + shellQuote(f)));
+      if (!fs::exists(cached)) writeFile(cached, runCommand(shellQuote(goroot::tool("gofmt")) + " " + shellQuote(f)));
       want = readFile(cached);
     }
     auto got = gosrc::formatSource(src, f);
@@ -286,7 +286,7 @@ TEST(PrintCorpus, DamagedEqualsGofmt) {
     todo.push_back(i);
   }
   for (size_t k = 0; k < todo.size(); k += 400) {
-    std::string cmd = "cd " + shellQuote(dir) + " && gofmt -w";
+    std::string cmd = "cd " + shellQuote(dir) + " && " + shellQuote(goroot::tool("gofmt")) + " -w";
     for (size_t j = k; j < todo.size() && j < k + 400; j++) cmd += " " + std::to_string(todo[j]) + ".go";
     cmd += " 2>&1";
     // gofmt names the files it rejects in its error lines.

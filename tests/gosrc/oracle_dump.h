@@ -13,6 +13,7 @@
 #include "base/fs.h"
 #include "base/process.h"
 #include "base/quote.h"
+#include "go_root.h"
 #include "gosrc/ast_walk.h"
 #include "gosrc/parser.h"
 
@@ -76,15 +77,14 @@ inline std::string buildOracle(std::string* why) {
   }
   std::string bin = dir.value() + "/positions";
   base::ProcessSpec spec;
-  auto go = base::lookPath("go");
-  if (!go.ok()) {
-    *why = "go not found";
+  spec.path = goroot::tool("go");
+  if (!base::stat(spec.path).ok()) {
+    *why = spec.path + " not found";
     return "";
   }
-  spec.path = go.value();
   spec.args = {"build", "-o", bin, "."};
   spec.dir = std::string(KORVANA_SOURCE_DIR) + "/tests/oracle/positions";
-  spec.env = {"GO111MODULE=off", "GOFLAGS="};
+  spec.env = {"GO111MODULE=off", "GOFLAGS=", "GOROOT=" + goroot::dir()};
   spec.captureStderr = true;
   auto r = base::runProcess(spec);
   if (!r.success) {

@@ -10,6 +10,7 @@
 #include "base/fs.h"
 #include "gosrc/ast_walk.h"
 #include "gosrc/parser.h"
+#include "gosrc/release.h"
 
 namespace gosrc {
 namespace {
@@ -170,6 +171,63 @@ TEST(Parser, Messages) {
   };
   // Default mode: one error per line, so the first one found stays first.
   for (const auto& c : cases) EXPECT_EQ(firstError(c.src, 0), c.want) << c.src;
+}
+
+// What gofmt -e of go1.19 and of go1.26 report for the same inputs: the
+// whole error list of each ("" for none), the release chosen by setRelease.
+TEST(Parser, MessagesFollowTheRelease) {
+  struct {
+    const char* src;
+    const char* go119;
+    const char* go126;
+  } cases[] = {
+      {"package p\nconst x int", "t.go:2:7: missing constant value", ""},
+      {"package p\nvar x\nvar (\n\ty\n)", "t.go:2:5: missing variable type or initialization\nt.go:4:2: missing variable type or initialization",
+       "t.go:2:6: expected type, found newline\nt.go:4:3: expected type, found newline"},
+      {"package p\nfunc f() { a.b, c[1] := 1, 2 }", "t.go:2:12: expected identifier on left side of :=\nt.go:2:17: expected identifier on left side of :=", ""},
+      {"package p\nvar x = []int", "t.go:2:9: expected expression", ""},
+      {"package p\nfunc f(a int, b) {}", "t.go:2:8: mixed named and unnamed parameters", "t.go:2:16: missing parameter type"},
+      {"package p\nfunc f(a, b int, []int)", "t.go:2:8: mixed named and unnamed parameters", "t.go:2:18: missing parameter name"},
+      {"package p\nfunc f[P any, Q](x P) {}", "t.go:2:15: all type parameters must be named", "t.go:2:16: missing type constraint"},
+      {"package p\nfunc f[P any, []int]() {}", "t.go:2:15: all type parameters must be named", "t.go:2:15: missing type parameter name"},
+      {"package p\nfunc f(a ...int, b) (...int)",
+       "t.go:2:8: mixed named and unnamed parameters",
+       "t.go:2:10: can only use ... with final parameter\nt.go:2:19: missing parameter type\nt.go:2:22: invalid use of ..."},
+      {"package p\nfunc f() { go f; defer 1 }",
+       "t.go:2:16: function must be invoked in go statement\nt.go:2:25: function must be invoked in defer statement",
+       "t.go:2:16: expression in go must be function call\nt.go:2:25: expression in defer must be function call"},
+      {"package p\nvar _ = x[::3]", "t.go:2:11: 2nd index required in 3-index slice",
+       "t.go:2:11: middle index required in 3-index slice"},
+      {"package p\nvar _ = x[1:2:]", "t.go:2:14: 3rd index required in 3-index slice",
+       "t.go:2:14: final index required in 3-index slice"},
+      {"package p\nimport \"a b\"\nimport fmt\nimport 1", "t.go:2:8: invalid import path: \"a b\"\nt.go:3:11: expected 'STRING', found newline\nt.go:4:1: expected ';', found 'import'",
+       "t.go:3:11: missing import path\nt.go:4:8: import path must be a string"},
+      {"package p\nvar x int\nimport \"fmt\"", "t.go:3:1: expected declaration, found 'import'",
+       "t.go:3:1: imports must appear before other declarations"},
+      {"package p\ntype T struct { *(p.T) }", "", "t.go:2:18: cannot parenthesize embedded type"},
+      {"package p\nfunc f() { if var x = 1; x {} }", "t.go:2:19: var declaration not allowed in 'IF' initializer",
+       "t.go:2:19: var declaration not allowed in if initializer"},
+      {"package p\nfunc f() { switch x.(type) { case *a.: } }",
+       "t.go:2:38: expected 'IDENT', found ':'\nt.go:2:40: expected ':', found '}'\nt.go:2:43: expected ';', found 'EOF'\n"
+       "t.go:2:43: expected '}', found 'EOF'",
+       "t.go:2:38: expected selector or type assertion, found ':'\nt.go:2:40: expected ':', found '}'\n"
+       "t.go:2:43: expected ';', found 'EOF'\nt.go:2:43: expected '}', found 'EOF'"},
+      // The semicolon before a comment that ends the line: at the comment,
+      // or at the line's end.
+      {"package p\nvar _ = f(a // c\n)", "t.go:2:13: missing ',' before newline in argument list",
+       "t.go:2:17: missing ',' before newline in argument list"},
+  };
+  for (int rel : {19, 26}) {
+    setRelease(rel);
+    for (const auto& c : cases) {
+      FileSet fset;
+      ParseResult r = parse(fset, c.src, AllErrors);
+      std::string got;
+      for (const SyntaxError& e : r.errors) got += (got.empty() ? "" : "\n") + e.String();
+      EXPECT_EQ(got, rel == 19 ? c.go119 : c.go126) << "go1." << rel << ": " << c.src;
+    }
+  }
+  setRelease(0);
 }
 
 TEST(Parser, ParseExpr) {

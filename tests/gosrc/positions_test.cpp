@@ -21,7 +21,7 @@ std::vector<std::string> sampleFiles() {
   }
   // Every 40th file of the Go root's source tree, outside testdata.
   std::vector<std::string> all;
-  base::walk("/usr/lib/go-1.19/src", [&](const std::string& path, const base::DirEntry& e, const base::Error&) {
+  base::walk(goroot::dir() + "/src", [&](const std::string& path, const base::DirEntry& e, const base::Error&) {
     if (e.isDir() && e.name == "testdata") return base::WalkAction::SkipDir;
     if (!e.isDir() && path.size() > 3 && path.compare(path.size() - 3, 3, ".go") == 0) all.push_back(path);
     return base::WalkAction::Continue;

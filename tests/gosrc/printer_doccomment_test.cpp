@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/process.h"
+#include "go_root.h"
 #include "gosrc/format.h"
 
 namespace gosrc {
@@ -46,8 +47,7 @@ TEST(PrinterDocComments, EqualGofmt) {
       {"carriage returns", "// A.\r\n// B.\r\n"},
       {"code after an unindented brace line", "// Use it as in\n// if x {\n//   y()\n// }\n"},
   };
-  base::Result<std::string> gofmt = base::lookPath("gofmt");
-  if (!gofmt.ok()) GTEST_SKIP() << "gofmt not on PATH";
+  base::Result<std::string> gofmt = goroot::tool("gofmt");
 
   for (const Case& c : cases) {
     std::string src = std::string("package p\n\n") + c.doc + "func F() {}\n";

@@ -153,6 +153,8 @@ TEST(Format, WholeFileRewrites) {
       // Import runs sorted, duplicates dropped, comments kept with their spec.
       {"package p\n\nimport (\n\t\"os\"\n\t\"fmt\" // f\n\t\"os\"\n\n\t\"b\"\n\t\"a\"\n)\n",
        "package p\n\nimport (\n\t\"fmt\" // f\n\t\"os\"\n\n\t\"a\"\n\t\"b\"\n)\n"},
+      // Raw import paths that read the same quoted are printed quoted.
+      {"package p\n\nimport (\n\t`os`\n\tx `fmt`\n)\n", "package p\n\nimport (\n\tx \"fmt\"\n\t\"os\"\n)\n"},
   };
   for (const auto& [in, want] : cases) {
     auto got = formatSource(in, "x.go");
@@ -162,6 +164,42 @@ TEST(Format, WholeFileRewrites) {
     auto again = formatSource(*got, "x.go");
     ASSERT_TRUE(again.ok());
     EXPECT_EQ(*again, *got) << in;
+  }
+}
+
+// "type T[P C]" where "P C" also reads as an array length: gofmt's reading
+// (type parameter list or array type) and layout, the trailing comma kept
+// only where it is what makes a list of the brackets.
+TEST(Format, TypeParameterListsAgainstArrayLengths) {
+  const std::pair<const char*, const char*> cases[] = {
+      // A type element on the right of P* or in a union makes a list.
+      {"type _[P *struct{} | int] struct{}", "type _[P *struct{} | int] struct{}"},
+      {"type _[P *T | ~int | V] struct{}", "type _[P *T | ~int | V] struct{}"},
+      {"type _[P *~int] struct{}", "type _[P *~int] struct{}"},
+      {"type _[P *(struct{})] struct{}", "type _[P *(struct{})] struct{}"},
+      {"type _[P (T | ~int)] struct{}", "type _[P T | ~int] struct{}"},
+      // A comma after the first parameter decides for a list.
+      {"type _[P *T | T, Q T] struct{}", "type _[P *T | T, Q T] struct{}"},
+      {"type _[P *T | U | V, Q any] struct{}", "type _[P *T | U | V, Q any] struct{}"},
+      // Otherwise an array length.
+      {"type _[P *T | T] struct{}", "type _ [P*T | T]struct{}"},
+      {"type _[P * *struct{}] struct{}", "type _ [P * *struct{}]struct{}"},
+      {"type _[P (*T)] struct{}", "type _ [P(*T)]struct{}"},
+      {"type _[P *T | U + struct{}] struct{}", "type _ [P*T | U + struct{}]struct{}"},
+      // The trailing comma of a single parameter.
+      {"type _[P *T,] struct{}", "type _[P *T,] struct{}"},
+      {"type _[P *T|*U,] struct{}", "type _[P *T | *U,] struct{}"},
+      {"type _[P * *T,] struct{}", "type _[P **T,] struct{}"},
+      {"type _[P *[]int,] struct{}", "type _[P *[]int] struct{}"},
+      {"type _[P *T | []int,] struct{}", "type _[P *T | []int] struct{}"},
+      {"type _[P *~int,] struct{}", "type _[P *~int] struct{}"},
+      {"type _[P *interface{},] struct{}", "type _[P *interface{}] struct{}"},
+      {"type _[P, Q *T,] struct{}", "type _[P, Q *T] struct{}"},
+  };
+  for (const auto& [in, want] : cases) {
+    auto got = formatSource("package p\n\n" + std::string(in) + "\n", "x.go");
+    ASSERT_TRUE(got.ok()) << in << ": " << got.error().message();
+    EXPECT_EQ(*got, "package p\n\n" + std::string(want) + "\n") << in;
   }
 }
 
