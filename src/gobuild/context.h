@@ -52,6 +52,10 @@ struct Context {
   // The module cache directory; "" when there is none.
   std::string modCache() const;
 
+  // N of the newest release tag "go1.N": the toolchain whose rules apply
+  // where they changed between releases (the newest known without tags).
+  int release() const;
+
   bool matchTag(std::string_view name, TagSet* allTags) const;
   // Whether the name's _GOOS, _GOARCH or _GOOS_GOARCH suffix fits.
   bool goodOSArchFile(std::string_view name, TagSet* allTags) const;
@@ -85,7 +89,7 @@ const Context& Default();
 Context contextFromEnv(const std::function<const char*(const char*)>& getenv);
 
 // "go1.1" up to the toolchain's release read from the Go root's VERSION
-// file; the whole series of this Go root when VERSION cannot be read.
+// file; up to the newest release this tool knows when it cannot be read.
 std::vector<std::string> releaseTags(const std::string& goroot);
 
 bool isLocalImport(std::string_view path);
