@@ -75,6 +75,12 @@ struct Context {
   // far as it goes even when an error is returned.
   base::Error Import(Package& p, std::string_view path, std::string_view srcDir, unsigned mode = 0) const;
   base::Error ImportDir(Package& p, std::string_view dir, unsigned mode = 0) const;
+  // GOPATH mode's minimal module compatibility, as the go command applies
+  // it: for an importer in srcDir with a go.mod in its directory or above
+  // it, the import path x/y/vN/z (N >= 2) that names no directory means
+  // x/y/z where x/y's go.mod declares the module x/y/vN. That path, or ""
+  // where the rule does not apply. Import finds such packages under it.
+  std::string moduleCompatPath(std::string_view path, std::string_view srcDir) const;
 
   // The relative path of dir below root, if it is below it (links resolved
   // as the toolchain does).

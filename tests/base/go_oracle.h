@@ -24,11 +24,13 @@ inline bool available() {
 // The standard output of `$GOROOT/bin/go run tests/oracle/<program> args...` with the
 // file input (if any) as standard input; nullopt when there is no Go
 // toolchain.  A program that fails is a test failure, not a skip.
+// env, if given, is a command line prefix such as "env GOOS=linux" (shell
+// quoted) under which the program is built and run.
 inline std::optional<std::string> run(const std::string& program, const std::string& args = "",
-                                      const std::string& input = "") {
+                                      const std::string& input = "", const std::string& env = "") {
   if (!available()) return std::nullopt;
   std::string cmd = "cd " KORVANA_SOURCE_DIR " && GO111MODULE=off GOFLAGS= GOROOT=" + base::goroot::inUse() + " " +
-                    goTool() + " run tests/oracle/" + program + " " + args;
+                    env + " " + goTool() + " run tests/oracle/" + program + " " + args;
   if (!input.empty()) cmd += " < '" + input + "'";
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) {
