@@ -99,11 +99,11 @@ base::Result<bool> matchFile(const Context& ctxt, const std::string& dir, const 
   size_t headerLen = 0;
   if (ext == ".go") {
     info->isGo = true;
-    info->go = readGoHeader(*data, info->path, !whole);
+    info->go = readGoHeader(*data, info->path, !whole, ctxt.release());
     if (!info->go.complete) {
       data = readFileHead(info->path, 0, &whole);
       if (!data.ok()) return data.error();
-      info->go = readGoHeader(*data, info->path, false);
+      info->go = readGoHeader(*data, info->path, false, ctxt.release());
     }
     if (info->go.readErr) return base::Error("read " + info->path + ": " + info->go.readErr.message());
     // The build lines come before the package clause, which is in data.
@@ -116,7 +116,15 @@ base::Result<bool> matchFile(const Context& ctxt, const std::string& dir, const 
       if (!data.ok()) return data.error();
       len = readLeadingComments(*data, false, &needMore);
     }
-    if (!len.ok()) return base::Error("read " + info->path + ": " + len.error().message());
+    if (!len.ok()) {
+      // After Go 1.19 a header that cannot be read is no error: the file
+      // counts, whatever build lines it has.
+      if (ctxt.release() > 19) {
+        info->content = std::move(*data);
+        return true;
+      }
+      return base::Error("read " + info->path + ": " + len.error().message());
+    }
     headerLen = *len;
   }
   info->content = std::move(*data);
