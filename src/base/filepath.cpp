@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/fs.h"
+#include "base/goroot.h"
 
 namespace base::filepath {
 namespace {
@@ -58,6 +59,9 @@ Result<std::string> rel(std::string_view basePath, std::string_view targetPath) 
   bool bAbs = !b.empty() && b[0] == '/', tAbs = !t.empty() && t[0] == '/';
   if (bAbs != tAbs) return cannot();
   std::vector<std::string_view> be = elements(b), te = elements(t);
+  // Up to Go 1.19 a target "." was kept as an element ("a" to "." gave
+  // "../."); later releases take it as no element ("..").
+  if (t == "." && goroot::minorInUse() > 19) te.clear();
   size_t common = 0;
   while (common < be.size() && common < te.size() && be[common] == te[common]) common++;
   // Climbing out of a ".." of the base cannot be expressed.

@@ -14,6 +14,7 @@
 #include <random>
 
 #include "base/filepath.h"
+#include "base/goroot.h"
 
 namespace base {
 namespace {
@@ -237,11 +238,12 @@ Error writeFileAtomic(const std::string& path, std::string_view data, uint32_t p
 Result<std::vector<DirEntry>> readDir(const std::string& path) {
   DIR* d = ::opendir(path.c_str());
   if (!d) {
-    // Go opens a file that is no directory and fails reading it; a file
-    // further up the path already fails the open.
+    // Go up to 1.19 opened a file that is no directory and failed reading
+    // it (a file further up the path failed the open); later releases
+    // open directories as such, so the open fails.
     int err = errno;
     struct stat st;
-    bool isFile = err == ENOTDIR && ::stat(path.c_str(), &st) == 0;
+    bool isFile = err == ENOTDIR && goroot::minorInUse() <= 19 && ::stat(path.c_str(), &st) == 0;
     return pathError(isFile ? "readdirent" : "open", path, err);
   }
   std::vector<DirEntry> out;

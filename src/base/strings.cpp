@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/goroot.h"
 #include "base/unicode.h"
 
 namespace base {
@@ -44,8 +45,9 @@ std::vector<std::string_view> genSplit(std::string_view s, std::string_view sep,
   std::vector<std::string_view> out;
   if (n == 0) return out;
   if (sep.empty()) {
-    // One piece per rune; an invalid byte becomes a U+FFFD piece, except
-    // in the last piece, which is the rest as it is (as in Go).
+    // One piece per rune. Up to Go 1.19 an invalid byte became a U+FFFD
+    // piece, except in the last piece, which is the rest as it is; later
+    // releases keep the byte.
     static constexpr std::string_view kRuneError = "\xEF\xBF\xBD";
     size_t runes = utf8::runeCount(s);
     out.reserve(n > 0 ? std::min(runes, size_t(n)) : runes);
@@ -56,7 +58,8 @@ std::vector<std::string_view> genSplit(std::string_view s, std::string_view sep,
         out.push_back(s.substr(i));
         return out;
       }
-      out.push_back(d.r == utf8::RuneError && w == 1 ? kRuneError : s.substr(i, w));
+      bool replace = d.r == utf8::RuneError && w == 1 && goroot::minorInUse() <= 19;
+      out.push_back(replace ? kRuneError : s.substr(i, w));
       i += w;
     }
     return out;

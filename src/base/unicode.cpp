@@ -1,9 +1,17 @@
 #include "base/unicode.h"
 
+#include "base/goroot.h"
 #include "base/unicode_tables.h"
 
 namespace base::unicode {
 namespace {
+
+// The Unicode version of the root in use: Go 1.21 moved from 13.0.0 to
+// 15.0.0.
+const tables::Tables& active() {
+  static const tables::Tables& t = goroot::minorInUse() >= 21 ? tables::unicode15 : tables::unicode13;
+  return t;
+}
 
 using tables::Delta;
 using tables::DeltaTable;
@@ -49,73 +57,73 @@ bool asciiLower(rune r) { return r >= 'a' && r <= 'z'; }
 
 bool isLetter(rune r) {
   if (r < 0x80) return asciiUpper(r) || asciiLower(r);
-  return in(tables::letter, r);
+  return in(active().letter, r);
 }
 
 bool isDigit(rune r) {
   if (r < 0x80) return r >= '0' && r <= '9';
-  return in(tables::digit, r);
+  return in(active().digit, r);
 }
 
 bool isNumber(rune r) {
   if (r < 0x80) return r >= '0' && r <= '9';
-  return in(tables::number, r);
+  return in(active().number, r);
 }
 
 bool isSpace(rune r) {
   if (r < 0x80) return r == ' ' || (r >= '\t' && r <= '\r');
-  return in(tables::space, r);
+  return in(active().space, r);
 }
 
 bool isUpper(rune r) {
   if (r < 0x80) return asciiUpper(r);
-  return in(tables::upper, r);
+  return in(active().upper, r);
 }
 
 bool isLower(rune r) {
   if (r < 0x80) return asciiLower(r);
-  return in(tables::lower, r);
+  return in(active().lower, r);
 }
 
 bool isTitle(rune r) {
   if (r < 0x80) return false;
-  return in(tables::title, r);
+  return in(active().title, r);
 }
 
 bool isPrint(rune r) {
   if (r < 0x80) return r >= 0x20 && r < 0x7F;
-  return in(tables::print, r);
+  return in(active().print, r);
 }
 
 bool isGraphic(rune r) {
   if (r < 0x80) return r >= 0x20 && r < 0x7F;
-  return in(tables::graphic, r);
+  return in(active().graphic, r);
 }
 
 bool isControl(rune r) { return (r >= 0 && r < 0x20) || (r >= 0x7F && r < 0xA0); }
 
-bool isPunct(rune r) { return in(tables::punct, r); }
-bool isMark(rune r) { return in(tables::mark, r); }
-bool isSymbol(rune r) { return in(tables::symbol, r); }
+bool isPunct(rune r) { return in(active().punct, r); }
+bool isMark(rune r) { return in(active().mark, r); }
+bool isSymbol(rune r) { return in(active().symbol, r); }
 
 rune toUpper(rune r) {
   if (r < 0x80) return asciiLower(r) ? r - 'a' + 'A' : r;
-  return map(tables::toUpper, r);
+  return map(active().toUpper, r);
 }
 
 rune toLower(rune r) {
   if (r < 0x80) return asciiUpper(r) ? r - 'A' + 'a' : r;
-  return map(tables::toLower, r);
+  return map(active().toLower, r);
 }
 
 rune toTitle(rune r) {
   if (r < 0x80) return asciiLower(r) ? r - 'a' + 'A' : r;
-  return map(tables::toTitle, r);
+  return map(active().toTitle, r);
 }
 
 rune simpleFold(rune r) {
   if (r < 0 || r > utf8::MaxRune) return r;
-  return map(tables::simpleFold, r);
+  return map(active().simpleFold, r);
 }
 
 }  // namespace base::unicode

@@ -1,5 +1,6 @@
-// Unicode character classes and case mappings, answering exactly as Go
-// 1.19's unicode package does (Unicode 13.0.0); isPrint is strconv.IsPrint.
+// Unicode character classes and case mappings, answering exactly as the
+// unicode package of the Go root in use does (Unicode 13.0.0 up to Go 1.20,
+// 15.0.0 from Go 1.21); isPrint is strconv.IsPrint.
 #pragma once
 
 #include "base/utf8.h"

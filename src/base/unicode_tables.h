@@ -27,8 +27,14 @@ struct DeltaTable {
   size_t size;
 };
 
-extern const Table letter, digit, number, space, upper, lower, title, print, graphic,
-    control, punct, mark, symbol;
-extern const DeltaTable toUpper, toLower, toTitle, simpleFold;
+// One Unicode version's classes and mappings, as tools/gen_unicode prints
+// them from a Go toolchain.
+struct Tables {
+  Table letter, digit, number, space, upper, lower, title, print, graphic, control, punct, mark, symbol;
+  DeltaTable toUpper, toLower, toTitle, simpleFold;
+};
+
+extern const Tables unicode13;  // Go 1.20 and before: Unicode 13.0.0
+extern const Tables unicode15;  // Go 1.21 and later: Unicode 15.0.0
 
 }  // namespace base::unicode::tables

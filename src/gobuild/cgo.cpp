@@ -106,6 +106,11 @@ base::Error saveCgo(const Context& ctxt, const std::string& filename, Package& p
     if (line.size() < 5 || line.substr(0, 4) != "#cgo" || (line[4] != ' ' && line[4] != '\t')) continue;
     auto invalid = [&] { return base::Error(filename + ": invalid #cgo line: " + std::string(orig)); };
     line = base::trimSpace(line.substr(4));
+    // From Go 1.22 "#cgo noescape NAME" and "#cgo nocallback NAME" are
+    // the cgo command's; the build context passes over them.
+    if (std::vector<std::string_view> w = base::fields(line);
+        ctxt.release() >= 22 && w.size() == 2 && (w[0] == "noescape" || w[0] == "nocallback"))
+      continue;
     size_t colon = line.find(':');
     if (colon == std::string_view::npos) return invalid();
     std::string_view argstr = line.substr(colon + 1);

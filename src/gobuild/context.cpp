@@ -5,21 +5,15 @@
 
 #include "base/filepath.h"
 #include "base/fs.h"
+#include "base/goroot.h"
 #include "base/strings.h"
 #include "gobuild/constraint.h"
 #include "gobuild/fsys.h"
 #include "gobuild/syslist.h"
 
-#ifndef KORVANA_DEFAULT_GOROOT
-#define KORVANA_DEFAULT_GOROOT "/usr/lib/go"
-#endif
-
 namespace gobuild {
 
 namespace {
-
-// The release this tool was made beside; used when VERSION is missing.
-constexpr int knownMinor = 19;
 
 std::string envOr(const std::function<const char*(const char*)>& getenv, const char* name, std::string_view def) {
   const char* v = getenv(name);
@@ -27,30 +21,35 @@ std::string envOr(const std::function<const char*(const char*)>& getenv, const c
   return std::string(def);
 }
 
-// The goexperiment tags: the toolchain's baseline for the architecture,
-// adjusted by GOEXPERIMENT ("name" on, "noname" off, "none" all off). The
-// register ABI is always on where it is the only ABI and never on where
-// there is none.
-std::vector<std::string> toolTags(std::string_view goarch, const char* goexperiment) {
+// Applies GOEXPERIMENT to the experiments on: "name" turns one on,
+// "noname" off, "none" all of those before it.
+void applyExperiments(std::vector<std::string>& on, const char* goexperiment) {
+  if (goexperiment == nullptr) return;
+  for (std::string_view f : base::split(goexperiment, ",")) {
+    f = base::trimSpace(f);
+    if (f.empty()) continue;
+    if (f == "none") {
+      on.clear();
+      continue;
+    }
+    bool enable = !base::hasPrefix(f, "no");
+    std::string name(enable ? f : f.substr(2));
+    auto it = std::find(on.begin(), on.end(), name);
+    if (enable && it == on.end()) on.push_back(name);
+    if (!enable && it != on.end()) on.erase(it);
+  }
+}
+
+// The goexperiment tags of Go 1.19 (and, unverified, the releases up to
+// 1.25): the toolchain's baseline for the architecture, adjusted by
+// GOEXPERIMENT. The register ABI
+// is always on where it is the only ABI and never on where there is none.
+std::vector<std::string> toolTags19(std::string_view goarch, const char* goexperiment) {
   bool regabiAlways = goarch == "amd64" || goarch == "arm64" || goarch == "ppc64" || goarch == "ppc64le";
   bool regabiSupported = regabiAlways || goarch == "riscv64";
   std::vector<std::string> on;
   if (regabiSupported) on = {"regabiwrappers", "regabiargs"};
-  if (goexperiment != nullptr) {
-    for (std::string_view f : base::split(goexperiment, ",")) {
-      f = base::trimSpace(f);
-      if (f.empty()) continue;
-      if (f == "none") {
-        on.clear();
-        continue;
-      }
-      bool enable = !base::hasPrefix(f, "no");
-      std::string name(enable ? f : f.substr(2));
-      auto it = std::find(on.begin(), on.end(), name);
-      if (enable && it == on.end()) on.push_back(name);
-      if (!enable && it != on.end()) on.erase(it);
-    }
-  }
+  applyExperiments(on, goexperiment);
   std::vector<std::string> tags;
   for (const std::string& name : on) {
     bool regabi = name == "regabiwrappers" || name == "regabiargs";
@@ -64,26 +63,104 @@ std::vector<std::string> toolTags(std::string_view goarch, const char* goexperim
   return tags;
 }
 
+// Go 1.26's experiments in the order the toolchain lists their tags;
+// others follow in the order given.
+constexpr std::string_view experimentOrder26[] = {
+    "fieldtrack", "preemptibleloops", "staticlockranking", "boringcrypto", "regabiwrappers",
+    "regabiargs", "heapminimum512kib", "arenas", "cgocheck2", "loopvar", "newinliner", "dwarf5",
+    "jsonv2", "greenteagc", "randomizedheapbase64", "runtimefreegc", "sizespecializedmalloc",
+    "goroutineleakprofile", "simd", "runtimesecret"};
+
+// The settings that a root's src/internal/buildcfg/zbootstrap.go records as
+// its defaults ("const DefaultGOAMD64 = `v1`"); "" where it has none.
+std::string bootstrapDefault(const std::string& goroot, std::string_view name) {
+  auto file = base::readFile(base::filepath::join(goroot, "src", "internal", "buildcfg", "zbootstrap.go"));
+  if (!file.ok()) return "";
+  const std::string& text = *file;
+  std::string head = "const Default" + std::string(name) + " = `";
+  size_t at = text.find(head);
+  if (at == std::string::npos) return "";
+  at += head.size();
+  size_t end = text.find('`', at);
+  return end == std::string::npos ? "" : text.substr(at, end - at);
+}
+
+// Go 1.26's architecture feature tags ("amd64.v1", "arm64.v8.0", ...) for
+// the level the environment or the root's defaults give; a level implies
+// the tags of the levels below it.
+std::vector<std::string> featureTags26(std::string_view goarch, const std::string& goroot,
+                                       const std::function<const char*(const char*)>& getenv) {
+  auto level = [&](const char* var, const char* fallback) {
+    const char* v = getenv(var);
+    std::string s = v != nullptr && *v != '\0' ? v : bootstrapDefault(goroot, std::string(var).substr(2));
+    if (s.empty()) s = fallback;
+    // Options after a comma ("7,softfloat", "v8.3,lse") add no tags.
+    return s.substr(0, s.find(','));
+  };
+  std::string arch(goarch);
+  auto series = [&](const std::vector<std::string>& levels, const std::string& at) {
+    std::vector<std::string> tags;
+    auto it = std::find(levels.begin(), levels.end(), at);
+    if (it == levels.end()) it = levels.begin();
+    for (auto l = levels.begin(); l <= it; ++l) tags.push_back(arch + "." + *l);
+    return tags;
+  };
+  if (goarch == "386") return {"386." + level("GO386", "sse2")};
+  if (goarch == "amd64") return series({"v1", "v2", "v3", "v4"}, level("GOAMD64", "v1"));
+  if (goarch == "arm") return series({"5", "6", "7"}, level("GOARM", "7"));
+  if (goarch == "arm64") {
+    // v9.N includes v8.(N+5).
+    std::string at = level("GOARM64", "v8.0");
+    std::vector<std::string> v8, v9;
+    for (int i = 0; i <= 9; i++) v8.push_back("v8." + std::to_string(i));
+    for (int i = 0; i <= 5; i++) v9.push_back("v9." + std::to_string(i));
+    auto in9 = std::find(v9.begin(), v9.end(), at);
+    if (in9 == v9.end()) return series(v8, at);
+    std::vector<std::string> tags = series(v9, at);
+    std::vector<std::string> below = series(v8, v8[static_cast<size_t>(in9 - v9.begin()) + 5]);
+    tags.insert(tags.end(), below.begin(), below.end());
+    return tags;
+  }
+  if (goarch == "mips" || goarch == "mipsle") return {arch + "." + level("GOMIPS", "hardfloat")};
+  if (goarch == "mips64" || goarch == "mips64le") return {arch + "." + level("GOMIPS64", "hardfloat")};
+  if (goarch == "ppc64" || goarch == "ppc64le") return series({"power8", "power9", "power10"}, level("GOPPC64", "power8"));
+  if (goarch == "riscv64") return series({"rva20u64", "rva22u64", "rva23u64"}, level("GORISCV64", "rva20u64"));
+  if (goarch == "wasm") return {"wasm.satconv", "wasm.signext"};
+  return {};
+}
+
+// The tool tags of Go 1.26: the baseline experiments (the register ABI
+// wherever it exists, which GOEXPERIMENT cannot turn off; DWARF 5 except
+// on Apple systems and AIX; the Green Tea collector; the randomized heap
+// base) adjusted by GOEXPERIMENT, then the architecture's feature tags.
+std::vector<std::string> toolTags26(std::string_view goos, std::string_view goarch, const std::string& goroot,
+                                    const std::function<const char*(const char*)>& getenv) {
+  bool regabi = goarch == "amd64" || goarch == "arm64" || goarch == "loong64" || goarch == "ppc64" ||
+                goarch == "ppc64le" || goarch == "riscv64" || goarch == "s390x";
+  std::vector<std::string> on = {"greenteagc", "randomizedheapbase64"};
+  if (goos != "darwin" && goos != "ios" && goos != "aix") on.push_back("dwarf5");
+  applyExperiments(on, getenv("GOEXPERIMENT"));
+  std::erase_if(on, [](const std::string& n) { return n == "regabiwrappers" || n == "regabiargs"; });
+  if (regabi) {
+    on.push_back("regabiwrappers");
+    on.push_back("regabiargs");
+  }
+  auto rank = [](const std::string& n) {
+    const auto* end = std::end(experimentOrder26);
+    return static_cast<size_t>(std::find(std::begin(experimentOrder26), end, n) - std::begin(experimentOrder26));
+  };
+  std::stable_sort(on.begin(), on.end(), [&](const std::string& a, const std::string& b) { return rank(a) < rank(b); });
+  std::vector<std::string> tags;
+  for (const std::string& n : on) tags.push_back("goexperiment." + n);
+  std::vector<std::string> features = featureTags26(goarch, goroot, getenv);
+  tags.insert(tags.end(), features.begin(), features.end());
+  return tags;
+}
+
 }  // namespace
 
 std::vector<std::string> releaseTags(const std::string& goroot) {
-  int minor = knownMinor;
-  bool whole;
-  auto text = readFileHead(base::filepath::join(goroot, "VERSION"), 4096, &whole);
-  if (text.ok()) {
-    std::string_view v = *text;
-    size_t at = v.find("go1.");
-    if (at != std::string_view::npos) {
-      size_t i = at + 4;
-      int n = 0;
-      bool digits = false;
-      while (i < v.size() && v[i] >= '0' && v[i] <= '9' && n < 1000) {
-        n = n * 10 + (v[i++] - '0');
-        digits = true;
-      }
-      if (digits) minor = n;
-    }
-  }
+  int minor = base::goroot::minorOf(goroot);
   std::vector<std::string> tags;
   for (int i = 1; i <= minor; i++) tags.push_back("go1." + std::to_string(i));
   return tags;
@@ -93,7 +170,7 @@ Context contextFromEnv(const std::function<const char*(const char*)>& getenv) {
   Context c;
   c.GOARCH = envOr(getenv, "GOARCH", hostArch());
   c.GOOS = envOr(getenv, "GOOS", hostOS());
-  std::string goroot = envOr(getenv, "GOROOT", KORVANA_DEFAULT_GOROOT);
+  std::string goroot = envOr(getenv, "GOROOT", base::goroot::compiledDefault());
   c.GOROOT = goroot.empty() ? "" : base::filepath::clean(goroot);
   const char* gopath = getenv("GOPATH");
   if (gopath != nullptr && *gopath != '\0') {
@@ -114,12 +191,26 @@ Context contextFromEnv(const std::function<const char*(const char*)>& getenv) {
     // Cross builds have no C compiler for the target by default.
     c.CgoEnabled = c.GOOS == hostOS() && c.GOARCH == hostArch() && cgoEnabledByDefault(c.GOOS, c.GOARCH);
   }
-  c.ToolTags = toolTags(c.GOARCH, getenv("GOEXPERIMENT"));
+  c.ReleaseTags = releaseTags(c.GOROOT);
+  if (c.release() >= 26)
+    c.ToolTags = toolTags26(c.GOOS, c.GOARCH, c.GOROOT, getenv);
+  else
+    c.ToolTags = toolTags19(c.GOARCH, getenv("GOEXPERIMENT"));
   for (auto [name, field] : {std::pair{"GO111MODULE", &c.GO111MODULE}, std::pair{"GOFLAGS", &c.GOFLAGS},
                              std::pair{"GOMODCACHE", &c.GOMODCACHE}, std::pair{"GOWORK", &c.GOWORK}})
     if (const char* v = getenv(name); v != nullptr) *field = v;
-  c.ReleaseTags = releaseTags(c.GOROOT);
   return c;
+}
+
+int Context::release() const {
+  if (ReleaseTags.empty()) return base::goroot::newestMinor;
+  std::string_view last = ReleaseTags.back();
+  int n = 0;
+  for (char ch : base::trimPrefix(last, "go1.")) {
+    if (ch < '0' || ch > '9') break;
+    n = n * 10 + (ch - '0');
+  }
+  return n;
 }
 
 const Context& Default() {

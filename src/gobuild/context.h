@@ -52,6 +52,10 @@ struct Context {
   // The module cache directory; "" when there is none.
   std::string modCache() const;
 
+  // N of the newest release tag "go1.N": the toolchain whose rules apply
+  // where they changed between releases (the newest known without tags).
+  int release() const;
+
   bool matchTag(std::string_view name, TagSet* allTags) const;
   // Whether the name's _GOOS, _GOARCH or _GOOS_GOARCH suffix fits.
   bool goodOSArchFile(std::string_view name, TagSet* allTags) const;
@@ -71,6 +75,12 @@ struct Context {
   // far as it goes even when an error is returned.
   base::Error Import(Package& p, std::string_view path, std::string_view srcDir, unsigned mode = 0) const;
   base::Error ImportDir(Package& p, std::string_view dir, unsigned mode = 0) const;
+  // GOPATH mode's minimal module compatibility, as the go command applies
+  // it: for an importer in srcDir with a go.mod in its directory or above
+  // it, the import path x/y/vN/z (N >= 2) that names no directory means
+  // x/y/z where x/y's go.mod declares the module x/y/vN. That path, or ""
+  // where the rule does not apply. Import finds such packages under it.
+  std::string moduleCompatPath(std::string_view path, std::string_view srcDir) const;
 
   // The relative path of dir below root, if it is below it (links resolved
   // as the toolchain does).
@@ -85,7 +95,7 @@ const Context& Default();
 Context contextFromEnv(const std::function<const char*(const char*)>& getenv);
 
 // "go1.1" up to the toolchain's release read from the Go root's VERSION
-// file; the whole series of this Go root when VERSION cannot be read.
+// file; up to the newest release this tool knows when it cannot be read.
 std::vector<std::string> releaseTags(const std::string& goroot);
 
 bool isLocalImport(std::string_view path);

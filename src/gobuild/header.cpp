@@ -2,8 +2,10 @@
 
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #include "base/comment_text.h"
+#include "base/goroot.h"
 #include "base/quote.h"
 #include "base/strings.h"
 #include "base/unicode.h"
@@ -43,7 +45,13 @@ class Scanner {
     if (base::hasPrefix(src_, "\xEF\xBB\xBF")) pos_ = 3;
   }
 
-  Token next() { return scan(); }
+  // The next token. The character after it is read as well, as the
+  // toolchain's scanner always holds it, so its encoding errors come now.
+  Token next() {
+    Token t = scan();
+    cur();
+    return t;
+  }
 
   // Moves the errors found so far to out.
   void takeErrors(std::vector<Error>& out) {
@@ -84,6 +92,9 @@ class Scanner {
         error(pos_, "illegal UTF-8 encoding");
       } else if (d.r == 0xFEFF && pos_ > 0) {
         error(pos_, "illegal byte order mark");
+      } else if (d.r == 0) {
+        // Only a parse after a syntax error sees one (from Go 1.20).
+        error(pos_, "illegal character NUL");
       }
     }
     return d.r;
@@ -290,10 +301,15 @@ class Scanner {
     if ((digsep & 1) == 0) error(pos_, litname(prefix) + " has no digits");
     char e = lower(at(pos_));
     if (pos_ < src_.size() && (e == 'e' || e == 'p')) {
+      std::string quoted = "'" + std::string(1, at(pos_)) + "'";
+      if (e == 'e' && prefix != 0 && prefix != '0') error(pos_, quoted + " exponent requires decimal mantissa");
+      if (e == 'p' && prefix != 'x') error(pos_, quoted + " exponent requires hexadecimal mantissa");
       isInt = false;
       pos_++;
       if (at(pos_) == '+' || at(pos_) == '-') pos_++;
       if ((digits(10, nullptr) & 1) == 0) error(pos_, "exponent has no digits");
+    } else if (prefix == 'x' && !isInt) {
+      error(pos_, "hexadecimal mantissa requires a 'p' exponent");
     }
     if (at(pos_) == 'i' && pos_ < src_.size()) {
       isInt = false;
@@ -542,7 +558,8 @@ struct ReaderResult {
 
 class ImportReader {
  public:
-  ImportReader(std::string_view src, bool truncated) : src_(src), truncated_(truncated) {}
+  ImportReader(std::string_view src, bool truncated, int release)
+      : src_(src), truncated_(truncated), release_(release) {}
 
   // The leading blanks and comments only, as for files other than Go.
   ReaderResult comments() {
@@ -574,9 +591,10 @@ class ImportReader {
       return r;
     }
     if (syntax_) {
-      // The rest of the file is read too, and may hold a NUL.
+      // The rest of the file is read too; up to Go 1.19 a NUL in it made
+      // the file unreadable, later the parser reports what it finds.
       if (truncated_) r.needMore = true;
-      r.nul = src_.find('\0', pos_) != std::string_view::npos;
+      r.nul = release_ <= 19 && src_.find('\0', pos_) != std::string_view::npos;
       r.end = src_.size();
       return r;
     }
@@ -704,6 +722,7 @@ class ImportReader {
 
   std::string_view src_;
   bool truncated_;
+  int release_;
   size_t pos_ = 0;
   char peek_ = 0;
   bool eof_ = false;
@@ -717,7 +736,8 @@ class ImportReader {
 // per line, sorted, and the first is reported with a count of the rest.
 class HeaderParser {
  public:
-  HeaderParser(std::string_view src, std::string_view filename) : sc_(src), filename_(filename) {}
+  HeaderParser(std::string_view src, std::string_view filename, int release)
+      : sc_(src), filename_(filename), release_(release) {}
 
   GoFileHeader parse() {
     GoFileHeader h;
@@ -765,6 +785,13 @@ class HeaderParser {
   };
 
   void finish(GoFileHeader& h) {
+    if (errors_.empty() && badPath_) {
+      const SyntaxError& e = *badPath_;
+      h.parseErr = base::Error(std::string(filename_) + ":" + std::to_string(e.line) + ":" + std::to_string(e.col) +
+                               ": " + e.msg);
+      h.imports.clear();
+      return;
+    }
     if (errors_.empty()) return;
     std::stable_sort(errors_.begin(), errors_.end(), [](const SyntaxError& a, const SyntaxError& b) {
       return a.line != b.line ? a.line < b.line : a.col < b.col;
@@ -869,6 +896,7 @@ class HeaderParser {
 
   void expectSemi() {
     if (tok_.kind == Tok::RParen) return;
+    if (release_ > 19 && tok_.kind == Tok::Other && tok_.lit == "}") return;
     if (tok_.kind == Tok::Semi) {
       next();
       return;
@@ -885,6 +913,29 @@ class HeaderParser {
     stopped_ = true;
   }
 
+  // Skips to a token that may end an expression, as the toolchain's
+  // parser syncs: it stays at such a token the first time it gets there
+  // and up to ten times more, then moves on.
+  void advanceToExprEnd() {
+    auto endsExpr = [](const Token& t) {
+      return t.kind == Tok::Semi || t.kind == Tok::RParen ||
+             (t.kind == Tok::Other && (t.lit == "," || t.lit == ":" || t.lit == "]" || t.lit == "}"));
+    };
+    for (; tok_.kind != Tok::Eof && !bailed_; next()) {
+      if (!endsExpr(tok_)) continue;
+      std::pair<int, int> pos{tok_.line, tok_.col};
+      if (pos == syncPos_ && syncCount_ < 10) {
+        syncCount_++;
+        return;
+      }
+      if (pos > syncPos_) {
+        syncPos_ = pos;
+        syncCount_ = 0;
+        return;
+      }
+    }
+  }
+
   void parseImportDecl(GoFileHeader& h) {
     std::optional<CommentGroup> declDoc = lead_;
     next();
@@ -893,7 +944,10 @@ class HeaderParser {
       size_t first = h.imports.size();
       while (tok_.kind != Tok::RParen && tok_.kind != Tok::Eof && !bailed_) {
         std::optional<CommentGroup> doc = lead_;
+        const char* at = tok_.lit.data();
         parseImportSpec(h, doc);
+        // A spec that consumed nothing would be parsed again forever.
+        if (tok_.lit.data() == at && tok_.kind != Tok::RParen) next();
       }
       if (h.imports.size() == first + 1 && !h.imports[first].hasDoc && declDoc) {
         h.imports[first].doc = *declDoc;
@@ -907,12 +961,21 @@ class HeaderParser {
   }
 
   void parseImportSpec(GoFileHeader& h, const std::optional<CommentGroup>& doc) {
+    int specLine = tok_.line, specCol = tok_.col;
     if (tok_.kind == Tok::Ident || tok_.kind == Tok::Period) next();
     if (tok_.kind == Tok::String) {
       FileImport imp;
       auto path = base::unquote(tok_.lit);
       if (path.ok()) imp.path = *path;
-      if (!path.ok() || !isValidImport(imp.path)) error(tok_.line, tok_.col, "invalid import path: " + std::string(tok_.lit));
+      if (!path.ok() || !isValidImport(imp.path)) {
+        if (release_ <= 19) {
+          error(tok_.line, tok_.col, "invalid import path: " + std::string(tok_.lit));
+        } else if (!badPath_) {
+          // Later releases check the paths once the parse succeeded,
+          // naming the first bad one unquoted at the start of its spec.
+          badPath_ = SyntaxError{specLine, specCol, "invalid import path: " + imp.path};
+        }
+      }
       imp.line = tok_.line;
       imp.column = tok_.col;
       if (doc) {
@@ -921,25 +984,37 @@ class HeaderParser {
       }
       h.imports.push_back(std::move(imp));
       next();
-    } else {
+    } else if (release_ <= 19) {
       expect(Tok::String, "'STRING'");
+    } else if (tok_.kind == Tok::Ident || (tok_.kind == Tok::Other && tok_.literal)) {
+      // After Go 1.19: a name or another literal is taken for the path.
+      error(tok_.line, tok_.col, "import path must be a string");
+      next();
+    } else {
+      // Anything else: skipped up to what may end an expression.
+      error(tok_.line, tok_.col, "missing import path");
+      advanceToExprEnd();
     }
     expectSemi();
   }
 
   Scanner sc_;
   std::string_view filename_;
+  int release_;
   Token tok_;
   std::optional<CommentGroup> lead_;
   std::vector<SyntaxError> errors_;
+  std::optional<SyntaxError> badPath_;
+  std::pair<int, int> syncPos_{0, 0};
+  int syncCount_ = 0;
   bool stopped_ = false;
   bool bailed_ = false;
 };
 
 }  // namespace
 
-GoFileHeader readGoHeader(std::string_view src, std::string_view filename, bool truncated) {
-  ReaderResult r = ImportReader(src, truncated).run();
+GoFileHeader readGoHeader(std::string_view src, std::string_view filename, bool truncated, int release) {
+  ReaderResult r = ImportReader(src, truncated, release).run();
   GoFileHeader h;
   if (r.needMore) {
     h.complete = false;
@@ -949,12 +1024,12 @@ GoFileHeader readGoHeader(std::string_view src, std::string_view filename, bool 
     h.readErr = base::Error("unexpected NUL in input");
     return h;
   }
-  HeaderParser p(src.substr(0, r.end), filename);
+  HeaderParser p(src.substr(0, r.end), filename, release);
   return p.parse();
 }
 
 base::Result<size_t> readLeadingComments(std::string_view src, bool truncated, bool* needMore) {
-  ReaderResult r = ImportReader(src, truncated).comments();
+  ReaderResult r = ImportReader(src, truncated, base::goroot::newestMinor).comments();
   *needMore = r.needMore;
   if (r.needMore) return size_t(0);
   if (r.nul) return base::Error("unexpected NUL in input");

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "base/goroot.h"
 
 namespace gobuild {
 
@@ -41,8 +42,13 @@ struct GoFileHeader {
 };
 
 // Parses the header of src. filename prefixes error positions. When
-// truncated is true, src is only a prefix of the file.
-GoFileHeader readGoHeader(std::string_view src, std::string_view filename, bool truncated);
+// truncated is true, src is only a prefix of the file. release (N of
+// go1.N) selects the toolchain's rules where they changed after Go 1.19:
+// the import path errors ("missing import path", "import path must be a
+// string", invalid paths checked after the parse) and NUL bytes after a
+// syntax error.
+GoFileHeader readGoHeader(std::string_view src, std::string_view filename, bool truncated,
+                          int release = base::goroot::newestMinor);
 
 // The length of the leading blanks and comments of a file other than Go,
 // where its build lines are. A lone "/" or an open comment is a syntax

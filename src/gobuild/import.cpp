@@ -9,6 +9,7 @@
 #include "gobuild/fsys.h"
 #include "gobuild/header.h"
 #include "gobuild/module_escape.h"
+#include "gobuild/module_file.h"
 #include "gobuild/module_resolve.h"
 #include "gobuild/synopsis.h"
 
@@ -98,11 +99,11 @@ base::Result<bool> matchFile(const Context& ctxt, const std::string& dir, const 
   size_t headerLen = 0;
   if (ext == ".go") {
     info->isGo = true;
-    info->go = readGoHeader(*data, info->path, !whole);
+    info->go = readGoHeader(*data, info->path, !whole, ctxt.release());
     if (!info->go.complete) {
       data = readFileHead(info->path, 0, &whole);
       if (!data.ok()) return data.error();
-      info->go = readGoHeader(*data, info->path, false);
+      info->go = readGoHeader(*data, info->path, false, ctxt.release());
     }
     if (info->go.readErr) return base::Error("read " + info->path + ": " + info->go.readErr.message());
     // The build lines come before the package clause, which is in data.
@@ -115,7 +116,15 @@ base::Result<bool> matchFile(const Context& ctxt, const std::string& dir, const 
       if (!data.ok()) return data.error();
       len = readLeadingComments(*data, false, &needMore);
     }
-    if (!len.ok()) return base::Error("read " + info->path + ": " + len.error().message());
+    if (!len.ok()) {
+      // After Go 1.19 a header that cannot be read is no error: the file
+      // counts, whatever build lines it has.
+      if (ctxt.release() > 19) {
+        info->content = std::move(*data);
+        return true;
+      }
+      return base::Error("read " + info->path + ": " + len.error().message());
+    }
     headerLen = *len;
   }
   info->content = std::move(*data);
@@ -173,7 +182,56 @@ base::Error importFromModules(const Context& ctxt, Package& p, std::string_view 
   return {};
 }
 
+// A major-version path element: "v" and a number of 2 or more without
+// leading zeros.
+bool isMajorElement(std::string_view e) {
+  if (e.size() < 2 || e[0] != 'v' || e[1] == '0') return false;
+  for (char ch : e.substr(1))
+    if (ch < '0' || ch > '9') return false;
+  return e.size() > 2 || e[1] >= '2';
+}
+
 }  // namespace
+
+std::string Context::moduleCompatPath(std::string_view path, std::string_view srcDir) const {
+  if (srcDir.empty() || isLocalImport(path)) return "";
+  std::vector<std::string> roots;
+  if (!GOROOT.empty() && Compiler != "gccgo") roots.push_back(base::filepath::join(GOROOT, "src"));
+  for (const std::string& p : gopath()) roots.push_back(base::filepath::join(p, "src"));
+  // Only code with a go.mod in its directory or above it, inside its
+  // source root, reads its imports so.
+  bool newCode = false;
+  for (const std::string& root : roots) {
+    std::string rel;
+    if (!hasSubdir(root, std::string(srcDir), &rel)) continue;
+    for (std::string dir = rel;; dir = std::string(base::filepath::dir(dir))) {
+      auto st = base::stat(base::filepath::join(root, dir, "go.mod"));
+      if (st.ok() && !st->isDir()) newCode = true;
+      if (newCode || dir == "." || dir.empty()) break;
+    }
+    break;
+  }
+  if (!newCode) return "";
+  std::vector<std::string_view> elems = base::split(path, "/");
+  for (size_t i = 1; i < elems.size(); i++) {
+    if (!isMajorElement(elems[i])) continue;
+    std::string prefix, rest;
+    for (size_t k = 0; k < elems.size(); k++) {
+      if (k == i) continue;
+      std::string& to = k < i ? prefix : rest;
+      if (!to.empty()) to += '/';
+      to += elems[k];
+    }
+    std::string candidate = rest.empty() ? prefix : prefix + "/" + rest;
+    std::string declared = prefix + "/" + std::string(elems[i]);
+    for (const std::string& root : roots) {
+      auto mod = base::readFile(base::filepath::join(root, prefix, "go.mod"));
+      if (!mod.ok() || modulePathOf(*mod) != declared) continue;
+      if (base::isDir(base::filepath::join(root, candidate))) return candidate;
+    }
+  }
+  return "";
+}
 
 base::Result<bool> Context::MatchFile(const std::string& dir, const std::string& name) const {
   FileInfo info;
@@ -307,6 +365,24 @@ base::Error Context::Import(Package& p, std::string_view path, std::string_view 
       }
     }
     if (!found && !GOROOT.empty() && triedGoroot.empty()) tryGoroot();
+    if (!found) {
+      // Minimal module compatibility: x/y/vN/z read as x/y/z where x/y's
+      // go.mod declares the module x/y/vN.
+      if (std::string compat = moduleCompatPath(path, srcDir); !compat.empty()) {
+        std::vector<std::string> roots = all;
+        if (!GOROOT.empty() && Compiler != "gccgo") roots.insert(roots.begin(), GOROOT);
+        for (const std::string& root : roots) {
+          std::string dir = base::filepath::join(root, "src", compat);
+          if (!base::isDir(dir)) continue;
+          p.Dir = dir;
+          p.Goroot = root == GOROOT;
+          p.Root = root;
+          p.ImportPath = compat;
+          found = true;
+          break;
+        }
+      }
+    }
     if (!found) {
       std::string msg = "cannot find package \"" + std::string(path) + "\" in any of:";
       const char* format = " (vendor tree)";

@@ -6,8 +6,9 @@
 
 namespace gobuild {
 
-// The first sentence of a package comment's text with blanks collapsed, or
-// "" when it is a copyright, rights or author line.
+// The first sentence of a package comment's text with blanks collapsed and
+// doc links to other packages ("[fmt.Printf]", "[net/http]") printed as
+// their text, or "" when it is a copyright, rights or author line.
 std::string Synopsis(std::string_view text);
 
 }  // namespace gobuild

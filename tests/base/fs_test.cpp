@@ -185,12 +185,7 @@ TEST(Fs, AgreesWithGo) {
 // A walk over the Go root's source tree sees what Go's WalkDir sees.
 TEST(Fs, WalkOfGoRootAgreesWithGo) {
   if (!go_oracle::available()) GTEST_SKIP() << "no Go toolchain";
-  FILE* p = popen("go env GOROOT", "r");
-  ASSERT_NE(p, nullptr);
-  char buf[4096] = {};
-  if (!fgets(buf, sizeof buf, p)) buf[0] = 0;
-  pclose(p);
-  auto root = filepath::evalSymlinks(filepath::join(trimSpace(buf), "src"));
+  auto root = filepath::evalSymlinks(filepath::join(goroot::inUse(), "src"));
   if (!root.ok()) GTEST_SKIP() << "no Go source tree";
   auto q = createTemp("", "walk*.q");
   ASSERT_TRUE(q.ok());

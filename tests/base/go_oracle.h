@@ -8,21 +8,29 @@
 #include <optional>
 #include <string>
 
+#include "base/goroot.h"
+
 namespace go_oracle {
 
+// The go command of the Go root in use, which is the reference whatever
+// go the PATH finds.
+inline std::string goTool() { return base::goroot::inUse() + "/bin/go"; }
+
 inline bool available() {
-  static const bool ok = std::system("go version >/dev/null 2>&1") == 0;
+  static const bool ok = std::system((goTool() + " version >/dev/null 2>&1").c_str()) == 0;
   return ok;
 }
 
-// The standard output of `go run tests/oracle/<program> args...` with the
+// The standard output of `$GOROOT/bin/go run tests/oracle/<program> args...` with the
 // file input (if any) as standard input; nullopt when there is no Go
 // toolchain.  A program that fails is a test failure, not a skip.
+// env, if given, is a command line prefix such as "env GOOS=linux" (shell
+// quoted) under which the program is built and run.
 inline std::optional<std::string> run(const std::string& program, const std::string& args = "",
-                                      const std::string& input = "") {
+                                      const std::string& input = "", const std::string& env = "") {
   if (!available()) return std::nullopt;
-  std::string cmd = "cd " KORVANA_SOURCE_DIR " && GO111MODULE=off GOFLAGS= go run tests/oracle/" + program +
-                    " " + args;
+  std::string cmd = "cd " KORVANA_SOURCE_DIR " && GO111MODULE=off GOFLAGS= GOROOT=" + base::goroot::inUse() + " " +
+                    env + " " + goTool() + " run tests/oracle/" + program + " " + args;
   if (!input.empty()) cmd += " < '" + input + "'";
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) {

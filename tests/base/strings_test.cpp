@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/goroot.h"
 #include "base/quote.h"
 
 namespace base {
@@ -18,9 +19,12 @@ struct Row {
   std::string op;
   std::vector<std::string> args;
   std::string want;
+  // Rows whose answer changed after Go 1.19 hold for these releases only.
+  int fromMinor = 0, toMinor = 1000;
 };
 
-// Rows printed by tests/oracle/strings_cases.go (Go 1.19's strings).
+// Rows printed by tests/oracle/strings_cases.go (Go 1.19's strings), and
+// the later releases' answers where they changed (Go 1.26's).
 const Row kRows[] = {
       {"trimSpace", {""s}, ""s},
       {"fields", {""s}, "[]"s},
@@ -87,9 +91,12 @@ const Row kRows[] = {
       {"count", {"abc"s, ""s}, "4"s},
       {"indexAny", {"abc"s, ""s}, "-1"s},
       {"lastIndexAny", {"abc"s, ""s}, "-1"s},
-      {"split", {"a\344\270\226\377b"s, ""s}, "[\"a\" \"\344\270\226\" \"\357\277\275\" \"b\"]"s},
-      {"splitAfter", {"a\344\270\226\377b"s, ""s}, "[\"a\" \"\344\270\226\" \"\357\277\275\" \"b\"]"s},
-      {"splitN", {"a\344\270\226\377b"s, ""s, "-1"s}, "[\"a\" \"\344\270\226\" \"\357\277\275\" \"b\"]"s},
+      {"split", {"a\344\270\226\377b"s, ""s}, "[\"a\" \"\344\270\226\" \"\357\277\275\" \"b\"]"s, 0, 19},
+      {"split", {"a\344\270\226\377b"s, ""s}, "[\"a\" \"\344\270\226\" \"\\xff\" \"b\"]"s, 20},
+      {"splitAfter", {"a\344\270\226\377b"s, ""s}, "[\"a\" \"\344\270\226\" \"\357\277\275\" \"b\"]"s, 0, 19},
+      {"splitAfter", {"a\344\270\226\377b"s, ""s}, "[\"a\" \"\344\270\226\" \"\\xff\" \"b\"]"s, 20},
+      {"splitN", {"a\344\270\226\377b"s, ""s, "-1"s}, "[\"a\" \"\344\270\226\" \"\357\277\275\" \"b\"]"s, 0, 19},
+      {"splitN", {"a\344\270\226\377b"s, ""s, "-1"s}, "[\"a\" \"\344\270\226\" \"\\xff\" \"b\"]"s, 20},
       {"splitN", {"a\344\270\226\377b"s, ""s, "0"s}, "[]"s},
       {"splitN", {"a\344\270\226\377b"s, ""s, "1"s}, "[\"a\344\270\226\\xffb\"]"s},
       {"splitN", {"a\344\270\226\377b"s, ""s, "2"s}, "[\"a\" \"\344\270\226\\xffb\"]"s},
@@ -260,7 +267,9 @@ const std::map<std::string, std::function<std::string(Args)>> kOps = {
 };
 
 TEST(Strings, AgreeWithGo) {
+  int minor = goroot::minorInUse();
   for (const Row& r : kRows) {
+    if (minor < r.fromMinor || minor > r.toMinor) continue;
     auto op = kOps.find(r.op);
     ASSERT_NE(op, kOps.end()) << r.op;
     std::string args;

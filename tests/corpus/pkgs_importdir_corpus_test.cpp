@@ -74,16 +74,15 @@ struct Config {
   std::map<std::string, std::string> env;
 };
 
-// Builds tests/oracle/build; "" when that fails.
+// Builds tests/oracle/build with the go command of the root in use (not
+// whichever go the PATH finds); "" when that fails.
 std::string buildOracle() {
   std::string oracle = (fs::temp_directory_path() / ("gobuild_oracle_" + std::to_string(getpid()))).string();
-  auto goPath = base::lookPath("go");
-  if (!goPath.ok()) return "";
   base::ProcessSpec build;
-  build.path = *goPath;
+  build.path = goroot() + "/bin/go";
   build.args = {"build", "-o", oracle, "main.go"};
   build.dir = std::string(KORVANA_SOURCE_DIR) + "/tests/oracle/build";
-  build.env = {"GO111MODULE=off", "GOFLAGS="};
+  build.env = {"GO111MODULE=off", "GOFLAGS=", "GOROOT=" + goroot()};
   build.captureStdout = build.captureStderr = true;
   return base::runProcess(build).success ? oracle : "";
 }

@@ -5,8 +5,12 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
+#include <set>
 #include <unistd.h>
 
+#include "../base/go_oracle.h"
+#include "base/goroot.h"
 #include "gobuild/context.h"
 #include "gobuild/syslist.h"
 
@@ -163,33 +167,124 @@ TEST(Context, FromEnvironment) {
   c = gobuild::contextFromEnv(envOf({{"GOOS", "windows"}, {"GOARCH", "386"}, {"GOPATH", "/a:/b"}}));
   EXPECT_FALSE(c.CgoEnabled) << "cross builds have no cgo by default";
   EXPECT_EQ(c.GOPATH, "/a:/b");
-  EXPECT_TRUE(c.ToolTags.empty());
   c = gobuild::contextFromEnv(envOf({{"GOOS", "windows"}, {"GOARCH", "386"}, {"CGO_ENABLED", "1"}}));
   EXPECT_TRUE(c.CgoEnabled);
   c = gobuild::contextFromEnv(envOf({{"CGO_ENABLED", "0"}}));
   EXPECT_FALSE(c.CgoEnabled);
 
-  // As `go list -f '{{context.ToolTags}}'` answers: the register ABI cannot
-  // be turned off on arm64, can on riscv64, and cannot be had on 386.
-  struct Exp {
-    const char* goarch;
-    const char* experiment;
-    std::vector<std::string> want;
+}
+
+// `go list -f '{{context...}}'` of the root in use, in GOPATH mode, under
+// the extra environment settings; "" without a Go toolchain.
+std::string goListContext(const std::vector<std::string>& env) {
+  std::string cmd = "cd / && env GO111MODULE=off GOFLAGS= GOROOT=" + base::goroot::inUse();
+  for (const std::string& e : env) cmd += " '" + e + "'";
+  cmd += " " + go_oracle::goTool() +
+         " list -f '{{context.ReleaseTags}} {{context.ToolTags}} {{context.CgoEnabled}} {{context.Compiler}}' "
+         "runtime 2>/dev/null";
+  FILE* p = popen(cmd.c_str(), "r");
+  if (p == nullptr) return "";
+  std::string out;
+  char buf[4096];
+  for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+  pclose(p);
+  return out;
+}
+
+std::string join(const std::vector<std::string>& v) {
+  std::string s = "[";
+  for (size_t i = 0; i < v.size(); i++) s += (i ? " " : "") + v[i];
+  return s + "]";
+}
+
+// Release tags, tool tags (experiments, feature levels) and the cgo default
+// as the root's own go command reports them for each setting.
+TEST(Context, SettingsAgreeWithGoList) {
+  if (!go_oracle::available()) GTEST_SKIP() << "no Go toolchain";
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"GOARCH=arm64", "GOEXPERIMENT=fieldtrack,noregabiargs"},
+      {"GOEXPERIMENT=none"},
+      {"GOARCH=riscv64"},
+      {"GOARCH=riscv64", "GOEXPERIMENT=none"},
+      {"GOARCH=riscv64", "GOEXPERIMENT=noregabiargs"},
+      {"GOARCH=386", "GOEXPERIMENT=regabiargs,regabiwrappers"},
+      {"GOARCH=386", "GOEXPERIMENT=fieldtrack,boringcrypto"},
+      {"GOOS=windows", "GOARCH=386"},
+      {"GOOS=darwin", "GOARCH=arm64"},
+      {"GOOS=aix", "GOARCH=ppc64"},
+      {"GOOS=js", "GOARCH=wasm"},
+      {"GOARCH=arm", "GOARM=6"},
+      {"GOARCH=mipsle", "GOMIPS=softfloat"},
+      {"GOAMD64=v3"},
+      {"GOARCH=arm64", "GOARM64=v9.2"},
+      {"GOARCH=ppc64le", "GOPPC64=power9"},
+      {"GOARCH=loong64"},
+      {"CGO_ENABLED=0"},
+      {"GOOS=windows", "GOARCH=amd64", "CGO_ENABLED=1"},
   };
-  const Exp exps[] = {
-      {"arm64", "fieldtrack,noregabiargs",
-       {"goexperiment.fieldtrack", "goexperiment.regabiwrappers", "goexperiment.regabiargs"}},
-      {"amd64", "none", {"goexperiment.regabiwrappers", "goexperiment.regabiargs"}},
-      {"riscv64", "", {"goexperiment.regabiwrappers", "goexperiment.regabiargs"}},
-      {"riscv64", "none", {}},
-      {"riscv64", "noregabiargs", {"goexperiment.regabiwrappers"}},
-      {"386", "regabiargs,regabiwrappers", {}},
-      {"386", "unified", {"goexperiment.unified"}},
-  };
-  for (const Exp& e : exps) {
-    c = gobuild::contextFromEnv(envOf({{"GOARCH", e.goarch}, {"GOEXPERIMENT", e.experiment}}));
-    EXPECT_EQ(c.ToolTags, e.want) << e.goarch << " " << e.experiment;
+  for (const std::vector<std::string>& env : cases) {
+    std::string want = goListContext(env);
+    std::map<std::string, std::string> vars = {{"GOROOT", base::goroot::inUse()}};
+    for (const std::string& e : env) vars[e.substr(0, e.find('='))] = e.substr(e.find('=') + 1);
+    gobuild::Context c = gobuild::contextFromEnv(envOf(vars));
+    std::string got = join(c.ReleaseTags) + " " + join(c.ToolTags) + " " + (c.CgoEnabled ? "true" : "false") + " " +
+                      c.Compiler + "\n";
+    EXPECT_EQ(got, want) << join(env);
   }
+}
+
+// The systems and architectures known by name, and the systems that are
+// unix, as go/build of the root in use takes them in file names and tags.
+TEST(Context, PortsAgreeWithGoBuild) {
+  std::set<std::string> names = {"unix", "nacl", "wasip1", "wasip2", "riscv", "notaport", "linux", "amd64"};
+  gobuild::SysList l = gobuild::sysListOf(base::goroot::inUse());
+  for (const auto* list : {&l.knownOS, &l.knownArch, &l.unixOS}) names.insert(list->begin(), list->end());
+  std::string args;
+  for (const std::string& n : names) args += " " + n;
+  std::optional<std::string> out = go_oracle::run("syslist/main.go", args);
+  if (!out) GTEST_SKIP() << "no Go toolchain";
+  std::string want, got;
+  auto match = [](const std::string& goos, const std::string& goarch, const std::string& file,
+                  const std::string& content) {
+    gobuild::Context c = ctx(goos, goarch);
+    return c.goodOSArchFile(file, nullptr) && *c.shouldBuild(content, nullptr);
+  };
+  for (const std::string& n : names) {
+    bool isOS = !match("linux", "amd64", "x_" + n + "_amd64.go", "") || !match("windows", "amd64", "x_" + n + "_amd64.go", "");
+    bool isArch = !isOS && (!match("linux", "amd64", "x_" + n + ".go", "") || !match("linux", "386", "x_" + n + ".go", ""));
+    bool unix = match(n, "amd64", "unix.go", "//go:build unix\n\npackage p\n");
+    got += n + " os=" + (isOS ? "true" : "false") + " arch=" + (isArch ? "true" : "false") +
+           " unix=" + (unix ? "true" : "false") + "\n";
+  }
+  EXPECT_EQ(got, *out);
+  EXPECT_TRUE(l.knownOS.size() >= 17 && l.knownArch.size() >= 24) << "lists not read";
+}
+
+// Every supported port (`go tool dist list -json`) is known by name, and
+// cgo is on by default exactly where the port supports it.
+TEST(Context, CgoPortsAgreeWithDistList) {
+  if (!go_oracle::available()) GTEST_SKIP() << "no Go toolchain";
+  std::string cmd = "GOROOT=" + base::goroot::inUse() + " " + go_oracle::goTool() + " tool dist list -json";
+  FILE* p = popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string text;
+  char buf[4096];
+  for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) text.append(buf, n);
+  ASSERT_EQ(pclose(p), 0);
+  size_t ports = 0;
+  for (size_t at = 0; (at = text.find("\"GOOS\": \"", at)) != std::string::npos; ports++) {
+    at += 9;
+    std::string goos = text.substr(at, text.find('"', at) - at);
+    size_t a = text.find("\"GOARCH\": \"", at) + 11;
+    std::string goarch = text.substr(a, text.find('"', a) - a);
+    size_t c = text.find("\"CgoSupported\": ", at) + 16;
+    bool cgo = text.compare(c, 4, "true") == 0;
+    EXPECT_TRUE(gobuild::isKnownOS(goos)) << goos;
+    EXPECT_TRUE(gobuild::isKnownArch(goarch)) << goarch;
+    EXPECT_EQ(gobuild::cgoEnabledByDefault(goos, goarch), cgo) << goos << "/" << goarch;
+  }
+  EXPECT_GT(ports, 30u);
 }
 
 TEST(Context, ReleaseTagsFromVersionFile) {
@@ -204,8 +299,8 @@ TEST(Context, ReleaseTagsFromVersionFile) {
   std::ofstream(root / "VERSION") << "devel go1.21-abc123 Tue";
   EXPECT_EQ(gobuild::releaseTags(root.string()).back(), "go1.21");
   fs::remove_all(root);
-  // Without a VERSION file: the series this tool was made beside.
-  EXPECT_EQ(gobuild::releaseTags("/nonexistent").back(), "go1.19");
+  // Without a VERSION file: up to the newest release this tool knows.
+  EXPECT_EQ(gobuild::releaseTags("/nonexistent").back(), "go1." + std::to_string(base::goroot::newestMinor));
 }
 
 TEST(Context, WorkspacesAndSourceRoots) {

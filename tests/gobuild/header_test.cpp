@@ -84,8 +84,26 @@ TEST(Header, Errors) {
       {"package p /* open", "f.go:1:11: comment not terminated"},
   };
   for (const Case& c : cases) {
-    gobuild::GoFileHeader h = gobuild::readGoHeader(c.src, "f.go", false);
+    gobuild::GoFileHeader h = gobuild::readGoHeader(c.src, "f.go", false, 19);
     EXPECT_EQ(h.parseErr.message(), c.want) << c.src;
+    EXPECT_TRUE(h.imports.empty()) << c.src;
+  }
+  // Later releases: other texts for a missing path, and bad paths are
+  // checked after the parse, the first one unquoted at its spec.
+  const Case later[] = {
+      {"package p\nimport fmt\n", "f.go:2:11: missing import path"},
+      {"package p\nimport (\n\tx\n\t\"a\"\n)\nfunc f() {}\n", "f.go:3:3: missing import path"},
+      {"package p\nimport 1\n", "f.go:2:8: import path must be a string"},
+      {"package p\nimport (\n\tfoo bar baz\n)\n", "f.go:3:6: import path must be a string (and 1 more errors)"},
+      {"package p\nimport x \"a b\"\n", "f.go:2:8: invalid import path: a b"},
+      {"package p\nimport (\n\t\"a b\"\n\t\"c d\"\n)\n", "f.go:3:2: invalid import path: a b"},
+      {"package p\nimport (\n\t\"a b\"\n\t1\n)\n", "f.go:4:2: import path must be a string"},
+      {std::string("packag p\n\0\n", 11), "f.go:1:1: expected 'package', found packag (and 2 more errors)"},
+  };
+  for (const Case& c : later) {
+    gobuild::GoFileHeader h = gobuild::readGoHeader(c.src, "f.go", false, 26);
+    EXPECT_EQ(h.parseErr.message(), c.want) << c.src;
+    EXPECT_FALSE(h.readErr) << c.src;
     EXPECT_TRUE(h.imports.empty()) << c.src;
   }
   // What follows the imports is never read, so it cannot be an error.
@@ -97,9 +115,11 @@ TEST(Header, Errors) {
 TEST(Header, NulAndTruncation) {
   EXPECT_EQ(gobuild::readGoHeader(std::string("// a\0b\npackage p\n", 17), "f.go", false).readErr.message(),
             "unexpected NUL in input");
-  // After the imports a NUL is never seen; after a syntax error it is.
+  // After the imports a NUL is never seen; after a syntax error it is up
+  // to Go 1.19, later it is left to the parser.
   EXPECT_FALSE(gobuild::readGoHeader(std::string("package p\nfunc f() {\0}\n", 24), "f.go", false).readErr);
-  EXPECT_TRUE(gobuild::readGoHeader(std::string("packag p\n\0\n", 11), "f.go", false).readErr);
+  EXPECT_TRUE(gobuild::readGoHeader(std::string("packag p\n\0\n", 11), "f.go", false, 19).readErr);
+  EXPECT_FALSE(gobuild::readGoHeader(std::string("packag p\n\0\n", 11), "f.go", false, 26).readErr);
   // A prefix that ends inside the header asks for the whole file.
   EXPECT_FALSE(gobuild::readGoHeader("// long comment", "f.go", true).complete);
   EXPECT_FALSE(gobuild::readGoHeader("package p\nimport (\n\t\"a\"\n", "f.go", true).complete);

@@ -1,12 +1,16 @@
-// Import and ImportDir against what go/build says about the same trees:
-// tests/oracle/build printed import.golden from import_cases.txt (with
-// GOOS=linux GOARCH=amd64 CGO_ENABLED=1 GOPATH=ws:ws2), and this prints the
-// same lines from our records.
+// Import and ImportDir against what go/build of the root in use says about
+// the same trees: tests/oracle/build prints a block per case of
+// import_cases.txt (with GOOS=linux GOARCH=amd64 CGO_ENABLED=1
+// GOPATH=ws:ws2), and this prints the same lines from our records.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <map>
 #include <sstream>
 
+#include "../base/go_oracle.h"
+#include "base/goroot.h"
 #include "describe_package.h"
 #include "gobuild/context.h"
 
@@ -26,35 +30,49 @@ std::string replaceAll(std::string s, const std::string& from, const std::string
   return s;
 }
 
-gobuild::Context linuxContext() {
-  gobuild::Context c = gobuild::Default();
-  c.GOOS = "linux";
-  c.GOARCH = "amd64";
-  c.CgoEnabled = true;
-  c.GOPATH = data + "/ws:" + data + "/ws2";
-  c.ToolTags = {"goexperiment.regabiwrappers", "goexperiment.regabiargs"};
-  return c;
+const std::map<std::string, std::string>& linuxEnv() {
+  static const std::map<std::string, std::string> env = {
+      {"GOROOT", base::goroot::inUse()}, {"GOOS", "linux"}, {"GOARCH", "amd64"},
+      {"CGO_ENABLED", "1"}, {"GOPATH", data + "/ws:" + data + "/ws2"}, {"GO111MODULE", "off"}};
+  return env;
 }
+
+gobuild::Context linuxContext() {
+  return gobuild::contextFromEnv([](const char* name) -> const char* {
+    auto it = linuxEnv().find(name);
+    return it == linuxEnv().end() ? nullptr : it->second.c_str();
+  });
+}
+
+std::string shellQuote(const std::string& s) { return "'" + replaceAll(s, "'", "'\\''") + "'"; }
 
 TEST(Import, AgreesWithGoBuild) {
   gobuild::Context c = linuxContext();
-  std::string golden = replaceAll(replaceAll(readText(data + "/import.golden"), "@DATA@", data), "@GOROOT@", c.GOROOT);
   std::istringstream cases(readText(data + "/import_cases.txt"));
-  ASSERT_FALSE(golden.empty());
+  std::string args;
+  for (std::string arg; std::getline(cases, arg);)
+    if (!arg.empty()) args += " " + shellQuote(replaceAll(arg, "@DATA@", data));
+  std::string env = "env GOFLAGS=";
+  for (const auto& [k, v] : linuxEnv()) env += " " + k + "=" + shellQuote(v);
+  std::optional<std::string> out = go_oracle::run("build/main.go", args, "", env);
+  if (!out) GTEST_SKIP() << "no Go toolchain";
+  std::string oracle = *out;
+  cases = std::istringstream(readText(data + "/import_cases.txt"));
+  ASSERT_FALSE(oracle.empty());
   // Compare case by case so that a failure names its case.
   size_t at = 0, n = 0;
   for (std::string arg; std::getline(cases, arg);) {
     if (arg.empty()) continue;
     arg = replaceAll(arg, "@DATA@", data);
     std::string got = gobuildtest::describe(c, arg);
-    size_t next = golden.find("\n== ", at + 1);
-    std::string want = golden.substr(at, next == std::string::npos ? std::string::npos : next + 1 - at);
+    size_t next = oracle.find("\n== ", at + 1);
+    std::string want = oracle.substr(at, next == std::string::npos ? std::string::npos : next + 1 - at);
     EXPECT_EQ(got, want) << arg;
-    at = next == std::string::npos ? golden.size() : next + 1;
+    at = next == std::string::npos ? oracle.size() : next + 1;
     n++;
   }
   EXPECT_GT(n, 50u);
-  EXPECT_EQ(at, golden.size()) << "cases left over in the golden file";
+  EXPECT_EQ(at, oracle.size()) << "cases left over in the oracle's output";
 }
 
 TEST(Import, FindOnlyReadsNoFiles) {
@@ -92,6 +110,50 @@ TEST(Import, NoBuildableFiles) {
   base::Error err = c.ImportDir(p, data + "/ws/src/doc5");  // //go:build linux
   EXPECT_EQ(err.message(), "no buildable Go source files in " + data + "/ws/src/doc5");
   EXPECT_EQ(p.IgnoredGoFiles, std::vector<std::string>{"a.go"});
+}
+
+}  // namespace
+
+namespace {
+
+// GOPATH mode's minimal module compatibility on the modcompat workspace:
+// for each importer, its imports resolve to the packages (import path and
+// directory) that `go list -deps` of the root in use reports, in GOPATH
+// mode.
+TEST(Import, MinimalModuleCompatibilityAgreesWithGoList) {
+  if (!go_oracle::available()) GTEST_SKIP() << "no Go toolchain";
+  std::string ws = data + "/modcompat";
+  gobuild::Context c = linuxContext();
+  c.GOPATH = ws;
+  for (const char* importer : {"app", "newapp", "newapp/inner"}) {
+    std::string cmd = "cd / && env GO111MODULE=off GOFLAGS= GOROOT=" + base::goroot::inUse() + " GOPATH=" + ws + " " +
+                      go_oracle::goTool() + " list -e -deps -f '{{.ImportPath}} {{.Dir}}' " + importer;
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string want;
+    char buf[4096];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) want.append(buf, n);
+    pclose(p);
+
+    gobuild::Package self;
+    ASSERT_FALSE(c.Import(self, importer, "")) << importer;
+    std::vector<std::string> lines;
+    for (const std::string& imp : self.Imports) {
+      gobuild::Package dep;
+      base::Error err = c.Import(dep, imp, self.Dir);
+      lines.push_back(err ? imp + " " : dep.ImportPath + " " + dep.Dir);
+    }
+    std::sort(lines.begin(), lines.end());
+    std::string got;
+    for (const std::string& l : lines) got += l + "\n";
+    got += std::string(importer) + " " + self.Dir + "\n";
+    EXPECT_EQ(got, want) << importer;
+  }
+  // The rule itself: only new code, only where the go.mod declares /vN.
+  EXPECT_EQ(c.moduleCompatPath("example.com/m/v2/sub", ws + "/src/newapp/inner"), "example.com/m/sub");
+  EXPECT_EQ(c.moduleCompatPath("example.com/m/v2", ws + "/src/app"), "");
+  EXPECT_EQ(c.moduleCompatPath("example.com/old/v2", ws + "/src/newapp"), "");
+  EXPECT_EQ(c.moduleCompatPath("example.com/m/v02", ws + "/src/newapp"), "");
 }
 
 }  // namespace

@@ -2,6 +2,12 @@
 // dropped.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "../base/go_oracle.h"
+#include "base/quote.h"
 #include "gobuild/synopsis.h"
 
 namespace {
@@ -37,6 +43,27 @@ TEST(Synopsis, FirstSentence) {
       {"\n\n", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(gobuild::Synopsis(c.text), c.want) << c.text;
+}
+
+// Doc links to other packages lose their brackets, as go/doc of the root in
+// use renders them; which one-element paths are packages is the root's
+// (maps and iter are from Go 1.21 and 1.23 on).
+TEST(Synopsis, DocLinksAgreeWithGoDoc) {
+  const std::vector<std::string> cases = {
+      "[fmt.Printf]", "[runtime] and [runtime/pprof]", "[encoding/json.Marshal]", "[json.Marshal]", "[Foo]",
+      "[Foo.Bar]", "[x.Y]", "[*fmt.Stringer]", "[**fmt]", "[fmt.printf]", "[fmt.Printf.X]", "[fmt.Printf.X.Y]",
+      "[fmt.Printf.x]", "x[fmt]", "[fmt]x", "_[fmt]_", "\u00e9[fmt]", "([fmt])", "[[fmt]]", "[fmt]]", "x [fmt][os]",
+      "[ fmt]", "[a b]", "[golang.org/x/net]", "[example.com]", "[gopkg.in/yaml.v3.Node]", "[a/b.c]", "[a/b.C.d]",
+      "[a/.b]", "[a/b..C]", "[a//b]", "[a/b/]", "[a/b%c]", "[a/b~c]", "[\u03b1/b]", "[A/B]", "[fmt.\u00c4]",
+      "[builtin]", "[builtin.int]", "[cmd]", "[archive]", "[crypto]", "[unsafe.Pointer]", "[C.int]", "[maps]",
+      "[iter]", "[slices.Sort]"};
+  std::string args;
+  for (const std::string& c : cases) args += " '" + c + "'";
+  std::optional<std::string> out = go_oracle::run("synopsis/main.go", args);
+  if (!out) GTEST_SKIP() << "no Go toolchain";
+  std::string got;
+  for (const std::string& c : cases) got += base::quote(gobuild::Synopsis("Package x " + c + " y")) + "\n";
+  EXPECT_EQ(got, *out);
 }
 
 }  // namespace

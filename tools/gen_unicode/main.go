@@ -1,8 +1,10 @@
-// Command gen_unicode prints src/base/unicode_tables.cpp: the character
-// classes and case mappings of the installed Go's unicode and strconv
-// packages, found by asking them about every code point.
+// Command gen_unicode prints src/base/unicode_tables_<N>.cpp, the table
+// set "unicode<N>" for Unicode version N.x: the character classes and case
+// mappings of the Go toolchain's unicode and strconv packages that runs
+// it, found by asking them about every code point. Run it once with each
+// toolchain whose Unicode version the tool answers for:
 //
-//	go run ./tools/gen_unicode > src/base/unicode_tables.cpp
+//	go run ./tools/gen_unicode > src/base/unicode_tables_15.cpp
 package main
 
 import (
@@ -11,6 +13,7 @@ import (
 	"os"
 	"runtime"
 	"strconv"
+	"strings"
 	"unicode"
 )
 
@@ -110,13 +113,13 @@ func main() {
 		fmt.Fprintf(w, "};\n\n")
 	}
 	fmt.Fprintf(w, "}  // namespace\n\n")
+	major, _, _ := strings.Cut(unicode.Version, ".")
+	fmt.Fprintf(w, "extern const Tables unicode%s = {\n", major)
 	for _, c := range classes {
-		fmt.Fprintf(w, "const Table %s = {%sRanges, sizeof %sRanges / sizeof %sRanges[0]};\n",
-			c.name, c.name, c.name, c.name)
+		fmt.Fprintf(w, "    {%sRanges, sizeof %sRanges / sizeof %sRanges[0]},\n", c.name, c.name, c.name)
 	}
 	for _, m := range mappings {
-		fmt.Fprintf(w, "const DeltaTable %s = {%sRanges, sizeof %sRanges / sizeof %sRanges[0]};\n",
-			m.name, m.name, m.name, m.name)
+		fmt.Fprintf(w, "    {%sRanges, sizeof %sRanges / sizeof %sRanges[0]},\n", m.name, m.name, m.name)
 	}
-	fmt.Fprintf(w, "\n}  // namespace base::unicode::tables\n")
+	fmt.Fprintf(w, "};\n\n}  // namespace base::unicode::tables\n")
 }

@@ -1,6 +1,7 @@
 // Prints what go/build's default context says about packages: for each
 // argument, "dir:PATH" imports a directory and "path:IMPORTPATH:SRCDIR"
-// an import path. One block per argument, the error last.
+// an import path. One block per argument, the error last (for
+// tests/gobuild/import_test.cpp).
 package main
 
 import (

@@ -1,0 +1,3 @@
+//go:build ignore
+
+/x not a comment

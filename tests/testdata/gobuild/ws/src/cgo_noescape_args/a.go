@@ -1,0 +1,6 @@
+package p
+
+/*
+#cgo noescape a b
+*/
+import "C"

@@ -1,0 +1,6 @@
+package p
+
+/*
+#cgo linux noescape f
+*/
+import "C"

@@ -1,0 +1,8 @@
+package p
+
+import (
+	"fmt"
+)
+
+/﻿/ a comment gone wrong
+func f() {}

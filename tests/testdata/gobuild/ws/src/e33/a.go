@@ -1,0 +1,7 @@
+package p
+
+import (
+	"fmt"
+	x "a b"
+	"c d"
+)
