@@ -247,10 +247,10 @@ bool Checker::satisfies(Pos pos, Type* targ, Type* bnd, const SubstMap& m, bool 
   if (!bnd || !isValid(targ)) return true;
   Type* b = subst(bnd, m);
   std::string reason;
-  if (implements(targ, b, &reason)) return true;
+  if (implements(targ, b, &reason, pos == NoPos ? Pos(1) : pos)) return true;
   if (report) {
-    if (reason.find("does not implement comparable") != std::string::npos)
-      error(pos, typeString(targ) + " does not implement comparable");
+    if (reason.find(" comparable") != std::string::npos && reason.find(" comparable") + 11 == reason.size())
+      error(pos, reason);
     else
       error(pos, reason.rfind("(", 0) == 0 || reason.empty()
                      ? typeString(targ) + " does not implement " + typeString(b) + (reason.empty() ? "" : " " + reason)

@@ -513,7 +513,7 @@ void Checker::overflow(Operand& x, Pos opPos) {
 
 // ---- assignability and conversion
 
-bool Checker::implements(Type* V, Type* T, std::string* reason) {
+bool Checker::implements(Type* V, Type* T, std::string* reason, Pos constraintAt) {
   Type* Tu = underlying(T);
   if (!isValid(V) || !isValid(Tu)) return true;
   if (Tu->kind != TypeKind::Interface) {
@@ -544,7 +544,14 @@ bool Checker::implements(Type* V, Type* T, std::string* reason) {
     return false;
   }
   if (ts->comparable && !comparable(V, false)) {
-    if (reason) *reason = typeString(V) + " does not implement comparable";
+    // Interfaces satisfy comparable since Go 1.20, though comparing them may
+    // panic.
+    bool spec = constraintAt != NoPos && goTypesRelease() >= 20 && comparable(V, true);
+    if (spec && allowVersion(constraintAt, 20)) return true;
+    if (reason)
+      *reason = spec ? typeString(V) + " to satisfy comparable requires go1.20 or later"
+                     : typeString(V) + (constraintAt != NoPos && goTypesRelease() >= 20 ? " does not satisfy comparable"
+                                                                                        : " does not implement comparable");
     return false;
   }
   if (!ts->allTypes) {
@@ -716,7 +723,7 @@ bool isPointerType(Type* t) {
 
 }  // namespace
 
-bool Checker::convertibleTo(Operand& x, Type* T) {
+bool Checker::convertibleTo(Operand& x, Type* T, std::string* cause) {
   if (assignableTo(x, T, nullptr)) return true;
   Type* V = x.type;
   if (V->kind == TypeKind::TypeParam || T->kind == TypeKind::TypeParam) {
@@ -756,6 +763,12 @@ bool Checker::convertibleTo(Operand& x, Type* T) {
   if (isString(Vu) && isBytesOrRunes(Tu)) return true;
   if ((isPointerType(Vu) || isUintptr(Vu)) && isUnsafePointer(Tu)) return true;
   if (isUnsafePointer(Vu) && (isPointerType(Tu) || isUintptr(Tu))) return true;
+  if (Vu->kind == TypeKind::Slice && Tu->kind == TypeKind::Array &&
+      identical(static_cast<Slice*>(Vu)->elem, static_cast<Array*>(Tu)->elem)) {
+    if (allowVersion(x.expr ? x.expr->pos() : NoPos, 20)) return true;
+    if (cause) *cause = "conversion of slice to array requires go1.20 or later";
+    return false;
+  }
   if (Vu->kind == TypeKind::Slice && Tu->kind == TypeKind::Pointer) {
     Type* pe = underlying(static_cast<Pointer*>(Tu)->elem);
     if (pe && pe->kind == TypeKind::Array && identical(static_cast<Slice*>(Vu)->elem, static_cast<Array*>(pe)->elem))
@@ -765,6 +778,7 @@ bool Checker::convertibleTo(Operand& x, Type* T) {
 }
 
 void Checker::conversion(Operand& x, Type* T) {
+  std::string versionCause;
   bool constArg = x.mode == Mode::Constant;
   bool ok = false;
   bool isConstResult = false;
@@ -817,9 +831,14 @@ void Checker::conversion(Operand& x, Type* T) {
       return true;
     });
   } else if (x.mode != Mode::Invalid) {
-    ok = convertibleTo(x, T);
+    ok = convertibleTo(x, T, &versionCause);
   }
   if (!ok) {
+    if (!versionCause.empty()) {
+      error(x.expr->pos(), "cannot convert " + opString(x) + " to type " + typeString(T) + ": " + versionCause);
+      x.mode = Mode::Invalid;
+      return;
+    }
     // For type parameters, name the term that does not convert.
     std::string cause;
     if (x.mode != Mode::Invalid && (x.type->kind == TypeKind::TypeParam || T->kind == TypeKind::TypeParam)) {

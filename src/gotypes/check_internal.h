@@ -15,6 +15,7 @@
 #include "gotypes/predicates.h"
 #include "gotypes/subst.h"
 #include "gotypes/typestring.h"
+#include "gotypes/version.h"
 
 namespace gotypes {
 
@@ -77,6 +78,14 @@ class Checker {
   // whole text when it does not begin with e's text.
   std::string opDetail(const Operand& x, const gosrc::Expr* e);
 
+  // ---- language versions (check_version.cpp)
+  void fileVersions(const std::vector<File*>& files);
+  int versionAt(Pos at) const;
+  bool allowVersion(Pos at, int minor) const { return versionAt(at) >= minor; }
+  // Reports "<what> requires go1.N or later" at 'at' unless the version of
+  // its file allows it; returns whether it does.
+  bool verifyVersion(Pos at, int minor, const std::string& what);
+
   // ---- declarations (check_resolve.cpp)
   void collectObjects(const std::vector<File*>& files);
   void packageObjects();
@@ -103,6 +112,7 @@ class Checker {
   Type* typExpr(Expr* e);
   Type* definedType(Expr* e, Named* def);
   Type* varType(Expr* e);
+  void validVarType(Expr* e, Type* t);
   Type* typInternal(Expr* e, Named* def);
   Type* genericType(Expr* e, bool report);
   Type* instantiatedType(Expr* x, const std::vector<Expr*>& args, Named* def);
@@ -138,7 +148,9 @@ class Checker {
   void overflow(Operand& x, Pos opPos);
   bool assignableTo(Operand& x, Type* T, std::string* reason);
   void assignment(Operand& x, Type* T, const std::string& context);
-  bool convertibleTo(Operand& x, Type* T);
+  // cause (when given) receives why a conversion the language has is not
+  // allowed in this file.
+  bool convertibleTo(Operand& x, Type* T, std::string* cause = nullptr);
   void conversion(Operand& x, Type* T);
   void indexExpr(Operand& x, Expr* e, Expr* xexpr, const std::vector<Expr*>& indices, Type* hint);
   void sliceExpr(Operand& x, SliceExpr* e);
@@ -146,7 +158,9 @@ class Checker {
   void compositeLit(Operand& x, CompositeLit* e, Type* hint);
   void useLiteralElements(CompositeLit* e);
   void typeAssertion(Operand& x, Type* T, Expr* e, bool typeSwitch);
-  bool implements(Type* V, Type* T, std::string* reason);
+  // constraintAt: where V is checked against the constraint T (NoPos: an
+  // implementation check).
+  bool implements(Type* V, Type* T, std::string* reason, Pos constraintAt = NoPos);
   void useExprs(const List<Expr*>& es);
   void useExpr(Expr* e);
   void funcLit(Operand& x, FuncLit* e);
@@ -221,6 +235,8 @@ class Checker {
   int nestDepth = 0;  // expressions, types and statements being checked
   int walkDepth = 0;  // syntax walks for terminating statements and labels
   uint32_t nextTypeParamId = 1;
+  int pkgMinor = kNewestMinor;                               // the package's language version
+  std::unordered_map<const TokenFile*, int> fileMinors;      // files with their own
 };
 
 // Nesting beyond this is reported instead of followed; the parser accepts

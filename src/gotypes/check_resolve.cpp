@@ -123,6 +123,7 @@ void Checker::checkFiles(const std::vector<File*>& files) {
   activeChecker = this;
   lazyResolveHook = resolveHook;
   RelativeTo rel(pkg);
+  fileVersions(files);
   collectObjects(files);
   packageObjects();
   processDelayed();

@@ -79,6 +79,11 @@ Type* Checker::typExpr(Expr* e) { return definedType(e, nullptr); }
 
 Type* Checker::varType(Expr* e) {
   Type* t = definedType(e, nullptr);
+  validVarType(e, t);
+  return t;
+}
+
+void Checker::validVarType(Expr* e, Type* t) {
   // Constraint interfaces only constrain; checked once all types are known.
   if (isValid(t) && (t->kind == TypeKind::Named || t->kind == TypeKind::Interface)) {
     delayed.push_back([this, t, e]() {
@@ -93,7 +98,6 @@ Type* Checker::varType(Expr* e) {
       }
     });
   }
-  return t;
 }
 
 Type* Checker::definedType(Expr* e, Named* def) {

@@ -241,8 +241,8 @@ struct Label : Object {
 };
 
 enum class BuiltinId : uint8_t {
-  Append, Cap, Close, Complex, Copy, Delete, Imag, Len, Make, New, Panic, Print, Println, Real, Recover,
-  Add, Alignof, Offsetof, Sizeof, Slice, String, StringData, SliceData,
+  Append, Cap, Clear, Close, Complex, Copy, Delete, Imag, Len, Make, Max, Min, New, Panic, Print, Println, Real,
+  Recover, Add, Alignof, Offsetof, Sizeof, Slice, String, StringData, SliceData,
 };
 
 struct Builtin : Object {
