@@ -64,6 +64,7 @@ void Checker::selector(Operand& x, SelectorExpr* e, Named* def, bool wantType) {
         case ObjKind::TypeName:
           x.mode = Mode::TypeExpr;
           x.type = exp->type;
+          if (!static_cast<TypeName*>(exp)->aliasTparams.empty()) genericAlias = static_cast<TypeName*>(exp);
           return;
         case ObjKind::Var:
           x.mode = Mode::Variable;
@@ -261,28 +262,65 @@ bool Checker::satisfies(Pos pos, Type* targ, Type* bnd, const SubstMap& m, bool 
 
 bool Checker::unify(Type* x, Type* y, SubstMap& m, int depth) {
   if (!x || !y || depth > 50) return true;
-  size_t idx;
-  if (x->kind == TypeKind::TypeParam) {
-    for (size_t i = 0; i < m.from.size(); i++) {
-      if (m.from[i] == x) {
-        if (!m.to[i]) {
-          m.to[i] = y;
-          return true;
+  auto slot = [&](Type* t) -> int {
+    if (t->kind != TypeKind::TypeParam) return -1;
+    for (size_t i = 0; i < m.from.size(); i++)
+      if (m.from[i] == t) return static_cast<int>(i);
+    return -1;
+  };
+  int xi = slot(x), yi = slot(y);
+  // An inference variable on the right that is bound stands for its type;
+  // an unbound one takes the left side's (joined type parameters).
+  if (yi >= 0 && xi != yi) {
+    if (m.to[yi]) {
+      y = m.to[yi];
+      yi = slot(y);
+    } else if (xi < 0 || m.to[xi]) {
+      m.to[yi] = xi >= 0 ? m.to[xi] : x;
+      return true;
+    }
+  }
+  if (xi >= 0) {
+    if (!m.to[xi]) {
+      if (xi != yi) m.to[xi] = y;
+      return true;
+    }
+    if (identical(m.to[xi], y)) return true;
+    // Inexact: a named and an unnamed type with the same structure.
+    if (identical(underlying(m.to[xi]), underlying(y))) {
+      if (!isNamed(y)) return true;
+      if (!isNamed(m.to[xi])) {
+        m.to[xi] = y;
+        return true;
+      }
+    }
+    return false;
+  }
+  // A type parameter of the calling code stands for its core type.
+  if (y->kind == TypeKind::TypeParam && x->kind != TypeKind::TypeParam) {
+    if (Type* cy = coreType(y); cy && cy->kind != TypeKind::Interface) return unify(x, cy, m, depth + 1);
+    return true;
+  }
+  // An interface parameter and a concrete argument: their methods unify
+  // (since Go 1.21).
+  if (x->kind != TypeKind::TypeParam && y->kind != TypeKind::TypeParam && allowVersion(inferPos, 21)) {
+    Type* xu = underlying(x);
+    Type* yu = underlying(y);
+    if (xu && yu && xu->kind == TypeKind::Interface && yu->kind != TypeKind::Interface &&
+        !(x->kind == TypeKind::Named && y->kind == TypeKind::Named && static_cast<Named*>(x)->orig == static_cast<Named*>(y)->orig)) {
+      const TypeSet* ts = typeSetOf(static_cast<Interface*>(xu));
+      if (ts->allTypes) {
+        for (Func* want : ts->methods) {
+          LookupResult r = lookupFieldOrMethod(y, false, want->pkg, want->name);
+          if (!r.obj || r.obj->kind != ObjKind::Func) continue;
+          auto* have = static_cast<Func*>(r.obj);
+          if (!have->type) objDecl(have, nullptr);
+          if (want->type && have->type) unify(want->type, have->type, m, depth + 1);
         }
-        if (identical(m.to[i], y)) return true;
-        // Inexact: a named and an unnamed type with the same structure.
-        if (identical(underlying(m.to[i]), underlying(y))) {
-          if (!isNamed(y)) return true;
-          if (!isNamed(m.to[i])) {
-            m.to[i] = y;
-            return true;
-          }
-        }
-        return false;
+        return true;
       }
     }
   }
-  (void)idx;
   // No shortcut for x == y: a generic function calling itself passes its
   // own parameter types, which must still bind its type parameters.
   if (x->kind != y->kind) {
@@ -327,6 +365,13 @@ bool Checker::unify(Type* x, Type* y, SubstMap& m, int depth) {
 
 bool Checker::infer(Pos pos, const std::vector<TypeParam*>& tparams, std::vector<Type*>& targs, Tuple* params,
                     std::vector<Operand>& args, bool report) {
+  Pos savedPos = inferPos;
+  inferPos = pos;
+  struct Restore {
+    Pos& p;
+    Pos v;
+    ~Restore() { p = v; }
+  } restore{inferPos, savedPos};
   SubstMap m;
   m.from = tparams;
   m.to = targs;
@@ -336,18 +381,69 @@ bool Checker::infer(Pos pos, const std::vector<TypeParam*>& tparams, std::vector
     if (i < np) return params->vars[i]->type;
     return nullptr;
   };
+  // Generic functions passed as arguments: their type parameters are
+  // inferred with the callee's (since Go 1.21).
+  std::vector<size_t> genericArgs;
+  for (size_t i = 0; i < args.size(); i++) {
+    Operand& a = args[i];
+    if (a.invalid() || a.mode != Mode::Value || !a.type || a.type->kind != TypeKind::Signature) continue;
+    auto* gs = static_cast<Signature*>(a.type);
+    if (gs->tparams.empty()) continue;
+    Type* p = paramType(i);
+    Type* pc = p ? coreType(p) : nullptr;
+    if (!pc || pc->kind != TypeKind::Signature) {
+      error(a.expr->pos(), "cannot use generic function " + exprString(a.expr) + " without instantiation");
+      a.mode = Mode::Invalid;
+      continue;
+    }
+    if (!verifyVersion(a.expr->pos(), 21, "implicitly instantiated function as argument")) {
+      a.mode = Mode::Invalid;
+      continue;
+    }
+    genericArgs.push_back(i);
+    for (TypeParam* tp : gs->tparams) {
+      m.from.push_back(tp);
+      m.to.push_back(nullptr);
+    }
+  }
   // Typed arguments first.
   for (size_t i = 0; i < args.size(); i++) {
     Type* p = paramType(i);
     if (!p || args[i].invalid()) continue;
-    if (isTyped(args[i].type)) unify(p, args[i].type, m, 0);
+    if (isTyped(args[i].type)) {
+      Type* at = args[i].type;
+      if (at->kind == TypeKind::Signature && !static_cast<Signature*>(at)->tparams.empty()) {
+        auto* bare = make<Signature>();
+        *bare = *static_cast<Signature*>(at);
+        bare->tparams.clear();
+        at = bare;
+      }
+      unify(p, at, m, 0);
+    }
   }
-  // Then untyped constants for parameters that are bare type parameters.
-  for (size_t i = 0; i < args.size(); i++) {
-    Type* p = paramType(i);
-    size_t k;
-    if (!p || args[i].invalid() || !isUntyped(args[i].type)) continue;
-    if (isTypeParamOf(p, tparams, &k) && !m.to[k] && !args[i].isNil()) m.to[k] = defaultType(args[i].type);
+  // Then untyped constants for parameters that are bare type parameters:
+  // the largest of their kinds decides (int < rune < float < complex).
+  {
+    std::vector<Type*> untyped(tparams.size(), nullptr);
+    auto rank = [](Type* t) {
+      switch (static_cast<Basic*>(t)->bkind) {
+        case BasicKind::UntypedInt: return 1;
+        case BasicKind::UntypedRune: return 2;
+        case BasicKind::UntypedFloat: return 3;
+        case BasicKind::UntypedComplex: return 4;
+        default: return 0;
+      }
+    };
+    for (size_t i = 0; i < args.size(); i++) {
+      Type* p = paramType(i);
+      size_t k;
+      if (!p || args[i].invalid() || !isUntyped(args[i].type) || args[i].isNil()) continue;
+      if (!isTypeParamOf(p, tparams, &k) || m.to[k]) continue;
+      Type* t = args[i].type;
+      if (!untyped[k] || (rank(t) > 0 && rank(untyped[k]) > 0 && rank(t) > rank(untyped[k]))) untyped[k] = t;
+    }
+    for (size_t k = 0; k < tparams.size(); k++)
+      if (untyped[k] && !m.to[k]) m.to[k] = defaultType(untyped[k]);
   }
   // Constraint type inference: a type parameter whose constraint has a
   // single (core) type takes it, and known arguments unify with it.
@@ -379,20 +475,29 @@ bool Checker::infer(Pos pos, const std::vector<TypeParam*>& tparams, std::vector
       }
     }
   }
-  // Substitute known arguments into each other.
-  for (size_t i = 0; i < tparams.size(); i++)
-    if (m.to[i]) m.to[i] = subst(m.to[i], m);
-  for (size_t i = 0; i < tparams.size(); i++) {
+  for (int round = 0; round < 3; round++)
+    for (size_t i = 0; i < m.to.size(); i++)
+      if (m.to[i]) m.to[i] = subst(m.to[i], m);
+  for (size_t i = 0; i < m.from.size(); i++) {
     if (!m.to[i]) {
       if (report) {
-        gosrc::Position p = fset->position(tparams[i]->obj->pos);
-        error(pos, "cannot infer " + std::string(tparams[i]->obj->name) + " (" + p.filename + ":" + std::to_string(p.line) +
+        gosrc::Position p = fset->position(m.from[i]->obj->pos);
+        error(pos, "cannot infer " + std::string(m.from[i]->obj->name) + " (" + p.filename + ":" + std::to_string(p.line) +
                        ":" + std::to_string(p.column) + ")");
       }
       return false;
     }
   }
-  targs = m.to;
+  // The generic arguments become their instances.
+  size_t next = tparams.size();
+  for (size_t i : genericArgs) {
+    auto* gs = static_cast<Signature*>(args[i].type);
+    std::vector<Type*> gargs(m.to.begin() + static_cast<long>(next), m.to.begin() + static_cast<long>(next + gs->tparams.size()));
+    next += gs->tparams.size();
+    args[i].type = instantiateSignature(args[i].expr->pos(), gs, gargs);
+    recordType(args[i].expr, args[i]);
+  }
+  targs.assign(m.to.begin(), m.to.begin() + static_cast<long>(tparams.size()));
   return true;
 }
 
@@ -540,14 +645,22 @@ void Checker::callExpr(Operand& x, CallExpr* e) {
   auto* sig = static_cast<Signature*>(ct);
   // Arguments.
   std::vector<Operand> args;
-  if (e->args.size() == 1 && e->ellipsis == NoPos) {
+  // A generic callee may take generic functions, inferred with it.
+  bool generic = !sig->tparams.empty();
+  if (e->args.size() == 1 && e->ellipsis == NoPos && (!generic || is<CallExpr>(unparen(e->args[0])))) {
     multiExpr(args, e->args[0]);
   } else {
     for (size_t i = 0; i < e->args.size(); i++) {
       Operand a;
       Type* hint = nullptr;
-      if (sig->tparams.empty() && i < sig->params->vars.size()) hint = sig->params->vars[i]->type;
-      rawExpr(a, e->args[i], hint, false);
+      if (!generic && i < sig->params->vars.size()) hint = sig->params->vars[i]->type;
+      if (!generic && sig->variadic && e->ellipsis == NoPos && i + 1 >= sig->params->vars.size()) {
+        Type* last = coreType(sig->params->vars.back()->type);
+        hint = last && last->kind == TypeKind::Slice ? static_cast<Slice*>(last)->elem : nullptr;
+      }
+      hintIsArgument = true;
+      rawExpr(a, e->args[i], hint, generic);
+      hintIsArgument = false;
       if (a.mode == Mode::NoValue) {
         error(e->args[i]->pos(), exprString(e->args[i]) + " (no value) used as value");
         a.mode = Mode::Invalid;

@@ -114,14 +114,18 @@ class Checker {
   Type* varType(Expr* e);
   void validVarType(Expr* e, Type* t);
   Type* typInternal(Expr* e, Named* def);
-  Type* genericType(Expr* e, bool report);
+  // alias (when given) receives the generic alias e names.
+  Type* genericType(Expr* e, bool report, TypeName** alias = nullptr);
+  Type* instantiatedAlias(TypeName* alias, Expr* x, const std::vector<Expr*>& args);
+  std::string genericAliasString(TypeName* alias);
   Type* instantiatedType(Expr* x, const std::vector<Expr*>& args, Named* def);
   void ident(Operand& x, Ident* e, Named* def, bool wantType);
   Signature* funcType(FieldList* recv, FuncType* ftyp, Scope** scopeOut);
   void structType(Struct* s, StructType* e);
   void interfaceType(Interface* it, InterfaceType* e, Named* def);
   Type* unionType(Expr* e);
-  std::vector<TypeParam*> collectTypeParams(FieldList* list, Scope* scope);
+  // owner: the generic type whose parameters these are.
+  std::vector<TypeParam*> collectTypeParams(FieldList* list, Scope* scope, Named* owner = nullptr);
   Type* bound(Expr* e);
   int64_t arrayLength(Expr* e);
   std::vector<Var*> collectParams(Scope* scope, FieldList* list, bool variadicOk, bool* variadic);
@@ -235,6 +239,9 @@ class Checker {
   int nestDepth = 0;  // expressions, types and statements being checked
   int walkDepth = 0;  // syntax walks for terminating statements and labels
   uint32_t nextTypeParamId = 1;
+  TypeName* genericAlias = nullptr;  // the generic alias the last name resolved to
+  bool hintIsArgument = false;  // the hint of the next rawExpr is a parameter's type
+  Pos inferPos = NoPos;  // the call whose type arguments are being inferred
   int pkgMinor = kNewestMinor;                               // the package's language version
   std::unordered_map<const TokenFile*, int> fileMinors;      // files with their own
 };

@@ -531,10 +531,22 @@ void Checker::varDecl(Var* obj, const std::vector<Var*>& lhs, Expr* typ, Expr* i
 void Checker::typeDecl(TypeName* obj, TypeSpec* spec, Named* def) {
   (void)def;
   if (spec->assign != NoPos) {
-    if (spec->typeParams && !spec->typeParams->list.empty())
-      error(spec->typeParams->pos(), "generic type cannot be alias");
     obj->type = nullptr;
+    Scope* saved = env.scope;
+    if (spec->typeParams && !spec->typeParams->list.empty()) {
+      if (goTypesRelease() < 23) {
+        error(spec->typeParams->pos(), "generic type cannot be alias");
+      } else {
+        Field* first = spec->typeParams->list[0];
+        verifyVersion(first->names.empty() ? first->pos() : first->names[0]->pos(), 23, "generic type alias");
+        Scope* s = newScope(env.scope, spec->pos(), spec->end(), "type parameters");
+        recordScope(spec, s);
+        env.scope = s;
+        obj->aliasTparams = collectTypeParams(spec->typeParams, s);
+      }
+    }
     Type* t = typExpr(spec->type);
+    env.scope = saved;
     if (!obj->type) obj->type = t;
     return;
   }
@@ -550,7 +562,7 @@ void Checker::typeDecl(TypeName* obj, TypeSpec* spec, Named* def) {
     Scope* s = newScope(env.scope, spec->pos(), spec->end(), "type parameters");
     recordScope(spec, s);
     env.scope = s;
-    named->tparams = collectTypeParams(spec->typeParams, s);
+    named->tparams = collectTypeParams(spec->typeParams, s, named);
   }
   named->resolving = true;
   Type* rhs = definedType(spec->type, named);

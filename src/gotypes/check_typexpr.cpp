@@ -51,6 +51,7 @@ void Checker::ident(Operand& x, Ident* e, Named* def, bool wantType) {
       break;
     case ObjKind::TypeName:
       x.mode = Mode::TypeExpr;
+      if (!static_cast<TypeName*>(obj)->aliasTparams.empty()) genericAlias = static_cast<TypeName*>(obj);
       break;
     case ObjKind::Var:
       if (obj->pkg == pkg) static_cast<Var*>(obj)->used = true;
@@ -109,12 +110,15 @@ Type* Checker::definedType(Expr* e, Named* def) {
   return t;
 }
 
-Type* Checker::genericType(Expr* e, bool report) {
+Type* Checker::genericType(Expr* e, bool report, TypeName** alias) {
   Operand x;
+  genericAlias = nullptr;
   if (auto* id = as<Ident>(e)) ident(x, id, nullptr, true);
   else if (auto* s = as<SelectorExpr>(e)) selector(x, s, nullptr, true);
-  else if (auto* p = as<ParenExpr>(e)) return genericType(p->x, report);
+  else if (auto* p = as<ParenExpr>(e)) return genericType(p->x, report, alias);
   else return typInternal(e, nullptr);
+  if (alias) *alias = genericAlias;
+  genericAlias = nullptr;
   if (x.mode == Mode::Invalid) return invalidType();
   if (x.mode != Mode::TypeExpr) {
     if (report) error(e->pos(), exprString(e) + " is not a type");
@@ -139,8 +143,14 @@ Type* Checker::typInternal(Expr* e0, Named* def) {
     case NodeKind::Ident:
     case NodeKind::SelectorExpr: {
       Operand x;
+      genericAlias = nullptr;
       if (auto* id = as<Ident>(e0)) ident(x, id, def, true);
       else selector(x, as<SelectorExpr>(e0), def, true);
+      if (TypeName* a = genericAlias) {
+        genericAlias = nullptr;
+        error(e0->pos(), "cannot use generic type " + genericAliasString(a) + " without instantiation");
+        return invalidType();
+      }
       switch (x.mode) {
         case Mode::TypeExpr: return x.type;
         case Mode::Invalid: return invalidType();
@@ -230,11 +240,13 @@ Type* Checker::typInternal(Expr* e0, Named* def) {
 
 Type* Checker::instantiatedType(Expr* x, const std::vector<Expr*>& args, Named* def) {
   (void)def;
-  Type* g = genericType(x, true);
+  TypeName* alias = nullptr;
+  Type* g = genericType(x, true, &alias);
   if (!isValid(g)) {
     for (Expr* a : args) typExpr(a);
     return invalidType();
   }
+  if (alias) return instantiatedAlias(alias, x, args);
   if (g->kind == TypeKind::Named && static_cast<Named*>(g)->resolving && static_cast<Named*>(g)->tparams.empty() &&
       !static_cast<Named*>(g)->underlying) {
     // Instantiated inside its own type parameter list.
@@ -269,6 +281,41 @@ Type* Checker::instantiatedType(Expr* x, const std::vector<Expr*>& args, Named* 
       if (!satisfies(poss[i], targs[i], orig->tparams[i]->bound, m, true)) break;
   });
   return inst;
+}
+
+Type* Checker::instantiatedAlias(TypeName* alias, Expr* x, const std::vector<Expr*>& args) {
+  std::vector<Type*> targs;
+  for (Expr* a : args) targs.push_back(varType(a));
+  for (Type* t : targs)
+    if (!isValid(t)) return invalidType();
+  const std::vector<TypeParam*>& tps = alias->aliasTparams;
+  if (targs.size() != tps.size()) {
+    error(x->pos(), "got " + std::to_string(targs.size()) + " arguments but " + std::to_string(tps.size()) +
+                        " type parameters");
+    return invalidType();
+  }
+  SubstMap m;
+  m.from = tps;
+  m.to = targs;
+  std::vector<Pos> poss;
+  for (Expr* a : args) poss.push_back(a->pos());
+  delayed.push_back([this, m, poss]() {
+    for (size_t i = 0; i < m.from.size(); i++)
+      if (!satisfies(poss[i], m.to[i], m.from[i]->bound, m, true)) break;
+  });
+  return subst(alias->type, m);
+}
+
+std::string Checker::genericAliasString(TypeName* alias) {
+  std::string s(alias->name);
+  s += '[';
+  for (size_t i = 0; i < alias->aliasTparams.size(); i++) {
+    if (i > 0) s += ", ";
+    s += alias->aliasTparams[i]->obj->name;
+    s += ' ';
+    s += typeString(alias->aliasTparams[i]->bound);
+  }
+  return s + "]";
 }
 
 int64_t Checker::arrayLength(Expr* e) {
@@ -461,7 +508,7 @@ Signature* Checker::funcType(FieldList* recv, FuncType* ftyp, Scope** scopeOut) 
   return sig;
 }
 
-std::vector<TypeParam*> Checker::collectTypeParams(FieldList* list, Scope* scope) {
+std::vector<TypeParam*> Checker::collectTypeParams(FieldList* list, Scope* scope, Named* owner) {
   std::vector<TypeParam*> out;
   int index = 0;
   for (Field* f : list->list) {
@@ -476,6 +523,8 @@ std::vector<TypeParam*> Checker::collectTypeParams(FieldList* list, Scope* scope
       out.push_back(tp);
     }
   }
+  // Since Go 1.26 the constraints may name the type being declared.
+  if (owner && goTypesRelease() >= 26) owner->tparams = out;
   size_t k = 0;
   for (Field* f : list->list) {
     Type* b = bound(f->type);

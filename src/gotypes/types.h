@@ -217,6 +217,8 @@ struct Const : Object {
 struct TypeName : Object {
   TypeName(Pos p, Package* pk, std::string_view n, Type* t) : Object(ObjKind::TypeName, p, pk, n, t) {}
   bool isAlias() const;
+  // A generic alias: type is its right-hand side in terms of these.
+  std::vector<TypeParam*> aliasTparams;
 };
 
 struct Var : Object {

@@ -166,6 +166,10 @@ func main() {
 		var files []*ast.File
 		names := append(append([]string{}, bp.GoFiles...), bp.CgoFiles...)
 		importPath := bp.ImportPath
+		if importPath == "." || importPath == "" {
+			// A directory outside the workspaces: checked under its package name.
+			importPath = bp.Name
+		}
 		if *tests {
 			names = append(names, bp.TestGoFiles...)
 		}
