@@ -268,21 +268,44 @@ bool Checker::unify(Type* x, Type* y, SubstMap& m, int depth) {
       if (m.from[i] == t) return static_cast<int>(i);
     return -1;
   };
+  // Variables bound to other variables stand for those (joined type
+  // parameters); a variable bound to itself is a function calling itself.
+  auto find = [&](Type* t) {
+    for (int n = 0; n < 50; n++) {
+      int i = slot(t);
+      if (i < 0 || !m.to[i] || m.to[i] == t || slot(m.to[i]) < 0) return t;
+      t = m.to[i];
+    }
+    return t;
+  };
+  bool same = x == y;
+  x = find(x);
+  y = find(y);
   int xi = slot(x), yi = slot(y);
-  // An inference variable on the right that is bound stands for its type;
-  // an unbound one takes the left side's (joined type parameters).
-  if (yi >= 0 && xi != yi) {
-    if (m.to[yi]) {
-      y = m.to[yi];
-      yi = slot(y);
-    } else if (xi < 0 || m.to[xi]) {
-      m.to[yi] = xi >= 0 ? m.to[xi] : x;
+  if (xi >= 0 && xi == yi) {
+    if (same && !m.to[xi]) m.to[xi] = x;
+    return true;
+  }
+  auto bound = [&](int i) { return i >= 0 && m.to[i] && m.to[i] != m.from[i] ? m.to[i] : nullptr; };
+  if (xi >= 0 && yi >= 0 && xi != yi) {
+    Type* bx = bound(xi);
+    Type* by = bound(yi);
+    if (bx && by) return unify(bx, by, m, depth + 1);
+    if (bx) m.to[yi] = bx;
+    else if (by) m.to[xi] = by;
+    else m.to[xi] = y;
+    return true;
+  }
+  if (yi >= 0 && xi < 0) {
+    if (!m.to[yi]) {
+      m.to[yi] = x;
       return true;
     }
+    y = m.to[yi];
   }
   if (xi >= 0) {
     if (!m.to[xi]) {
-      if (xi != yi) m.to[xi] = y;
+      m.to[xi] = y;
       return true;
     }
     if (identical(m.to[xi], y)) return true;
@@ -448,8 +471,8 @@ bool Checker::infer(Pos pos, const std::vector<TypeParam*>& tparams, std::vector
   // Constraint type inference: a type parameter whose constraint has a
   // single (core) type takes it, and known arguments unify with it.
   for (int round = 0; round < 3; round++) {
-    for (size_t i = 0; i < tparams.size(); i++) {
-      Type* b = tparams[i]->bound ? underlying(tparams[i]->bound) : nullptr;
+    for (size_t i = 0; i < m.from.size(); i++) {
+      Type* b = m.from[i]->bound ? underlying(m.from[i]->bound) : nullptr;
       if (!b || b->kind != TypeKind::Interface) continue;
       const TypeSet* ts = typeSetOf(static_cast<Interface*>(b));
       if (ts->allTypes || ts->terms.size() != 1) continue;
@@ -462,10 +485,10 @@ bool Checker::infer(Pos pos, const std::vector<TypeParam*>& tparams, std::vector
       } else {
         Type* core = subst(term.type, m);
         bool complete = true;
-        for (size_t k = 0; k < tparams.size(); k++) {
+        for (size_t k = 0; k < m.from.size(); k++) {
           if (!m.to[k]) {
             SubstMap probe;
-            probe.from.push_back(tparams[k]);
+            probe.from.push_back(m.from[k]);
             probe.to.push_back(typ(BasicKind::Invalid));
             if (subst(core, probe) != core) complete = false;
           }
