@@ -522,8 +522,8 @@ bool Checker::builtin(Operand& x, CallExpr* call, BuiltinId id) {
         return u && (u->kind == TypeKind::Map || u->kind == TypeKind::Slice);
       });
       if (!ok) {
-        error(a.expr->pos(), "invalid argument: " + opString(a) +
-                                 " cannot be cleared: argument must be (or constrained by) map or slice");
+        error(a.expr->pos(), "invalid argument: cannot clear " + opString(a) +
+                                 ": argument must be (or constrained by) map or slice");
         return false;
       }
       x.mode = Mode::NoValue;

@@ -273,7 +273,31 @@ std::string Checker::opString(const Operand& x) {
   }
   if (!untyped && x.type && x.mode != Mode::TypeExpr && x.mode != Mode::BuiltinMode && x.mode != Mode::NoValue &&
       x.mode != Mode::Invalid) {
-    s += " of type ";
+    s += " of ";
+    // Since Go 1.24 a named type's structure is said: "of struct type T",
+    // "of int64 type time.Duration".
+    if (goTypesRelease() >= 24 && x.type->kind == TypeKind::Named) {
+      Type* u = underlying(x.type);
+      const char* kind = nullptr;
+      switch (u ? u->kind : TypeKind::Basic) {
+        case TypeKind::Basic:
+          if (u && isValid(u)) s += static_cast<Basic*>(u)->name, s += ' ';
+          break;
+        case TypeKind::Array: kind = "array"; break;
+        case TypeKind::Slice: kind = "slice"; break;
+        case TypeKind::Struct: kind = "struct"; break;
+        case TypeKind::Pointer: kind = "pointer"; break;
+        case TypeKind::Signature: kind = "func"; break;
+        case TypeKind::Interface: kind = "interface"; break;
+        case TypeKind::Map: kind = "map"; break;
+        case TypeKind::Chan: kind = "chan"; break;
+        case TypeKind::Tuple: kind = "tuple"; break;
+        case TypeKind::Union: kind = "union"; break;
+        default: break;
+      }
+      if (kind) s += kind, s += ' ';
+    }
+    s += "type ";
     s += typeString(x.type);
     if (x.type->kind == TypeKind::TypeParam) {
       s += " constrained by ";

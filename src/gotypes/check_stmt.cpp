@@ -753,7 +753,7 @@ void Checker::rangeStmt(RangeStmt* s, unsigned ctxt) {
   if (!x.invalid()) {
     Type* ct = coreType(x.type);
     if (!ct && x.type->kind == TypeKind::TypeParam) {
-      cause = "no core type";
+      cause = goTypesRelease() > 19 ? "no specific type" : "no core type";
     } else if (ct) {
       switch (ct->kind) {
         case TypeKind::Basic:
@@ -797,6 +797,7 @@ void Checker::rangeStmt(RangeStmt* s, unsigned ctxt) {
         case TypeKind::Chan:
           if (static_cast<Chan*>(ct)->dir == ChanDir::SendOnly) {
             cause = "receive from send-only channel";
+            if (goTypesRelease() > 19) cause += " " + typeString(ct);
             break;
           }
           key = static_cast<Chan*>(ct)->elem;
@@ -839,7 +840,7 @@ void Checker::rangeStmt(RangeStmt* s, unsigned ctxt) {
     }
     if (!ok) {
       std::string detail;
-      if (!cause.empty()) detail = cause.rfind("requires", 0) == 0 || goTypesRelease() >= 22 ? ": " + cause : " (" + cause + ")";
+      if (!cause.empty()) detail = goTypesRelease() > 19 ? ": " + cause : " (" + cause + ")";
       error(s->x->pos(), "cannot range over " + opString(x) + detail);
     } else if (s->value && !val) {
       error(s->value->pos(), "range over " + opString(x) + " permits only one iteration variable");

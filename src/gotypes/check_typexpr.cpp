@@ -307,15 +307,10 @@ Type* Checker::instantiatedAlias(TypeName* alias, Expr* x, const std::vector<Exp
 }
 
 std::string Checker::genericAliasString(TypeName* alias) {
-  std::string s(alias->name);
-  s += '[';
-  for (size_t i = 0; i < alias->aliasTparams.size(); i++) {
-    if (i > 0) s += ", ";
-    s += alias->aliasTparams[i]->obj->name;
-    s += ' ';
-    s += typeString(alias->aliasTparams[i]->bound);
-  }
-  return s + "]";
+  std::string s = objectString(alias);
+  // "type p.A[P any] = T": the name with its parameters.
+  size_t from = s.find(' ') + 1, to = s.find(" = ");
+  return s.substr(from, to - from);
 }
 
 int64_t Checker::arrayLength(Expr* e) {
@@ -640,8 +635,9 @@ void Checker::structType(Struct* s, StructType* e) {
       error(f->type->pos(), "invalid embedded field type " + exprString(f->type));
       continue;
     }
-    // An embedded field is positioned at its type (the "*" of *T).
-    auto* v = make<Var>(f->type->pos(), pkg, name->name, t);
+    // An embedded field is positioned at its type (the "*" of *T) in Go
+    // 1.19's go/types, at its type's name in later releases.
+    auto* v = make<Var>(goTypesRelease() > 19 ? name->pos() : f->type->pos(), pkg, name->name, t);
     v->isField = true;
     v->embedded = true;
     s->fields.push_back(v);

@@ -1,5 +1,7 @@
 #include "gotypes/typestring.h"
 
+#include "gotypes/version.h"
+
 #include "gotypes/predicates.h"
 
 namespace gotypes {
@@ -181,8 +183,10 @@ void writeType(std::string& out, const Type* t) {
       return;
     case TypeKind::Union: {
       auto* u = static_cast<const Union*>(t);
+      // Go 1.19 writes "A|B", later releases "A | B".
+      const char* sep = goTypesRelease() > 19 ? " | " : "|";
       for (size_t i = 0; i < u->terms.size(); i++) {
-        if (i > 0) out += '|';
+        if (i > 0) out += sep;
         writeTerm(out, u->terms[i]);
       }
       return;
@@ -307,6 +311,16 @@ std::string objectString(const Object* obj) {
         return out;
       }
       if (tn->isAlias()) {
+        if (!tn->aliasTparams.empty()) {
+          out += '[';
+          for (size_t i = 0; i < tn->aliasTparams.size(); i++) {
+            if (i > 0) out += ", ";
+            out += tn->aliasTparams[i]->obj->name;
+            out += ' ';
+            writeType(out, tn->aliasTparams[i]->bound);
+          }
+          out += ']';
+        }
         out += " = ";
         writeType(out, typ);
         return out;
