@@ -608,7 +608,9 @@ bool Checker::builtin(Operand& x, CallExpr* call, BuiltinId id) {
       expr(a, call->args[0]);
       if (!a.invalid()) assignment(a, nullptr, std::string("argument to unsafe.") + name);
       if (a.invalid()) {
-        // The result is a uintptr even when the operand is broken.
+        // The result is a uintptr even when the operand is broken (in Go
+        // 1.19's go/types; later ones drop the call).
+        if (goTypesRelease() > 19) return false;
         x.mode = Mode::Value;
         x.type = typ(BasicKind::Uintptr);
         return true;

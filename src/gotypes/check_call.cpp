@@ -45,7 +45,8 @@ void Checker::selector(Operand& x, SelectorExpr* e, Named* def, bool wantType) {
       }
       Object* exp = imp->scope->lookup(sel);
       if (!exp) {
-        error(e->sel->pos(), std::string(sel) + " not declared by package " + imp->name);
+        error(e->sel->pos(), goTypesRelease() > 19 ? "undefined: " + exprString(e)
+                                                 : std::string(sel) + " not declared by package " + imp->name);
         return;
       }
       if (!exp->exported()) {
@@ -168,8 +169,27 @@ void Checker::selector(Operand& x, SelectorExpr* e, Named* def, bool wantType) {
         if (!other.empty() && other[0] >= 'a' && other[0] <= 'z') other[0] = static_cast<char>(other[0] - 'a' + 'A');
         else if (!other.empty() && other[0] >= 'A' && other[0] <= 'Z') other[0] = static_cast<char>(other[0] - 'A' + 'a');
         std::string hint;
-        if (other != sel && lookupFieldOrMethod(x.type, x.mode == Mode::Variable, pkg, other).obj)
-          hint = ", but does have " + other;
+        if (other != sel) {
+          bool addr = x.mode == Mode::Variable;
+          LookupResult alt = lookupFieldOrMethod(x.type, addr, pkg, other);
+          // Later releases also point to a field or method the code cannot
+          // reach, and say which it is.
+          bool hidden = false;
+          if (!alt.obj && goTypesRelease() > 19) {
+            bool isPtr = false;
+            Type* base = deref(x.type, &isPtr);
+            Package* owner = base->kind == TypeKind::Named ? static_cast<Named*>(base)->obj->pkg : nullptr;
+            if (owner && owner != pkg) {
+              alt = lookupFieldOrMethod(x.type, addr, owner, other);
+              hidden = alt.obj != nullptr;
+            }
+          }
+          if (alt.obj && goTypesRelease() > 19)
+            hint = std::string(", but does have ") + (hidden ? "unexported " : "") +
+                   (alt.obj->kind == ObjKind::Var ? "field " : "method ") + other;
+          else if (alt.obj)
+            hint = ", but does have " + other;
+        }
         error(e->sel->pos(), exprString(e) + " undefined (type " + typeString(x.type) + " has no " + what + " " +
                                  std::string(sel) + hint + ")");
       }
@@ -606,7 +626,9 @@ void Checker::callExpr(Operand& x, CallExpr* e) {
   if (!indices.empty()) {
     Operand f;
     exprOrType(f, funBase, true);
-    if (f.mode == Mode::Value && f.type->kind == TypeKind::Signature && !static_cast<Signature*>(f.type)->tparams.empty()) {
+    if (f.invalid()) {
+      x = f;
+    } else if (f.mode == Mode::Value && f.type->kind == TypeKind::Signature && !static_cast<Signature*>(f.type)->tparams.empty()) {
       for (Expr* i : indices) explicitTargs.push_back(varType(i));
       x = f;
       partial = true;

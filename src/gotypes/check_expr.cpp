@@ -1715,7 +1715,7 @@ void Checker::indexExpr(Operand& x, Expr* e, Expr* xexpr, const std::vector<Expr
     }
   }
   if (!valid) {
-    error(x.expr->pos(), "invalid operation: cannot index " + opString(x));
+    error(x.expr->pos(), std::string(goTypesRelease() > 19 ? "" : "invalid operation: ") + "cannot index " + opString(x));
     x.mode = Mode::Invalid;
     return;
   }

@@ -260,6 +260,8 @@ enum : unsigned {
 };
 
 constant::Op constOp(Token t);
+// "x declared and not used" since Go 1.20, "but" before.
+const char* unusedWord();
 std::string exprString(Expr* e);
 
 }  // namespace gotypes

@@ -680,15 +680,17 @@ void Checker::unusedImports() {
   for (PkgName* pn : imports) {
     if (pn->used || pn->imported->fake) continue;
     if (pn->name == "." ) {
-      error(pn->pos, "\"" + pn->imported->path + "\" imported but not used", true);
+      error(pn->pos, "\"" + pn->imported->path + "\" imported " + unusedWord() + " not used", true);
       continue;
     }
     std::string path = pn->imported->path;
     std::string base = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
     if (pn->name != pn->imported->name)
-      error(pn->pos, "\"" + path + "\" imported but not used as " + std::string(pn->name), true);
+      error(pn->pos, goTypesRelease() > 19 ? "\"" + path + "\" imported as " + std::string(pn->name) + " and not used"
+                                        : "\"" + path + "\" imported but not used as " + std::string(pn->name),
+            true);
     else
-      error(pn->pos, "\"" + path + "\" imported but not used", true);
+      error(pn->pos, "\"" + path + "\" imported " + unusedWord() + " not used", true);
   }
 }
 

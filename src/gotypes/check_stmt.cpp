@@ -38,7 +38,9 @@ void Checker::usage(Scope* s) {
   };
   walk(s);
   std::sort(unused.begin(), unused.end(), [](Var* a, Var* b) { return a->pos < b->pos; });
-  for (Var* v : unused) error(v->pos, std::string(v->name) + " declared but not used", true);
+  for (Var* v : unused)
+    error(v->pos, goTypesRelease() > 19 ? "declared and not used: " + std::string(v->name) : std::string(v->name) + " declared but not used",
+          true);
 }
 
 void Checker::openScope(Node* n, const char* comment) {
@@ -435,7 +437,8 @@ void Checker::declStmt(GenDecl* d) {
 void Checker::initVar(Var* lhs, Operand& x, const char* context) {
   if (x.invalid() || !isValid(x.type) || (lhs->type && !isValid(lhs->type))) {
     if (!lhs->type) lhs->type = invalidType();
-    lhs->used = true;  // no follow-on "declared but not used"
+    // Go 1.19's go/types says nothing more about the variable.
+    if (goTypesRelease() <= 19) lhs->used = true;
     return;
   }
   if (!lhs->type) {
@@ -1081,7 +1084,7 @@ void Checker::typeSwitchStmt(TypeSwitchStmt* s, unsigned ctxt) {
   if (lhs) {
     bool used = false;
     for (Var* v : clauseVars) used |= v->used;
-    if (!used) error(lhs->pos(), std::string(lhs->name) + " declared but not used", true);
+    if (!used) error(lhs->pos(), std::string(lhs->name) + " declared " + unusedWord() + " not used", true);
     for (Var* v : clauseVars) v->used = true;
   }
   closeScope();
@@ -1347,7 +1350,7 @@ void Checker::labels(BlockStmt* body) {
   walk(body, "");
   gotoJumps(body, all);
   for (Label* l : declared)
-    if (!l->used) error(l->pos, "label " + std::string(l->name) + " declared but not used", true);
+    if (!l->used) error(l->pos, "label " + std::string(l->name) + " declared " + unusedWord() + " not used", true);
 }
 
 void Checker::gotoJumps(BlockStmt* body, Scope* labels) {

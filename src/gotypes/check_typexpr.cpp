@@ -21,7 +21,7 @@ void Checker::ident(Operand& x, Ident* e, Named* def, bool wantType) {
   Scope* where = nullptr;
   Object* obj = env.scope ? env.scope->lookupParent(e->name, e->pos(), &where) : nullptr;
   if (!obj) {
-    error(e->pos(), "undeclared name: " + std::string(e->name));
+    error(e->pos(), (goTypesRelease() > 19 ? "undefined: " : "undeclared name: ") + std::string(e->name));
     return;
   }
   recordUse(e, obj);
@@ -178,6 +178,8 @@ Type* Checker::typInternal(Expr* e0, Named* def) {
       }
       int64_t n = arrayLength(e->len);
       Type* elem = varType(e->elt);
+      // After Go 1.19 an array without a valid length is no type at all.
+      if (n < 0 && goTypesRelease() > 19) return invalidType();
       return make<Array>(elem, n);
     }
     case NodeKind::Ellipsis:

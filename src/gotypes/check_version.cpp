@@ -31,6 +31,8 @@ void Checker::fileVersions(const std::vector<File*>& files) {
   }
 }
 
+const char* unusedWord() { return goTypesRelease() > 19 ? "and" : "but"; }
+
 int Checker::versionAt(Pos at) const {
   if (!fileMinors.empty() && at != NoPos) {
     auto it = fileMinors.find(fset->file(at));
