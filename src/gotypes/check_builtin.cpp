@@ -83,6 +83,9 @@ bool hasTypeParam(Type* t, int depth = 0) {
   }
 }
 
+// "for built-in len" after Go 1.19, "for len" before.
+const char* builtinWord() { return goTypesRelease() > 19 ? "built-in " : ""; }
+
 }  // namespace
 
 int64_t Checker::alignof_(Type* t) {
@@ -282,7 +285,7 @@ bool Checker::builtin(Operand& x, CallExpr* call, BuiltinId id) {
         mode = check(t);
       }
       if (mode == 0) {
-        error(a.expr->pos(), std::string("invalid argument: ") + opString(a) + " for " + name);
+        error(a.expr->pos(), std::string("invalid argument: ") + opString(a) + " for " + builtinWord() + name);
         return false;
       }
       x.mode = mode == 2 ? Mode::Constant : Mode::Value;
@@ -429,7 +432,7 @@ bool Checker::builtin(Operand& x, CallExpr* call, BuiltinId id) {
       }
       Type* res = complexPart(a.type);
       if (!res || !isComplex(a.type)) {
-        error(a.expr->pos(), std::string("invalid argument: ") + opString(a) + " for " + name);
+        error(a.expr->pos(), std::string("invalid argument: ") + opString(a) + " for " + builtinWord() + name);
         return false;
       }
       if (a.mode == Mode::Constant) {

@@ -873,12 +873,18 @@ void Checker::conversion(Operand& x, Type* T) {
         Operand y = x;
         if (xtp) y.type = term;
         if (convertibleTo(y, xtp ? T : term)) return true;
-        cause = " (cannot convert " + (xtp ? typeString(term) + " (in " + typeString(tp) + ")" : opString(x)) + " to " +
-                (xtp ? typeString(T) : typeString(term) + " (in " + typeString(tp) + ")") + ")";
+        std::string to = goTypesRelease() > 19 ? " to type " : " to ";
+        cause = "cannot convert " + (xtp ? typeString(term) + " (in " + typeString(tp) + ")" : opString(x)) + to +
+                (xtp ? typeString(T) : typeString(term) + " (in " + typeString(tp) + ")");
         return false;
       });
     }
-    if (x.mode != Mode::Invalid) error(x.expr->pos(), "cannot convert " + opString(x) + " to " + typeString(T) + cause);
+    if (x.mode != Mode::Invalid) {
+      if (goTypesRelease() > 19)
+        error(x.expr->pos(), "cannot convert " + opString(x) + " to type " + typeString(T) + (cause.empty() ? "" : ": " + cause));
+      else
+        error(x.expr->pos(), "cannot convert " + opString(x) + " to " + typeString(T) + (cause.empty() ? "" : " (" + cause + ")"));
+    }
     x.mode = Mode::Invalid;
     return;
   }
@@ -1373,11 +1379,15 @@ void Checker::comparison(Operand& x, Operand& y, Token op) {
   }
   if (!ok) {
     std::string what = exprString(x.expr) + " " + std::string(tokenString(op)) + " " + exprString(y.expr);
+    // Later releases than Go 1.19 put a mismatch at the second operand and
+    // drop "cannot compare".
+    bool later = goTypesRelease() > 19;
+    if (mismatch && later) errOp = &y;
+    std::string head = later ? "invalid operation: " : "invalid operation: cannot compare ";
     if (mismatch)
-      error(errOp->expr->pos(), "invalid operation: cannot compare " + what + " (mismatched types " +
-                                    typeString(x.type) + " and " + typeString(y.type) + ")");
+      error(errOp->expr->pos(), head + what + " (mismatched types " + typeString(x.type) + " and " + typeString(y.type) + ")");
     else
-      error(errOp->expr->pos(), "invalid operation: cannot compare " + what + " (" + cause + ")");
+      error(errOp->expr->pos(), head + what + " (" + cause + ")");
     x.mode = Mode::Invalid;
     return;
   }
@@ -1724,6 +1734,11 @@ void Checker::indexExpr(Operand& x, Expr* e, Expr* xexpr, const std::vector<Expr
   x.expr = e;
 }
 
+namespace {
+// Go 1.19's go/types calls a bad slice expression an invalid operation.
+std::string sliceHead() { return goTypesRelease() > 19 ? "cannot slice " : "invalid operation: cannot slice "; }
+}  // namespace
+
 void Checker::sliceExpr(Operand& x, SliceExpr* e) {
   expr(x, e->x);
   if (x.invalid()) {
@@ -1753,7 +1768,7 @@ void Checker::sliceExpr(Operand& x, SliceExpr* e) {
         valid = true;
         length = static_cast<Array*>(ct)->len;
         if (x.mode != Mode::Variable) {
-          error(x.expr->pos(), "invalid operation: cannot slice " + opString(x) + " (value not addressable)");
+          error(x.expr->pos(), sliceHead() + opString(x) + " (value not addressable)");
           x.mode = Mode::Invalid;
           return;
         }
@@ -1773,7 +1788,7 @@ void Checker::sliceExpr(Operand& x, SliceExpr* e) {
     }
   }
   if (!valid) {
-    error(x.expr->pos(), "invalid operation: cannot slice " + opString(x));
+    error(x.expr->pos(), sliceHead() + opString(x));
     x.mode = Mode::Invalid;
     return;
   }
