@@ -239,6 +239,7 @@ void Checker::funcInst(Operand& x, Expr* e, Expr* fun, const std::vector<Expr*>&
     // Infer the rest from the constraints alone.
     std::vector<Operand> none;
     targs.resize(sig->tparams.size(), nullptr);
+    inferCallee = exprString(fun);
     if (!infer(e->pos(), sig->tparams, targs, make<Tuple>(), none, true)) {
       x.mode = Mode::Invalid;
       return;
@@ -346,21 +347,26 @@ bool Checker::unify(Type* x, Type* y, SubstMap& m, int depth) {
   }
   // An interface parameter and a concrete argument: their methods unify
   // (since Go 1.21).
-  if (x->kind != TypeKind::TypeParam && y->kind != TypeKind::TypeParam && allowVersion(inferPos, 21)) {
+  if (x->kind != TypeKind::TypeParam && y->kind != TypeKind::TypeParam) {
     Type* xu = underlying(x);
     Type* yu = underlying(y);
     if (xu && yu && xu->kind == TypeKind::Interface && yu->kind != TypeKind::Interface &&
         !(x->kind == TypeKind::Named && y->kind == TypeKind::Named && static_cast<Named*>(x)->orig == static_cast<Named*>(y)->orig)) {
       const TypeSet* ts = typeSetOf(static_cast<Interface*>(xu));
       if (ts->allTypes) {
+        if (!allowVersion(inferPos, 21)) return false;
+        bool all = true;
         for (Func* want : ts->methods) {
           LookupResult r = lookupFieldOrMethod(y, false, want->pkg, want->name);
-          if (!r.obj || r.obj->kind != ObjKind::Func) continue;
+          if (!r.obj || r.obj->kind != ObjKind::Func) {
+            all = false;
+            continue;
+          }
           auto* have = static_cast<Func*>(r.obj);
           if (!have->type) objDecl(have, nullptr);
           if (want->type && have->type) unify(want->type, have->type, m, depth + 1);
         }
-        return true;
+        return all;
       }
     }
   }
@@ -400,7 +406,7 @@ bool Checker::unify(Type* x, Type* y, SubstMap& m, int depth) {
         for (size_t i = 0; i < a->targs.size() && i < b->targs.size(); i++) unify(a->targs[i], b->targs[i], m, depth + 1);
         return true;
       }
-      return true;
+      return a->targs.empty();
     }
     default: return true;
   }
@@ -449,7 +455,11 @@ bool Checker::infer(Pos pos, const std::vector<TypeParam*>& tparams, std::vector
       m.to.push_back(nullptr);
     }
   }
-  // Typed arguments first.
+  // Typed arguments first, for parameters that mention type parameters.
+  bool later = goTypesRelease() > 19;
+  SubstMap probe;
+  probe.from = tparams;
+  probe.to.assign(tparams.size(), typ(BasicKind::Invalid));
   for (size_t i = 0; i < args.size(); i++) {
     Type* p = paramType(i);
     if (!p || args[i].invalid()) continue;
@@ -461,7 +471,25 @@ bool Checker::infer(Pos pos, const std::vector<TypeParam*>& tparams, std::vector
         bare->tparams.clear();
         at = bare;
       }
-      unify(p, at, m, 0);
+      if (later && subst(p, probe) == p) continue;
+      if (!unify(p, at, m, 0) && later) {
+        if (report) {
+          bool none = true;
+          for (size_t k = 0; k < tparams.size(); k++) none &= m.to[k] == nullptr;
+          std::string head = "in call to " + inferCallee + ", type " + typeString(at) + " of " + exprString(args[i].expr);
+          Type* inferred = subst(p, m);
+          if (none) {
+            std::string names;
+            for (size_t k = 0; k < tparams.size(); k++) names += (k ? ", " : "") + std::string(tparams[k]->obj->name);
+            error(args[i].expr->pos(), head + " does not match " + typeString(p) + " (cannot infer " + names + ")");
+          } else if (inferred != p) {
+            error(args[i].expr->pos(), head + " does not match inferred type " + typeString(inferred) + " for " + typeString(p));
+          } else {
+            error(args[i].expr->pos(), head + " does not match " + typeString(p));
+          }
+        }
+        return false;
+      }
     }
   }
   // Then untyped constants for parameters that are bare type parameters:
@@ -525,8 +553,11 @@ bool Checker::infer(Pos pos, const std::vector<TypeParam*>& tparams, std::vector
     if (!m.to[i]) {
       if (report) {
         gosrc::Position p = fset->position(m.from[i]->obj->pos);
-        error(pos, "cannot infer " + std::string(m.from[i]->obj->name) + " (" + p.filename + ":" + std::to_string(p.line) +
-                       ":" + std::to_string(p.column) + ")");
+        std::string at = p.filename + ":" + std::to_string(p.line) + ":" + std::to_string(p.column);
+        if (goTypesRelease() > 19)
+          error(pos, "in call to " + inferCallee + ", cannot infer " + std::string(m.from[i]->obj->name) + " (declared at " + at + ")");
+        else
+          error(pos, "cannot infer " + std::string(m.from[i]->obj->name) + " (" + at + ")");
       }
       return false;
     }
@@ -741,6 +772,7 @@ void Checker::callExpr(Operand& x, CallExpr* e) {
       Type* elem = last && last->kind == TypeKind::Slice ? static_cast<Slice*>(last)->elem : last;
       for (size_t i = n - 1; i < args.size(); i++) ptuple->vars.push_back(make<Var>(NoPos, pkg, "", elem));
     }
+    inferCallee = exprString(funBase);
     if (!allKnown && !infer(e->pos(), sig->tparams, targs, ptuple, args, true)) {
       x.mode = Mode::Invalid;
       x.expr = e;

@@ -60,11 +60,19 @@ void writeExpr(std::string& out, Expr* e, int depth) {
       writeSig(out, as<FuncLit>(e)->type, depth);
       out += " literal)";
       return;
-    case NodeKind::CompositeLit:
+    case NodeKind::CompositeLit: {
+      auto* lit = as<CompositeLit>(e);
+      // "T{…}" after Go 1.19, "(T literal)" in it.
+      if (goTypesRelease() > 19) {
+        writeExpr(out, lit->type, depth + 1);
+        out += lit->elts.empty() ? "{}" : "{\u2026}";
+        return;
+      }
       out += '(';
-      writeExpr(out, as<CompositeLit>(e)->type, depth + 1);
+      writeExpr(out, lit->type, depth + 1);
       out += " literal)";
       return;
+    }
     case NodeKind::ParenExpr:
       out += '(';
       writeExpr(out, as<ParenExpr>(e)->x, depth + 1);

@@ -241,7 +241,8 @@ class Checker {
   uint32_t nextTypeParamId = 1;
   TypeName* genericAlias = nullptr;  // the generic alias the last name resolved to
   bool hintIsArgument = false;  // the hint of the next rawExpr is a parameter's type
-  Pos inferPos = NoPos;  // the call whose type arguments are being inferred
+  Pos inferPos = NoPos;
+  std::string inferCallee;  // the function named in inference errors  // the call whose type arguments are being inferred
   int pkgMinor = kNewestMinor;                               // the package's language version
   std::unordered_map<const TokenFile*, int> fileMinors;      // files with their own
 };
