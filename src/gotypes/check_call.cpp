@@ -245,11 +245,12 @@ void Checker::funcInst(Operand& x, Expr* e, Expr* fun, const std::vector<Expr*>&
       return;
     }
   }
-  x.type = instantiateSignature(e->pos(), sig, targs);
+  x.type = instantiateSignature(e->pos(), sig, targs, indices);
   x.expr = e;
 }
 
-Signature* Checker::instantiateSignature(Pos pos, Signature* sig, const std::vector<Type*>& targs) {
+Signature* Checker::instantiateSignature(Pos pos, Signature* sig, const std::vector<Type*>& targs,
+                                         const std::vector<Expr*>& explicitArgs) {
   SubstMap m;
   for (size_t i = 0; i < sig->tparams.size() && i < targs.size(); i++) {
     m.from.push_back(sig->tparams[i]);
@@ -260,8 +261,11 @@ Signature* Checker::instantiateSignature(Pos pos, Signature* sig, const std::vec
   n->tparams.clear();
   n->params = substTuple(sig->params, m);
   n->results = substTuple(sig->results, m);
-  for (size_t i = 0; i < sig->tparams.size() && i < targs.size(); i++)
-    if (!satisfies(pos, targs[i], sig->tparams[i]->bound, m, true)) break;
+  // An explicit type argument answers for itself (after Go 1.19).
+  for (size_t i = 0; i < sig->tparams.size() && i < targs.size(); i++) {
+    Pos at = i < explicitArgs.size() && goTypesRelease() > 19 ? explicitArgs[i]->pos() : pos;
+    if (!satisfies(at, targs[i], sig->tparams[i]->bound, m, true)) break;
+  }
   return n;
 }
 
@@ -445,10 +449,7 @@ bool Checker::infer(Pos pos, const std::vector<TypeParam*>& tparams, std::vector
       a.mode = Mode::Invalid;
       continue;
     }
-    if (!verifyVersion(a.expr->pos(), 21, "implicitly instantiated function as argument")) {
-      a.mode = Mode::Invalid;
-      continue;
-    }
+    if (!verifyVersion(a.expr->pos(), 21, "implicitly instantiated function as argument")) return false;
     genericArgs.push_back(i);
     for (TypeParam* tp : gs->tparams) {
       m.from.push_back(tp);
@@ -778,7 +779,7 @@ void Checker::callExpr(Operand& x, CallExpr* e) {
       x.expr = e;
       return;
     }
-    sig = instantiateSignature(e->pos(), sig, targs);
+    sig = instantiateSignature(e->pos(), sig, targs, indices);
     (void)partial;
   }
   arguments(e, sig, args, fun);

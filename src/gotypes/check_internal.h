@@ -174,7 +174,9 @@ class Checker {
   void selector(Operand& x, SelectorExpr* e, Named* def, bool wantType);
   void arguments(CallExpr* call, Signature* sig, std::vector<Operand>& args, Expr* fun);
   bool builtin(Operand& x, CallExpr* call, BuiltinId id);
-  Signature* instantiateSignature(Pos pos, Signature* sig, const std::vector<Type*>& targs);
+  // explicitArgs: the type argument expressions written at pos.
+  Signature* instantiateSignature(Pos pos, Signature* sig, const std::vector<Type*>& targs,
+                                  const std::vector<Expr*>& explicitArgs = {});
   bool infer(Pos pos, const std::vector<TypeParam*>& tparams, std::vector<Type*>& targs,
              Tuple* params, std::vector<Operand>& args, bool report);
   bool unify(Type* x, Type* y, SubstMap& m, int depth);
