@@ -284,7 +284,7 @@ std::string Checker::opString(const Operand& x) {
     s += " of ";
     // Since Go 1.24 a named type's structure is said: "of struct type T",
     // "of int64 type time.Duration".
-    if (goTypesRelease() >= 24 && x.type->kind == TypeKind::Named) {
+    if (goTypesRelease() >= 24 && (x.type->kind == TypeKind::Named || x.type->alias)) {
       Type* u = underlying(x.type);
       const char* kind = nullptr;
       switch (u ? u->kind : TypeKind::Basic) {

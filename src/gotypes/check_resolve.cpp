@@ -547,6 +547,13 @@ void Checker::typeDecl(TypeName* obj, TypeSpec* spec, Named* def) {
     }
     Type* t = typExpr(spec->type);
     env.scope = saved;
+    // Since Go 1.23 a type written through an alias is named by it.
+    if (obj->aliasTparams.empty() && isValid(t) && goTypesRelease() >= 23) {
+      if (Type* c = aliasableCopy(t)) {
+        c->alias = make<AliasRef>(AliasRef{obj, {}});
+        t = c;
+      }
+    }
     if (!obj->type) obj->type = t;
     return;
   }
@@ -580,6 +587,7 @@ void Checker::typeDecl(TypeName* obj, TypeSpec* spec, Named* def) {
     error(spec->type->pos(), "cannot use a type parameter as RHS in type declaration");
     u = invalidType();
   }
+  if (u && u->alias) u = aliasableCopy(u);
   named->underlying = u ? u : invalidType();
   named->resolving = false;
   env.scope = saved;

@@ -305,7 +305,12 @@ Type* Checker::instantiatedAlias(TypeName* alias, Expr* x, const std::vector<Exp
     for (size_t i = 0; i < m.from.size(); i++)
       if (!satisfies(poss[i], m.to[i], m.from[i]->bound, m, true)) break;
   });
-  return subst(alias->type, m);
+  Type* t = subst(alias->type, m);
+  if (Type* c = aliasableCopy(t)) {
+    c->alias = make<AliasRef>(AliasRef{alias, targs});
+    t = c;
+  }
+  return t;
 }
 
 std::string Checker::genericAliasString(TypeName* alias) {

@@ -33,9 +33,14 @@ enum class TypeKind : uint8_t {
   Basic, Pointer, Array, Slice, Map, Chan, Struct, Tuple, Signature, Interface, Named, TypeParam, Union,
 };
 
+struct AliasRef;
+
 struct Type {
   explicit Type(TypeKind k) : kind(k) {}
   TypeKind kind;
+  // Set on a type written through an alias: the alias (and its type
+  // arguments), which names the type in texts. Nothing else looks at it.
+  const AliasRef* alias = nullptr;
 };
 
 enum class BasicKind : uint8_t {
@@ -179,6 +184,16 @@ struct TypeParam : Type {
 };
 
 // ---- objects ----
+
+struct AliasRef {
+  TypeName* obj;
+  std::vector<Type*> targs;
+};
+
+// A copy of t that an alias can name, or nullptr when t is a type whose
+// identity is its own node (a basic type, a declared type, a type
+// parameter).
+Type* aliasableCopy(Type* t);
 
 enum class ObjKind : uint8_t { PkgName, Const, TypeName, Var, Func, Label, Builtin, Nil };
 

@@ -99,11 +99,33 @@ void writeSignature(std::string& out, const Signature* sig) {
   writeTuple(out, r, false);
 }
 
+namespace {
+// The alias whose declaration is being written names its right-hand side
+// only inside it.
+thread_local const Type* aliasDeclared = nullptr;
+}  // namespace
+
 void writeType(std::string& out, const Type* t) {
   if (!t) {
     out += "<nil>";
     return;
   }
+  if (t->alias && t != aliasDeclared && goTypesRelease() >= 23) {
+    writePackagePrefix(out, t->alias->obj->pkg);
+    out += t->alias->obj->name;
+    if (!t->alias->targs.empty()) {
+      out += '[';
+      writeTypeList(out, t->alias->targs);
+      out += ']';
+    }
+    return;
+  }
+  const Type* saved = aliasDeclared;
+  aliasDeclared = nullptr;
+  struct Restore {
+    const Type* v;
+    ~Restore() { aliasDeclared = v; }
+  } restore{saved};
   switch (t->kind) {
     case TypeKind::Basic: {
       auto* b = static_cast<const Basic*>(t);
@@ -322,7 +344,9 @@ std::string objectString(const Object* obj) {
           out += ']';
         }
         out += " = ";
+        aliasDeclared = typ;
         writeType(out, typ);
+        aliasDeclared = nullptr;
         return out;
       }
       if (typ->kind == TypeKind::Named) {
