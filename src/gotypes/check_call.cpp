@@ -425,14 +425,26 @@ bool Checker::infer(Pos pos, const std::vector<TypeParam*>& tparams, std::vector
     Pos v;
     ~Restore() { p = v; }
   } restore{inferPos, savedPos};
+  // A broken argument was reported: no inference errors follow it.
+  if (goTypesRelease() > 19)
+    for (const Operand& a : args)
+      if (a.invalid()) return false;
   SubstMap m;
   m.from = tparams;
   m.to = targs;
   m.to.resize(tparams.size(), nullptr);
   size_t np = params ? params->vars.size() : 0;
+  // Explicit type arguments are put into the parameters first.
+  SubstMap known;
+  for (size_t i = 0; i < tparams.size(); i++)
+    if (m.to[i]) {
+      known.from.push_back(tparams[i]);
+      known.to.push_back(m.to[i]);
+    }
   auto paramType = [&](size_t i) -> Type* {
-    if (i < np) return params->vars[i]->type;
-    return nullptr;
+    if (i >= np) return nullptr;
+    Type* p = params->vars[i]->type;
+    return known.empty() ? p : subst(p, known);
   };
   // Generic functions passed as arguments: their type parameters are
   // inferred with the callee's (since Go 1.21).
@@ -577,9 +589,11 @@ bool Checker::infer(Pos pos, const std::vector<TypeParam*>& tparams, std::vector
 }
 
 void Checker::arguments(CallExpr* call, Signature* sig, std::vector<Operand>& args, Expr* fun) {
-  // A broken argument was reported; the call is not checked further.
+  // A broken argument was reported; Go 1.19's go/types checks the call no
+  // further, later releases still check the other arguments.
+  bool later = goTypesRelease() > 19;
   for (const Operand& a : args)
-    if (a.invalid()) return;
+    if (a.invalid() && !later) return;
   size_t nargs = args.size();
   size_t npars = sig->params->vars.size();
   bool ddd = call->ellipsis != NoPos;

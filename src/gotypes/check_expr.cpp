@@ -1299,6 +1299,8 @@ bool isComparisonOp(Token t) {
 bool mayConvert(Checker& c, const Operand& x, const Operand& y) {
   (void)c;
   auto nonTPInterface = [](Type* t) { return t && t->kind != TypeKind::TypeParam && isInterface(t); };
+  // After Go 1.19 a number converts only to another number.
+  if (goTypesRelease() > 19 && allNumeric(x.type) != allNumeric(y.type)) return false;
   if (nonTPInterface(x.type) || nonTPInterface(y.type)) return true;
   if (allBoolean(x.type) != allBoolean(y.type)) return false;
   if (allString(x.type) != allString(y.type)) return false;
@@ -1349,6 +1351,10 @@ void Checker::comparison(Operand& x, Operand& y, Token op) {
       return kindString(t) + " can only be compared to nil";
     return "operator " + std::string(tokenString(op)) + " not defined on " + kindString(t);
   };
+  if (!isValid(x.type) || !isValid(y.type)) {
+    x.mode = Mode::Invalid;
+    return;
+  }
   std::string cause;
   Operand* errOp = &x;
   bool ok = false;
