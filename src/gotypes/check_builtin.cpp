@@ -9,6 +9,7 @@ const char* builtinName(BuiltinId id) {
   switch (id) {
     case BuiltinId::Append: return "append";
     case BuiltinId::Cap: return "cap";
+    case BuiltinId::Clear: return "clear";
     case BuiltinId::Close: return "close";
     case BuiltinId::Complex: return "complex";
     case BuiltinId::Copy: return "copy";
@@ -16,6 +17,8 @@ const char* builtinName(BuiltinId id) {
     case BuiltinId::Imag: return "imag";
     case BuiltinId::Len: return "len";
     case BuiltinId::Make: return "make";
+    case BuiltinId::Max: return "max";
+    case BuiltinId::Min: return "min";
     case BuiltinId::New: return "new";
     case BuiltinId::Panic: return "panic";
     case BuiltinId::Print: return "print";
@@ -79,6 +82,9 @@ bool hasTypeParam(Type* t, int depth = 0) {
     default: return false;
   }
 }
+
+// "for built-in len" after Go 1.19, "for len" before.
+const char* builtinWord() { return goTypesRelease() > 19 ? "built-in " : ""; }
 
 }  // namespace
 
@@ -186,6 +192,9 @@ bool Checker::builtin(Operand& x, CallExpr* call, BuiltinId id) {
     case BuiltinId::Add:
     case BuiltinId::Slice: ar = {2, false}; break;
     case BuiltinId::Make: ar = {1, true}; break;
+    case BuiltinId::Max:
+    case BuiltinId::Min: ar = {1, true}; break;
+    case BuiltinId::String: ar = {2, false}; break;
     case BuiltinId::Print:
     case BuiltinId::Println: ar = {0, true}; break;
     case BuiltinId::Recover: ar = {0, false}; break;
@@ -276,7 +285,7 @@ bool Checker::builtin(Operand& x, CallExpr* call, BuiltinId id) {
         mode = check(t);
       }
       if (mode == 0) {
-        error(a.expr->pos(), std::string("invalid argument: ") + opString(a) + " for " + name);
+        error(a.expr->pos(), std::string("invalid argument: ") + opString(a) + " for " + builtinWord() + name);
         return false;
       }
       x.mode = mode == 2 ? Mode::Constant : Mode::Value;
@@ -423,7 +432,7 @@ bool Checker::builtin(Operand& x, CallExpr* call, BuiltinId id) {
       }
       Type* res = complexPart(a.type);
       if (!res || !isComplex(a.type)) {
-        error(a.expr->pos(), std::string("invalid argument: ") + opString(a) + " for " + name);
+        error(a.expr->pos(), std::string("invalid argument: ") + opString(a) + " for " + builtinWord() + name);
         return false;
       }
       if (a.mode == Mode::Constant) {
@@ -485,10 +494,79 @@ bool Checker::builtin(Operand& x, CallExpr* call, BuiltinId id) {
       return true;
     }
     case BuiltinId::New: {
-      Type* T = varType(call->args[0]);
-      if (!isValid(T)) return false;
+      // new(T), or new(x) for a value x.
+      Operand a;
+      exprOrType(a, call->args[0], false);
+      if (a.mode == Mode::BuiltinMode) {
+        error(a.expr->pos(), exprString(a.expr) + " (built-in) must be called");
+        a.mode = Mode::Invalid;
+      }
+      if (a.invalid()) return false;
+      Type* T = a.type;
+      if (a.mode == Mode::TypeExpr) {
+        validVarType(call->args[0], T);
+      } else {
+        if (isUntyped(T)) {
+          assignment(a, nullptr, "argument to new");
+          if (a.invalid()) return false;
+          T = a.type;
+        }
+        verifyVersion(call->fun->pos(), 26, "new(" + exprString(call->args[0]) + ")");
+      }
       x.mode = Mode::Value;
       x.type = make<Pointer>(T);
+      return true;
+    }
+    case BuiltinId::Clear: {
+      verifyVersion(call->fun->pos(), 21, "clear");
+      Operand& a = args[0];
+      bool ok = forEachTerm(a.type, [&](Type* t, bool) {
+        Type* u = t ? underlying(t) : nullptr;
+        return u && (u->kind == TypeKind::Map || u->kind == TypeKind::Slice);
+      });
+      if (!ok) {
+        error(a.expr->pos(), "invalid argument: cannot clear " + opString(a) +
+                                 ": argument must be (or constrained by) map or slice");
+        return false;
+      }
+      x.mode = Mode::NoValue;
+      x.type = make<Tuple>();
+      return true;
+    }
+    case BuiltinId::Max:
+    case BuiltinId::Min: {
+      verifyVersion(call->fun->pos(), 21, std::string("built-in ") + name);
+      Token op = id == BuiltinId::Max ? Token::GTR : Token::LSS;
+      x = args[0];
+      for (size_t i = 0; i < args.size(); i++) {
+        Operand& a = args[i];
+        if (!allOrdered(a.type)) {
+          error(a.expr->pos(), "invalid argument: " + opString(a) + " cannot be ordered");
+          return false;
+        }
+        if (i == 0) continue;
+        matchTypes(x, a);
+        if (x.invalid() || a.invalid()) return false;
+        if (!identical(x.type, a.type)) {
+          error(a.expr->pos(), "invalid argument: mismatched types " + typeString(x.type) + " (previous argument) and " +
+                                   typeString(a.type) + " (type of " + exprString(a.expr) + ")");
+          return false;
+        }
+        if (x.mode == Mode::Constant && a.mode == Mode::Constant) {
+          if (constant::compare(a.val, constOp(op), x.val)) x = a;
+        } else {
+          x.mode = Mode::Value;
+        }
+      }
+      if (x.mode != Mode::Constant) {
+        x.mode = Mode::Value;
+        assignment(x, nullptr, std::string("argument to built-in ") + name);
+        if (x.invalid()) return false;
+      }
+      // Every argument takes the type of the result.
+      for (Operand& a : args)
+        if (isUntyped(a.type) && !isUntyped(x.type)) convertUntyped(a, x.type);
+      x.expr = call;
       return true;
     }
     case BuiltinId::Panic: {
@@ -533,7 +611,9 @@ bool Checker::builtin(Operand& x, CallExpr* call, BuiltinId id) {
       expr(a, call->args[0]);
       if (!a.invalid()) assignment(a, nullptr, std::string("argument to unsafe.") + name);
       if (a.invalid()) {
-        // The result is a uintptr even when the operand is broken.
+        // The result is a uintptr even when the operand is broken (in Go
+        // 1.19's go/types; later ones drop the call).
+        if (goTypesRelease() > 19) return false;
         x.mode = Mode::Value;
         x.type = typ(BasicKind::Uintptr);
         return true;
@@ -601,6 +681,44 @@ bool Checker::builtin(Operand& x, CallExpr* call, BuiltinId id) {
       if (n.invalid()) return false;
       x.mode = Mode::Value;
       x.type = make<Slice>(static_cast<Pointer*>(pu)->elem);
+      return true;
+    }
+    case BuiltinId::String: {
+      verifyVersion(call->fun->pos(), 20, "unsafe.String");
+      assignment(args[0], make<Pointer>(universeByte), "argument to unsafe.String");
+      if (args[0].invalid()) return false;
+      Operand& n = args[1];
+      convertUntyped(n, typ(BasicKind::Int));
+      if (n.invalid()) return false;
+      if (!allInteger(n.type)) {
+        error(n.expr->pos(), "invalid argument: length " + opString(n) + " must be integer");
+        return false;
+      }
+      if (n.mode == Mode::Constant && n.val.sign() < 0) {
+        error(n.expr->pos(), "invalid argument: length " + opString(n) + " must not be negative");
+        return false;
+      }
+      x.mode = Mode::Value;
+      x.type = typ(BasicKind::String);
+      return true;
+    }
+    case BuiltinId::StringData: {
+      verifyVersion(call->fun->pos(), 20, "unsafe.StringData");
+      assignment(args[0], typ(BasicKind::String), "argument to unsafe.StringData");
+      if (args[0].invalid()) return false;
+      x.mode = Mode::Value;
+      x.type = make<Pointer>(universeByte);
+      return true;
+    }
+    case BuiltinId::SliceData: {
+      verifyVersion(call->fun->pos(), 20, "unsafe.SliceData");
+      Type* ct = coreType(args[0].type);
+      if (!ct || ct->kind != TypeKind::Slice) {
+        error(args[0].expr->pos(), "invalid argument: " + opString(args[0]) + " is not a slice");
+        return false;
+      }
+      x.mode = Mode::Value;
+      x.type = make<Pointer>(static_cast<Slice*>(ct)->elem);
       return true;
     }
     default:

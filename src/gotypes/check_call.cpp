@@ -45,7 +45,8 @@ void Checker::selector(Operand& x, SelectorExpr* e, Named* def, bool wantType) {
       }
       Object* exp = imp->scope->lookup(sel);
       if (!exp) {
-        error(e->sel->pos(), std::string(sel) + " not declared by package " + imp->name);
+        error(e->sel->pos(), goTypesRelease() > 19 ? "undefined: " + exprString(e)
+                                                 : std::string(sel) + " not declared by package " + imp->name);
         return;
       }
       if (!exp->exported()) {
@@ -64,6 +65,7 @@ void Checker::selector(Operand& x, SelectorExpr* e, Named* def, bool wantType) {
         case ObjKind::TypeName:
           x.mode = Mode::TypeExpr;
           x.type = exp->type;
+          if (!static_cast<TypeName*>(exp)->aliasTparams.empty()) genericAlias = static_cast<TypeName*>(exp);
           return;
         case ObjKind::Var:
           x.mode = Mode::Variable;
@@ -167,8 +169,27 @@ void Checker::selector(Operand& x, SelectorExpr* e, Named* def, bool wantType) {
         if (!other.empty() && other[0] >= 'a' && other[0] <= 'z') other[0] = static_cast<char>(other[0] - 'a' + 'A');
         else if (!other.empty() && other[0] >= 'A' && other[0] <= 'Z') other[0] = static_cast<char>(other[0] - 'A' + 'a');
         std::string hint;
-        if (other != sel && lookupFieldOrMethod(x.type, x.mode == Mode::Variable, pkg, other).obj)
-          hint = ", but does have " + other;
+        if (other != sel) {
+          bool addr = x.mode == Mode::Variable;
+          LookupResult alt = lookupFieldOrMethod(x.type, addr, pkg, other);
+          // Later releases also point to a field or method the code cannot
+          // reach, and say which it is.
+          bool hidden = false;
+          if (!alt.obj && goTypesRelease() > 19) {
+            bool isPtr = false;
+            Type* base = deref(x.type, &isPtr);
+            Package* owner = base->kind == TypeKind::Named ? static_cast<Named*>(base)->obj->pkg : nullptr;
+            if (owner && owner != pkg) {
+              alt = lookupFieldOrMethod(x.type, addr, owner, other);
+              hidden = alt.obj != nullptr;
+            }
+          }
+          if (alt.obj && goTypesRelease() > 19)
+            hint = std::string(", but does have ") + (hidden ? "unexported " : "") +
+                   (alt.obj->kind == ObjKind::Var ? "field " : "method ") + other;
+          else if (alt.obj)
+            hint = ", but does have " + other;
+        }
         error(e->sel->pos(), exprString(e) + " undefined (type " + typeString(x.type) + " has no " + what + " " +
                                  std::string(sel) + hint + ")");
       }
@@ -218,16 +239,18 @@ void Checker::funcInst(Operand& x, Expr* e, Expr* fun, const std::vector<Expr*>&
     // Infer the rest from the constraints alone.
     std::vector<Operand> none;
     targs.resize(sig->tparams.size(), nullptr);
+    inferCallee = exprString(fun);
     if (!infer(e->pos(), sig->tparams, targs, make<Tuple>(), none, true)) {
       x.mode = Mode::Invalid;
       return;
     }
   }
-  x.type = instantiateSignature(e->pos(), sig, targs);
+  x.type = instantiateSignature(e->pos(), sig, targs, indices);
   x.expr = e;
 }
 
-Signature* Checker::instantiateSignature(Pos pos, Signature* sig, const std::vector<Type*>& targs) {
+Signature* Checker::instantiateSignature(Pos pos, Signature* sig, const std::vector<Type*>& targs,
+                                         const std::vector<Expr*>& explicitArgs) {
   SubstMap m;
   for (size_t i = 0; i < sig->tparams.size() && i < targs.size(); i++) {
     m.from.push_back(sig->tparams[i]);
@@ -238,8 +261,11 @@ Signature* Checker::instantiateSignature(Pos pos, Signature* sig, const std::vec
   n->tparams.clear();
   n->params = substTuple(sig->params, m);
   n->results = substTuple(sig->results, m);
-  for (size_t i = 0; i < sig->tparams.size() && i < targs.size(); i++)
-    if (!satisfies(pos, targs[i], sig->tparams[i]->bound, m, true)) break;
+  // An explicit type argument answers for itself (after Go 1.19).
+  for (size_t i = 0; i < sig->tparams.size() && i < targs.size(); i++) {
+    Pos at = i < explicitArgs.size() && goTypesRelease() > 19 ? explicitArgs[i]->pos() : pos;
+    if (!satisfies(at, targs[i], sig->tparams[i]->bound, m, true)) break;
+  }
   return n;
 }
 
@@ -247,10 +273,10 @@ bool Checker::satisfies(Pos pos, Type* targ, Type* bnd, const SubstMap& m, bool 
   if (!bnd || !isValid(targ)) return true;
   Type* b = subst(bnd, m);
   std::string reason;
-  if (implements(targ, b, &reason)) return true;
+  if (implements(targ, b, &reason, pos == NoPos ? Pos(1) : pos)) return true;
   if (report) {
-    if (reason.find("does not implement comparable") != std::string::npos)
-      error(pos, typeString(targ) + " does not implement comparable");
+    if (reason.find(" comparable") != std::string::npos && reason.find(" comparable") + 11 == reason.size())
+      error(pos, reason);
     else
       error(pos, reason.rfind("(", 0) == 0 || reason.empty()
                      ? typeString(targ) + " does not implement " + typeString(b) + (reason.empty() ? "" : " " + reason)
@@ -261,28 +287,93 @@ bool Checker::satisfies(Pos pos, Type* targ, Type* bnd, const SubstMap& m, bool 
 
 bool Checker::unify(Type* x, Type* y, SubstMap& m, int depth) {
   if (!x || !y || depth > 50) return true;
-  size_t idx;
-  if (x->kind == TypeKind::TypeParam) {
-    for (size_t i = 0; i < m.from.size(); i++) {
-      if (m.from[i] == x) {
-        if (!m.to[i]) {
-          m.to[i] = y;
-          return true;
-        }
-        if (identical(m.to[i], y)) return true;
-        // Inexact: a named and an unnamed type with the same structure.
-        if (identical(underlying(m.to[i]), underlying(y))) {
-          if (!isNamed(y)) return true;
-          if (!isNamed(m.to[i])) {
-            m.to[i] = y;
-            return true;
+  auto slot = [&](Type* t) -> int {
+    if (t->kind != TypeKind::TypeParam) return -1;
+    for (size_t i = 0; i < m.from.size(); i++)
+      if (m.from[i] == t) return static_cast<int>(i);
+    return -1;
+  };
+  // Variables bound to other variables stand for those (joined type
+  // parameters); a variable bound to itself is a function calling itself.
+  auto find = [&](Type* t) {
+    for (int n = 0; n < 50; n++) {
+      int i = slot(t);
+      if (i < 0 || !m.to[i] || m.to[i] == t || slot(m.to[i]) < 0) return t;
+      t = m.to[i];
+    }
+    return t;
+  };
+  bool same = x == y;
+  x = find(x);
+  y = find(y);
+  int xi = slot(x), yi = slot(y);
+  if (xi >= 0 && xi == yi) {
+    if (same && !m.to[xi]) m.to[xi] = x;
+    return true;
+  }
+  auto bound = [&](int i) { return i >= 0 && m.to[i] && m.to[i] != m.from[i] ? m.to[i] : nullptr; };
+  if (xi >= 0 && yi >= 0 && xi != yi) {
+    Type* bx = bound(xi);
+    Type* by = bound(yi);
+    if (bx && by) return unify(bx, by, m, depth + 1);
+    if (bx) m.to[yi] = bx;
+    else if (by) m.to[xi] = by;
+    else m.to[xi] = y;
+    return true;
+  }
+  if (yi >= 0 && xi < 0) {
+    if (!m.to[yi]) {
+      m.to[yi] = x;
+      return true;
+    }
+    y = m.to[yi];
+  }
+  if (xi >= 0) {
+    if (!m.to[xi]) {
+      m.to[xi] = y;
+      return true;
+    }
+    if (identical(m.to[xi], y)) return true;
+    // Inexact: a named and an unnamed type with the same structure.
+    if (identical(underlying(m.to[xi]), underlying(y))) {
+      if (!isNamed(y)) return true;
+      if (!isNamed(m.to[xi])) {
+        m.to[xi] = y;
+        return true;
+      }
+    }
+    return false;
+  }
+  // A type parameter of the calling code stands for its core type.
+  if (y->kind == TypeKind::TypeParam && x->kind != TypeKind::TypeParam) {
+    if (Type* cy = coreType(y); cy && cy->kind != TypeKind::Interface) return unify(x, cy, m, depth + 1);
+    return true;
+  }
+  // An interface parameter and a concrete argument: their methods unify
+  // (since Go 1.21).
+  if (x->kind != TypeKind::TypeParam && y->kind != TypeKind::TypeParam) {
+    Type* xu = underlying(x);
+    Type* yu = underlying(y);
+    if (xu && yu && xu->kind == TypeKind::Interface && yu->kind != TypeKind::Interface &&
+        !(x->kind == TypeKind::Named && y->kind == TypeKind::Named && static_cast<Named*>(x)->orig == static_cast<Named*>(y)->orig)) {
+      const TypeSet* ts = typeSetOf(static_cast<Interface*>(xu));
+      if (ts->allTypes) {
+        if (!allowVersion(inferPos, 21)) return false;
+        bool all = true;
+        for (Func* want : ts->methods) {
+          LookupResult r = lookupFieldOrMethod(y, false, want->pkg, want->name);
+          if (!r.obj || r.obj->kind != ObjKind::Func) {
+            all = false;
+            continue;
           }
+          auto* have = static_cast<Func*>(r.obj);
+          if (!have->type) objDecl(have, nullptr);
+          if (want->type && have->type) unify(want->type, have->type, m, depth + 1);
         }
-        return false;
+        return all;
       }
     }
   }
-  (void)idx;
   // No shortcut for x == y: a generic function calling itself passes its
   // own parameter types, which must still bind its type parameters.
   if (x->kind != y->kind) {
@@ -319,7 +410,7 @@ bool Checker::unify(Type* x, Type* y, SubstMap& m, int depth) {
         for (size_t i = 0; i < a->targs.size() && i < b->targs.size(); i++) unify(a->targs[i], b->targs[i], m, depth + 1);
         return true;
       }
-      return true;
+      return a->targs.empty();
     }
     default: return true;
   }
@@ -327,33 +418,122 @@ bool Checker::unify(Type* x, Type* y, SubstMap& m, int depth) {
 
 bool Checker::infer(Pos pos, const std::vector<TypeParam*>& tparams, std::vector<Type*>& targs, Tuple* params,
                     std::vector<Operand>& args, bool report) {
+  Pos savedPos = inferPos;
+  inferPos = pos;
+  struct Restore {
+    Pos& p;
+    Pos v;
+    ~Restore() { p = v; }
+  } restore{inferPos, savedPos};
+  // A broken argument was reported: no inference errors follow it.
+  if (goTypesRelease() > 19)
+    for (const Operand& a : args)
+      if (a.invalid()) return false;
   SubstMap m;
   m.from = tparams;
   m.to = targs;
   m.to.resize(tparams.size(), nullptr);
   size_t np = params ? params->vars.size() : 0;
+  // Explicit type arguments are put into the parameters first.
+  SubstMap known;
+  for (size_t i = 0; i < tparams.size(); i++)
+    if (m.to[i]) {
+      known.from.push_back(tparams[i]);
+      known.to.push_back(m.to[i]);
+    }
   auto paramType = [&](size_t i) -> Type* {
-    if (i < np) return params->vars[i]->type;
-    return nullptr;
+    if (i >= np) return nullptr;
+    Type* p = params->vars[i]->type;
+    return known.empty() ? p : subst(p, known);
   };
-  // Typed arguments first.
+  // Generic functions passed as arguments: their type parameters are
+  // inferred with the callee's (since Go 1.21).
+  std::vector<size_t> genericArgs;
+  for (size_t i = 0; i < args.size(); i++) {
+    Operand& a = args[i];
+    if (a.invalid() || a.mode != Mode::Value || !a.type || a.type->kind != TypeKind::Signature) continue;
+    auto* gs = static_cast<Signature*>(a.type);
+    if (gs->tparams.empty()) continue;
+    Type* p = paramType(i);
+    Type* pc = p ? coreType(p) : nullptr;
+    if (!pc || pc->kind != TypeKind::Signature) {
+      error(a.expr->pos(), "cannot use generic function " + exprString(a.expr) + " without instantiation");
+      a.mode = Mode::Invalid;
+      continue;
+    }
+    if (!verifyVersion(a.expr->pos(), 21, "implicitly instantiated function as argument")) return false;
+    genericArgs.push_back(i);
+    for (TypeParam* tp : gs->tparams) {
+      m.from.push_back(tp);
+      m.to.push_back(nullptr);
+    }
+  }
+  // Typed arguments first, for parameters that mention type parameters.
+  bool later = goTypesRelease() > 19;
+  SubstMap probe;
+  probe.from = tparams;
+  probe.to.assign(tparams.size(), typ(BasicKind::Invalid));
   for (size_t i = 0; i < args.size(); i++) {
     Type* p = paramType(i);
     if (!p || args[i].invalid()) continue;
-    if (isTyped(args[i].type)) unify(p, args[i].type, m, 0);
+    if (isTyped(args[i].type)) {
+      Type* at = args[i].type;
+      if (at->kind == TypeKind::Signature && !static_cast<Signature*>(at)->tparams.empty()) {
+        auto* bare = make<Signature>();
+        *bare = *static_cast<Signature*>(at);
+        bare->tparams.clear();
+        at = bare;
+      }
+      if (later && subst(p, probe) == p) continue;
+      if (!unify(p, at, m, 0) && later) {
+        if (report) {
+          bool none = true;
+          for (size_t k = 0; k < tparams.size(); k++) none &= m.to[k] == nullptr;
+          std::string head = "in call to " + inferCallee + ", type " + typeString(at) + " of " + exprString(args[i].expr);
+          Type* inferred = subst(p, m);
+          if (none) {
+            std::string names;
+            for (size_t k = 0; k < tparams.size(); k++) names += (k ? ", " : "") + std::string(tparams[k]->obj->name);
+            error(args[i].expr->pos(), head + " does not match " + typeString(p) + " (cannot infer " + names + ")");
+          } else if (inferred != p) {
+            error(args[i].expr->pos(), head + " does not match inferred type " + typeString(inferred) + " for " + typeString(p));
+          } else {
+            error(args[i].expr->pos(), head + " does not match " + typeString(p));
+          }
+        }
+        return false;
+      }
+    }
   }
-  // Then untyped constants for parameters that are bare type parameters.
-  for (size_t i = 0; i < args.size(); i++) {
-    Type* p = paramType(i);
-    size_t k;
-    if (!p || args[i].invalid() || !isUntyped(args[i].type)) continue;
-    if (isTypeParamOf(p, tparams, &k) && !m.to[k] && !args[i].isNil()) m.to[k] = defaultType(args[i].type);
+  // Then untyped constants for parameters that are bare type parameters:
+  // the largest of their kinds decides (int < rune < float < complex).
+  {
+    std::vector<Type*> untyped(tparams.size(), nullptr);
+    auto rank = [](Type* t) {
+      switch (static_cast<Basic*>(t)->bkind) {
+        case BasicKind::UntypedInt: return 1;
+        case BasicKind::UntypedRune: return 2;
+        case BasicKind::UntypedFloat: return 3;
+        case BasicKind::UntypedComplex: return 4;
+        default: return 0;
+      }
+    };
+    for (size_t i = 0; i < args.size(); i++) {
+      Type* p = paramType(i);
+      size_t k;
+      if (!p || args[i].invalid() || !isUntyped(args[i].type) || args[i].isNil()) continue;
+      if (!isTypeParamOf(p, tparams, &k) || m.to[k]) continue;
+      Type* t = args[i].type;
+      if (!untyped[k] || (rank(t) > 0 && rank(untyped[k]) > 0 && rank(t) > rank(untyped[k]))) untyped[k] = t;
+    }
+    for (size_t k = 0; k < tparams.size(); k++)
+      if (untyped[k] && !m.to[k]) m.to[k] = defaultType(untyped[k]);
   }
   // Constraint type inference: a type parameter whose constraint has a
   // single (core) type takes it, and known arguments unify with it.
   for (int round = 0; round < 3; round++) {
-    for (size_t i = 0; i < tparams.size(); i++) {
-      Type* b = tparams[i]->bound ? underlying(tparams[i]->bound) : nullptr;
+    for (size_t i = 0; i < m.from.size(); i++) {
+      Type* b = m.from[i]->bound ? underlying(m.from[i]->bound) : nullptr;
       if (!b || b->kind != TypeKind::Interface) continue;
       const TypeSet* ts = typeSetOf(static_cast<Interface*>(b));
       if (ts->allTypes || ts->terms.size() != 1) continue;
@@ -366,10 +546,10 @@ bool Checker::infer(Pos pos, const std::vector<TypeParam*>& tparams, std::vector
       } else {
         Type* core = subst(term.type, m);
         bool complete = true;
-        for (size_t k = 0; k < tparams.size(); k++) {
+        for (size_t k = 0; k < m.from.size(); k++) {
           if (!m.to[k]) {
             SubstMap probe;
-            probe.from.push_back(tparams[k]);
+            probe.from.push_back(m.from[k]);
             probe.to.push_back(typ(BasicKind::Invalid));
             if (subst(core, probe) != core) complete = false;
           }
@@ -379,27 +559,41 @@ bool Checker::infer(Pos pos, const std::vector<TypeParam*>& tparams, std::vector
       }
     }
   }
-  // Substitute known arguments into each other.
-  for (size_t i = 0; i < tparams.size(); i++)
-    if (m.to[i]) m.to[i] = subst(m.to[i], m);
-  for (size_t i = 0; i < tparams.size(); i++) {
+  for (int round = 0; round < 3; round++)
+    for (size_t i = 0; i < m.to.size(); i++)
+      if (m.to[i]) m.to[i] = subst(m.to[i], m);
+  for (size_t i = 0; i < m.from.size(); i++) {
     if (!m.to[i]) {
       if (report) {
-        gosrc::Position p = fset->position(tparams[i]->obj->pos);
-        error(pos, "cannot infer " + std::string(tparams[i]->obj->name) + " (" + p.filename + ":" + std::to_string(p.line) +
-                       ":" + std::to_string(p.column) + ")");
+        gosrc::Position p = fset->position(m.from[i]->obj->pos);
+        std::string at = p.filename + ":" + std::to_string(p.line) + ":" + std::to_string(p.column);
+        if (goTypesRelease() > 19)
+          error(pos, "in call to " + inferCallee + ", cannot infer " + std::string(m.from[i]->obj->name) + " (declared at " + at + ")");
+        else
+          error(pos, "cannot infer " + std::string(m.from[i]->obj->name) + " (" + at + ")");
       }
       return false;
     }
   }
-  targs = m.to;
+  // The generic arguments become their instances.
+  size_t next = tparams.size();
+  for (size_t i : genericArgs) {
+    auto* gs = static_cast<Signature*>(args[i].type);
+    std::vector<Type*> gargs(m.to.begin() + static_cast<long>(next), m.to.begin() + static_cast<long>(next + gs->tparams.size()));
+    next += gs->tparams.size();
+    args[i].type = instantiateSignature(args[i].expr->pos(), gs, gargs);
+    recordType(args[i].expr, args[i]);
+  }
+  targs.assign(m.to.begin(), m.to.begin() + static_cast<long>(tparams.size()));
   return true;
 }
 
 void Checker::arguments(CallExpr* call, Signature* sig, std::vector<Operand>& args, Expr* fun) {
-  // A broken argument was reported; the call is not checked further.
+  // A broken argument was reported; Go 1.19's go/types checks the call no
+  // further, later releases still check the other arguments.
+  bool later = goTypesRelease() > 19;
   for (const Operand& a : args)
-    if (a.invalid()) return;
+    if (a.invalid() && !later) return;
   size_t nargs = args.size();
   size_t npars = sig->params->vars.size();
   bool ddd = call->ellipsis != NoPos;
@@ -478,7 +672,9 @@ void Checker::callExpr(Operand& x, CallExpr* e) {
   if (!indices.empty()) {
     Operand f;
     exprOrType(f, funBase, true);
-    if (f.mode == Mode::Value && f.type->kind == TypeKind::Signature && !static_cast<Signature*>(f.type)->tparams.empty()) {
+    if (f.invalid()) {
+      x = f;
+    } else if (f.mode == Mode::Value && f.type->kind == TypeKind::Signature && !static_cast<Signature*>(f.type)->tparams.empty()) {
       for (Expr* i : indices) explicitTargs.push_back(varType(i));
       x = f;
       partial = true;
@@ -540,14 +736,22 @@ void Checker::callExpr(Operand& x, CallExpr* e) {
   auto* sig = static_cast<Signature*>(ct);
   // Arguments.
   std::vector<Operand> args;
-  if (e->args.size() == 1 && e->ellipsis == NoPos) {
+  // A generic callee may take generic functions, inferred with it.
+  bool generic = !sig->tparams.empty();
+  if (e->args.size() == 1 && e->ellipsis == NoPos && (!generic || is<CallExpr>(unparen(e->args[0])))) {
     multiExpr(args, e->args[0]);
   } else {
     for (size_t i = 0; i < e->args.size(); i++) {
       Operand a;
       Type* hint = nullptr;
-      if (sig->tparams.empty() && i < sig->params->vars.size()) hint = sig->params->vars[i]->type;
-      rawExpr(a, e->args[i], hint, false);
+      if (!generic && i < sig->params->vars.size()) hint = sig->params->vars[i]->type;
+      if (!generic && sig->variadic && e->ellipsis == NoPos && i + 1 >= sig->params->vars.size()) {
+        Type* last = coreType(sig->params->vars.back()->type);
+        hint = last && last->kind == TypeKind::Slice ? static_cast<Slice*>(last)->elem : nullptr;
+      }
+      hintIsArgument = true;
+      rawExpr(a, e->args[i], hint, generic);
+      hintIsArgument = false;
       if (a.mode == Mode::NoValue) {
         error(e->args[i]->pos(), exprString(e->args[i]) + " (no value) used as value");
         a.mode = Mode::Invalid;
@@ -583,12 +787,13 @@ void Checker::callExpr(Operand& x, CallExpr* e) {
       Type* elem = last && last->kind == TypeKind::Slice ? static_cast<Slice*>(last)->elem : last;
       for (size_t i = n - 1; i < args.size(); i++) ptuple->vars.push_back(make<Var>(NoPos, pkg, "", elem));
     }
+    inferCallee = exprString(funBase);
     if (!allKnown && !infer(e->pos(), sig->tparams, targs, ptuple, args, true)) {
       x.mode = Mode::Invalid;
       x.expr = e;
       return;
     }
-    sig = instantiateSignature(e->pos(), sig, targs);
+    sig = instantiateSignature(e->pos(), sig, targs, indices);
     (void)partial;
   }
   arguments(e, sig, args, fun);

@@ -60,11 +60,19 @@ void writeExpr(std::string& out, Expr* e, int depth) {
       writeSig(out, as<FuncLit>(e)->type, depth);
       out += " literal)";
       return;
-    case NodeKind::CompositeLit:
+    case NodeKind::CompositeLit: {
+      auto* lit = as<CompositeLit>(e);
+      // "T{…}" after Go 1.19, "(T literal)" in it.
+      if (goTypesRelease() > 19) {
+        writeExpr(out, lit->type, depth + 1);
+        out += lit->elts.empty() ? "{}" : "{\u2026}";
+        return;
+      }
       out += '(';
-      writeExpr(out, as<CompositeLit>(e)->type, depth + 1);
+      writeExpr(out, lit->type, depth + 1);
       out += " literal)";
       return;
+    }
     case NodeKind::ParenExpr:
       out += '(';
       writeExpr(out, as<ParenExpr>(e)->x, depth + 1);
@@ -273,7 +281,31 @@ std::string Checker::opString(const Operand& x) {
   }
   if (!untyped && x.type && x.mode != Mode::TypeExpr && x.mode != Mode::BuiltinMode && x.mode != Mode::NoValue &&
       x.mode != Mode::Invalid) {
-    s += " of type ";
+    s += " of ";
+    // Since Go 1.24 a named type's structure is said: "of struct type T",
+    // "of int64 type time.Duration".
+    if (goTypesRelease() >= 24 && (x.type->kind == TypeKind::Named || x.type->alias)) {
+      Type* u = underlying(x.type);
+      const char* kind = nullptr;
+      switch (u ? u->kind : TypeKind::Basic) {
+        case TypeKind::Basic:
+          if (u && isValid(u)) s += static_cast<Basic*>(u)->name, s += ' ';
+          break;
+        case TypeKind::Array: kind = "array"; break;
+        case TypeKind::Slice: kind = "slice"; break;
+        case TypeKind::Struct: kind = "struct"; break;
+        case TypeKind::Pointer: kind = "pointer"; break;
+        case TypeKind::Signature: kind = "func"; break;
+        case TypeKind::Interface: kind = "interface"; break;
+        case TypeKind::Map: kind = "map"; break;
+        case TypeKind::Chan: kind = "chan"; break;
+        case TypeKind::Tuple: kind = "tuple"; break;
+        case TypeKind::Union: kind = "union"; break;
+        default: break;
+      }
+      if (kind) s += kind, s += ' ';
+    }
+    s += "type ";
     s += typeString(x.type);
     if (x.type->kind == TypeKind::TypeParam) {
       s += " constrained by ";
@@ -513,7 +545,7 @@ void Checker::overflow(Operand& x, Pos opPos) {
 
 // ---- assignability and conversion
 
-bool Checker::implements(Type* V, Type* T, std::string* reason) {
+bool Checker::implements(Type* V, Type* T, std::string* reason, Pos constraintAt) {
   Type* Tu = underlying(T);
   if (!isValid(V) || !isValid(Tu)) return true;
   if (Tu->kind != TypeKind::Interface) {
@@ -544,7 +576,14 @@ bool Checker::implements(Type* V, Type* T, std::string* reason) {
     return false;
   }
   if (ts->comparable && !comparable(V, false)) {
-    if (reason) *reason = typeString(V) + " does not implement comparable";
+    // Interfaces satisfy comparable since Go 1.20, though comparing them may
+    // panic.
+    bool spec = constraintAt != NoPos && goTypesRelease() >= 20 && comparable(V, true);
+    if (spec && allowVersion(constraintAt, 20)) return true;
+    if (reason)
+      *reason = spec ? typeString(V) + " to satisfy comparable requires go1.20 or later"
+                     : typeString(V) + (constraintAt != NoPos && goTypesRelease() >= 20 ? " does not satisfy comparable"
+                                                                                        : " does not implement comparable");
     return false;
   }
   if (!ts->allTypes) {
@@ -716,7 +755,7 @@ bool isPointerType(Type* t) {
 
 }  // namespace
 
-bool Checker::convertibleTo(Operand& x, Type* T) {
+bool Checker::convertibleTo(Operand& x, Type* T, std::string* cause) {
   if (assignableTo(x, T, nullptr)) return true;
   Type* V = x.type;
   if (V->kind == TypeKind::TypeParam || T->kind == TypeKind::TypeParam) {
@@ -756,6 +795,12 @@ bool Checker::convertibleTo(Operand& x, Type* T) {
   if (isString(Vu) && isBytesOrRunes(Tu)) return true;
   if ((isPointerType(Vu) || isUintptr(Vu)) && isUnsafePointer(Tu)) return true;
   if (isUnsafePointer(Vu) && (isPointerType(Tu) || isUintptr(Tu))) return true;
+  if (Vu->kind == TypeKind::Slice && Tu->kind == TypeKind::Array &&
+      identical(static_cast<Slice*>(Vu)->elem, static_cast<Array*>(Tu)->elem)) {
+    if (allowVersion(x.expr ? x.expr->pos() : NoPos, 20)) return true;
+    if (cause) *cause = "conversion of slice to array requires go1.20 or later";
+    return false;
+  }
   if (Vu->kind == TypeKind::Slice && Tu->kind == TypeKind::Pointer) {
     Type* pe = underlying(static_cast<Pointer*>(Tu)->elem);
     if (pe && pe->kind == TypeKind::Array && identical(static_cast<Slice*>(Vu)->elem, static_cast<Array*>(pe)->elem))
@@ -765,6 +810,7 @@ bool Checker::convertibleTo(Operand& x, Type* T) {
 }
 
 void Checker::conversion(Operand& x, Type* T) {
+  std::string versionCause;
   bool constArg = x.mode == Mode::Constant;
   bool ok = false;
   bool isConstResult = false;
@@ -817,9 +863,14 @@ void Checker::conversion(Operand& x, Type* T) {
       return true;
     });
   } else if (x.mode != Mode::Invalid) {
-    ok = convertibleTo(x, T);
+    ok = convertibleTo(x, T, &versionCause);
   }
   if (!ok) {
+    if (!versionCause.empty()) {
+      error(x.expr->pos(), "cannot convert " + opString(x) + " to type " + typeString(T) + ": " + versionCause);
+      x.mode = Mode::Invalid;
+      return;
+    }
     // For type parameters, name the term that does not convert.
     std::string cause;
     if (x.mode != Mode::Invalid && (x.type->kind == TypeKind::TypeParam || T->kind == TypeKind::TypeParam)) {
@@ -830,12 +881,18 @@ void Checker::conversion(Operand& x, Type* T) {
         Operand y = x;
         if (xtp) y.type = term;
         if (convertibleTo(y, xtp ? T : term)) return true;
-        cause = " (cannot convert " + (xtp ? typeString(term) + " (in " + typeString(tp) + ")" : opString(x)) + " to " +
-                (xtp ? typeString(T) : typeString(term) + " (in " + typeString(tp) + ")") + ")";
+        std::string to = goTypesRelease() > 19 ? " to type " : " to ";
+        cause = "cannot convert " + (xtp ? typeString(term) + " (in " + typeString(tp) + ")" : opString(x)) + to +
+                (xtp ? typeString(T) : typeString(term) + " (in " + typeString(tp) + ")");
         return false;
       });
     }
-    if (x.mode != Mode::Invalid) error(x.expr->pos(), "cannot convert " + opString(x) + " to " + typeString(T) + cause);
+    if (x.mode != Mode::Invalid) {
+      if (goTypesRelease() > 19)
+        error(x.expr->pos(), "cannot convert " + opString(x) + " to type " + typeString(T) + (cause.empty() ? "" : ": " + cause));
+      else
+        error(x.expr->pos(), "cannot convert " + opString(x) + " to " + typeString(T) + (cause.empty() ? "" : " (" + cause + ")"));
+    }
     x.mode = Mode::Invalid;
     return;
   }
@@ -872,11 +929,39 @@ void Checker::rawExpr(Operand& x, Expr* e, Type* hint, bool allowGeneric) {
     nestDepth--;
     return;
   }
+  bool argument = hintIsArgument;
+  hintIsArgument = false;
   exprInternal(x, e, hint);
   if (!allowGeneric && x.mode == Mode::Value && x.type && x.type->kind == TypeKind::Signature &&
       !static_cast<Signature*>(x.type)->tparams.empty()) {
-    error(e->pos(), "cannot use generic function " + exprString(e) + " without instantiation");
-    x.mode = Mode::Invalid;
+    // A generic function assigned to a function type takes its type
+    // arguments from that type (since Go 1.21).
+    auto* gs = static_cast<Signature*>(x.type);
+    Type* hc = hint ? coreType(hint) : nullptr;
+    SubstMap m;
+    m.from = gs->tparams;
+    m.to.assign(gs->tparams.size(), nullptr);
+    bool inferred = false;
+    if (hc && hc->kind == TypeKind::Signature && static_cast<Signature*>(hc)->tparams.empty()) {
+      auto* bare = make<Signature>();
+      *bare = *gs;
+      bare->tparams.clear();
+      Pos saved = inferPos;
+      inferPos = e->pos();
+      unify(bare, hc, m, 0);
+      inferPos = saved;
+      inferred = true;
+      for (Type* t : m.to) inferred &= t != nullptr;
+    }
+    if (!inferred) {
+      error(e->pos(), "cannot use generic function " + exprString(e) + " without instantiation");
+      x.mode = Mode::Invalid;
+    } else if (!verifyVersion(e->pos(), 21, std::string("implicitly instantiated function ") +
+                                                (argument ? "as argument" : "in assignment"))) {
+      x.mode = Mode::Invalid;
+    } else {
+      x.type = instantiateSignature(e->pos(), gs, m.to);
+    }
   }
   if (!allowGeneric && x.mode == Mode::TypeExpr && isGeneric(x.type)) {
     error(e->pos(), "cannot use generic type " + typeString(x.type) + " without instantiation");
@@ -1214,6 +1299,8 @@ bool isComparisonOp(Token t) {
 bool mayConvert(Checker& c, const Operand& x, const Operand& y) {
   (void)c;
   auto nonTPInterface = [](Type* t) { return t && t->kind != TypeKind::TypeParam && isInterface(t); };
+  // After Go 1.19 a number converts only to another number.
+  if (goTypesRelease() > 19 && allNumeric(x.type) != allNumeric(y.type)) return false;
   if (nonTPInterface(x.type) || nonTPInterface(y.type)) return true;
   if (allBoolean(x.type) != allBoolean(y.type)) return false;
   if (allString(x.type) != allString(y.type)) return false;
@@ -1264,6 +1351,10 @@ void Checker::comparison(Operand& x, Operand& y, Token op) {
       return kindString(t) + " can only be compared to nil";
     return "operator " + std::string(tokenString(op)) + " not defined on " + kindString(t);
   };
+  if (!isValid(x.type) || !isValid(y.type)) {
+    x.mode = Mode::Invalid;
+    return;
+  }
   std::string cause;
   Operand* errOp = &x;
   bool ok = false;
@@ -1302,11 +1393,15 @@ void Checker::comparison(Operand& x, Operand& y, Token op) {
   }
   if (!ok) {
     std::string what = exprString(x.expr) + " " + std::string(tokenString(op)) + " " + exprString(y.expr);
+    // Later releases than Go 1.19 put a mismatch at the second operand and
+    // drop "cannot compare".
+    bool later = goTypesRelease() > 19;
+    if (mismatch && later) errOp = &y;
+    std::string head = later ? "invalid operation: " : "invalid operation: cannot compare ";
     if (mismatch)
-      error(errOp->expr->pos(), "invalid operation: cannot compare " + what + " (mismatched types " +
-                                    typeString(x.type) + " and " + typeString(y.type) + ")");
+      error(errOp->expr->pos(), head + what + " (mismatched types " + typeString(x.type) + " and " + typeString(y.type) + ")");
     else
-      error(errOp->expr->pos(), "invalid operation: cannot compare " + what + " (" + cause + ")");
+      error(errOp->expr->pos(), head + what + " (" + cause + ")");
     x.mode = Mode::Invalid;
     return;
   }
@@ -1644,7 +1739,7 @@ void Checker::indexExpr(Operand& x, Expr* e, Expr* xexpr, const std::vector<Expr
     }
   }
   if (!valid) {
-    error(x.expr->pos(), "invalid operation: cannot index " + opString(x));
+    error(x.expr->pos(), std::string(goTypesRelease() > 19 ? "" : "invalid operation: ") + "cannot index " + opString(x));
     x.mode = Mode::Invalid;
     return;
   }
@@ -1652,6 +1747,11 @@ void Checker::indexExpr(Operand& x, Expr* e, Expr* xexpr, const std::vector<Expr
   index(ie, length, &v);
   x.expr = e;
 }
+
+namespace {
+// Go 1.19's go/types calls a bad slice expression an invalid operation.
+std::string sliceHead() { return goTypesRelease() > 19 ? "cannot slice " : "invalid operation: cannot slice "; }
+}  // namespace
 
 void Checker::sliceExpr(Operand& x, SliceExpr* e) {
   expr(x, e->x);
@@ -1682,7 +1782,7 @@ void Checker::sliceExpr(Operand& x, SliceExpr* e) {
         valid = true;
         length = static_cast<Array*>(ct)->len;
         if (x.mode != Mode::Variable) {
-          error(x.expr->pos(), "invalid operation: cannot slice " + opString(x) + " (value not addressable)");
+          error(x.expr->pos(), sliceHead() + opString(x) + " (value not addressable)");
           x.mode = Mode::Invalid;
           return;
         }
@@ -1702,7 +1802,7 @@ void Checker::sliceExpr(Operand& x, SliceExpr* e) {
     }
   }
   if (!valid) {
-    error(x.expr->pos(), "invalid operation: cannot slice " + opString(x));
+    error(x.expr->pos(), sliceHead() + opString(x));
     x.mode = Mode::Invalid;
     return;
   }

@@ -15,6 +15,7 @@
 #include "gotypes/predicates.h"
 #include "gotypes/subst.h"
 #include "gotypes/typestring.h"
+#include "gotypes/version.h"
 
 namespace gotypes {
 
@@ -77,6 +78,14 @@ class Checker {
   // whole text when it does not begin with e's text.
   std::string opDetail(const Operand& x, const gosrc::Expr* e);
 
+  // ---- language versions (check_version.cpp)
+  void fileVersions(const std::vector<File*>& files);
+  int versionAt(Pos at) const;
+  bool allowVersion(Pos at, int minor) const { return versionAt(at) >= minor; }
+  // Reports "<what> requires go1.N or later" at 'at' unless the version of
+  // its file allows it; returns whether it does.
+  bool verifyVersion(Pos at, int minor, const std::string& what);
+
   // ---- declarations (check_resolve.cpp)
   void collectObjects(const std::vector<File*>& files);
   void packageObjects();
@@ -103,15 +112,20 @@ class Checker {
   Type* typExpr(Expr* e);
   Type* definedType(Expr* e, Named* def);
   Type* varType(Expr* e);
+  void validVarType(Expr* e, Type* t);
   Type* typInternal(Expr* e, Named* def);
-  Type* genericType(Expr* e, bool report);
+  // alias (when given) receives the generic alias e names.
+  Type* genericType(Expr* e, bool report, TypeName** alias = nullptr);
+  Type* instantiatedAlias(TypeName* alias, Expr* x, const std::vector<Expr*>& args);
+  std::string genericAliasString(TypeName* alias);
   Type* instantiatedType(Expr* x, const std::vector<Expr*>& args, Named* def);
   void ident(Operand& x, Ident* e, Named* def, bool wantType);
   Signature* funcType(FieldList* recv, FuncType* ftyp, Scope** scopeOut);
   void structType(Struct* s, StructType* e);
   void interfaceType(Interface* it, InterfaceType* e, Named* def);
   Type* unionType(Expr* e);
-  std::vector<TypeParam*> collectTypeParams(FieldList* list, Scope* scope);
+  // owner: the generic type whose parameters these are.
+  std::vector<TypeParam*> collectTypeParams(FieldList* list, Scope* scope, Named* owner = nullptr);
   Type* bound(Expr* e);
   int64_t arrayLength(Expr* e);
   std::vector<Var*> collectParams(Scope* scope, FieldList* list, bool variadicOk, bool* variadic);
@@ -138,7 +152,9 @@ class Checker {
   void overflow(Operand& x, Pos opPos);
   bool assignableTo(Operand& x, Type* T, std::string* reason);
   void assignment(Operand& x, Type* T, const std::string& context);
-  bool convertibleTo(Operand& x, Type* T);
+  // cause (when given) receives why a conversion the language has is not
+  // allowed in this file.
+  bool convertibleTo(Operand& x, Type* T, std::string* cause = nullptr);
   void conversion(Operand& x, Type* T);
   void indexExpr(Operand& x, Expr* e, Expr* xexpr, const std::vector<Expr*>& indices, Type* hint);
   void sliceExpr(Operand& x, SliceExpr* e);
@@ -146,7 +162,9 @@ class Checker {
   void compositeLit(Operand& x, CompositeLit* e, Type* hint);
   void useLiteralElements(CompositeLit* e);
   void typeAssertion(Operand& x, Type* T, Expr* e, bool typeSwitch);
-  bool implements(Type* V, Type* T, std::string* reason);
+  // constraintAt: where V is checked against the constraint T (NoPos: an
+  // implementation check).
+  bool implements(Type* V, Type* T, std::string* reason, Pos constraintAt = NoPos);
   void useExprs(const List<Expr*>& es);
   void useExpr(Expr* e);
   void funcLit(Operand& x, FuncLit* e);
@@ -156,7 +174,9 @@ class Checker {
   void selector(Operand& x, SelectorExpr* e, Named* def, bool wantType);
   void arguments(CallExpr* call, Signature* sig, std::vector<Operand>& args, Expr* fun);
   bool builtin(Operand& x, CallExpr* call, BuiltinId id);
-  Signature* instantiateSignature(Pos pos, Signature* sig, const std::vector<Type*>& targs);
+  // explicitArgs: the type argument expressions written at pos.
+  Signature* instantiateSignature(Pos pos, Signature* sig, const std::vector<Type*>& targs,
+                                  const std::vector<Expr*>& explicitArgs = {});
   bool infer(Pos pos, const std::vector<TypeParam*>& tparams, std::vector<Type*>& targs,
              Tuple* params, std::vector<Operand>& args, bool report);
   bool unify(Type* x, Type* y, SubstMap& m, int depth);
@@ -221,6 +241,12 @@ class Checker {
   int nestDepth = 0;  // expressions, types and statements being checked
   int walkDepth = 0;  // syntax walks for terminating statements and labels
   uint32_t nextTypeParamId = 1;
+  TypeName* genericAlias = nullptr;  // the generic alias the last name resolved to
+  bool hintIsArgument = false;  // the hint of the next rawExpr is a parameter's type
+  Pos inferPos = NoPos;
+  std::string inferCallee;  // the function named in inference errors  // the call whose type arguments are being inferred
+  int pkgMinor = kNewestMinor;                               // the package's language version
+  std::unordered_map<const TokenFile*, int> fileMinors;      // files with their own
 };
 
 // Nesting beyond this is reported instead of followed; the parser accepts
@@ -237,6 +263,8 @@ enum : unsigned {
 };
 
 constant::Op constOp(Token t);
+// "x declared and not used" since Go 1.20, "but" before.
+const char* unusedWord();
 std::string exprString(Expr* e);
 
 }  // namespace gotypes

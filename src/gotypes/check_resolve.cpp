@@ -123,6 +123,7 @@ void Checker::checkFiles(const std::vector<File*>& files) {
   activeChecker = this;
   lazyResolveHook = resolveHook;
   RelativeTo rel(pkg);
+  fileVersions(files);
   collectObjects(files);
   packageObjects();
   processDelayed();
@@ -530,10 +531,29 @@ void Checker::varDecl(Var* obj, const std::vector<Var*>& lhs, Expr* typ, Expr* i
 void Checker::typeDecl(TypeName* obj, TypeSpec* spec, Named* def) {
   (void)def;
   if (spec->assign != NoPos) {
-    if (spec->typeParams && !spec->typeParams->list.empty())
-      error(spec->typeParams->pos(), "generic type cannot be alias");
     obj->type = nullptr;
+    Scope* saved = env.scope;
+    if (spec->typeParams && !spec->typeParams->list.empty()) {
+      if (goTypesRelease() < 23) {
+        error(spec->typeParams->pos(), "generic type cannot be alias");
+      } else {
+        Field* first = spec->typeParams->list[0];
+        verifyVersion(first->names.empty() ? first->pos() : first->names[0]->pos(), 23, "generic type alias");
+        Scope* s = newScope(env.scope, spec->pos(), spec->end(), "type parameters");
+        recordScope(spec, s);
+        env.scope = s;
+        obj->aliasTparams = collectTypeParams(spec->typeParams, s);
+      }
+    }
     Type* t = typExpr(spec->type);
+    env.scope = saved;
+    // Since Go 1.23 a type written through an alias is named by it.
+    if (obj->aliasTparams.empty() && isValid(t) && goTypesRelease() >= 23) {
+      if (Type* c = aliasableCopy(t)) {
+        c->alias = make<AliasRef>(AliasRef{obj, {}});
+        t = c;
+      }
+    }
     if (!obj->type) obj->type = t;
     return;
   }
@@ -549,7 +569,7 @@ void Checker::typeDecl(TypeName* obj, TypeSpec* spec, Named* def) {
     Scope* s = newScope(env.scope, spec->pos(), spec->end(), "type parameters");
     recordScope(spec, s);
     env.scope = s;
-    named->tparams = collectTypeParams(spec->typeParams, s);
+    named->tparams = collectTypeParams(spec->typeParams, s, named);
   }
   named->resolving = true;
   Type* rhs = definedType(spec->type, named);
@@ -567,6 +587,7 @@ void Checker::typeDecl(TypeName* obj, TypeSpec* spec, Named* def) {
     error(spec->type->pos(), "cannot use a type parameter as RHS in type declaration");
     u = invalidType();
   }
+  if (u && u->alias) u = aliasableCopy(u);
   named->underlying = u ? u : invalidType();
   named->resolving = false;
   env.scope = saved;
@@ -667,15 +688,17 @@ void Checker::unusedImports() {
   for (PkgName* pn : imports) {
     if (pn->used || pn->imported->fake) continue;
     if (pn->name == "." ) {
-      error(pn->pos, "\"" + pn->imported->path + "\" imported but not used", true);
+      error(pn->pos, "\"" + pn->imported->path + "\" imported " + unusedWord() + " not used", true);
       continue;
     }
     std::string path = pn->imported->path;
     std::string base = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
     if (pn->name != pn->imported->name)
-      error(pn->pos, "\"" + path + "\" imported but not used as " + std::string(pn->name), true);
+      error(pn->pos, goTypesRelease() > 19 ? "\"" + path + "\" imported as " + std::string(pn->name) + " and not used"
+                                        : "\"" + path + "\" imported but not used as " + std::string(pn->name),
+            true);
     else
-      error(pn->pos, "\"" + path + "\" imported but not used", true);
+      error(pn->pos, "\"" + path + "\" imported " + unusedWord() + " not used", true);
   }
 }
 

@@ -38,7 +38,9 @@ void Checker::usage(Scope* s) {
   };
   walk(s);
   std::sort(unused.begin(), unused.end(), [](Var* a, Var* b) { return a->pos < b->pos; });
-  for (Var* v : unused) error(v->pos, std::string(v->name) + " declared but not used", true);
+  for (Var* v : unused)
+    error(v->pos, goTypesRelease() > 19 ? "declared and not used: " + std::string(v->name) : std::string(v->name) + " declared but not used",
+          true);
 }
 
 void Checker::openScope(Node* n, const char* comment) {
@@ -435,7 +437,8 @@ void Checker::declStmt(GenDecl* d) {
 void Checker::initVar(Var* lhs, Operand& x, const char* context) {
   if (x.invalid() || !isValid(x.type) || (lhs->type && !isValid(lhs->type))) {
     if (!lhs->type) lhs->type = invalidType();
-    lhs->used = true;  // no follow-on "declared but not used"
+    // Go 1.19's go/types says nothing more about the variable.
+    if (goTypesRelease() <= 19) lhs->used = true;
     return;
   }
   if (!lhs->type) {
@@ -748,11 +751,12 @@ void Checker::rangeStmt(RangeStmt* s, unsigned ctxt) {
   Type* key = nullptr;
   Type* val = nullptr;
   bool ok = false;
-  const char* cause = nullptr;
+  bool overInt = false;
+  std::string cause;
   if (!x.invalid()) {
     Type* ct = coreType(x.type);
     if (!ct && x.type->kind == TypeKind::TypeParam) {
-      cause = "no core type";
+      cause = goTypesRelease() > 19 ? "no specific type" : "no core type";
     } else if (ct) {
       switch (ct->kind) {
         case TypeKind::Basic:
@@ -760,6 +764,13 @@ void Checker::rangeStmt(RangeStmt* s, unsigned ctxt) {
             key = typ(BasicKind::Int);
             val = universeRune;
             ok = true;
+          } else if (isInteger(ct)) {
+            if (!allowVersion(s->x->pos(), 22)) {
+              cause = "requires go1.22 or later";
+              break;
+            }
+            key = x.type;
+            ok = overInt = true;
           }
           break;
         case TypeKind::Array:
@@ -789,19 +800,55 @@ void Checker::rangeStmt(RangeStmt* s, unsigned ctxt) {
         case TypeKind::Chan:
           if (static_cast<Chan*>(ct)->dir == ChanDir::SendOnly) {
             cause = "receive from send-only channel";
+            if (goTypesRelease() > 19) cause += " " + typeString(ct);
             break;
           }
           key = static_cast<Chan*>(ct)->elem;
           ok = true;
-          if (s->value) {
-            error(s->value->pos(), "range over " + opString(x) + " permits only one iteration variable");
-          }
           break;
+        case TypeKind::Signature: {
+          // An iterator: func(yield func(K, V) bool) with up to two parameters.
+          if (!allowVersion(s->x->pos(), 23)) {
+            cause = "requires go1.23 or later";
+            break;
+          }
+          auto* sig = static_cast<Signature*>(ct);
+          const char* bad = nullptr;
+          Signature* cb = nullptr;
+          if (sig->params->size() != 1) {
+            bad = "wrong argument count";
+          } else if (sig->results->size() != 0) {
+            bad = "unexpected results";
+          } else {
+            Type* yt = coreType(sig->params->vars[0]->type);
+            cb = yt && yt->kind == TypeKind::Signature ? static_cast<Signature*>(yt) : nullptr;
+            if (!cb) bad = "argument is not func";
+            else if (cb->params->size() > 2) bad = "yield func has too many parameters";
+            else if (cb->results->size() != 1 || !identical(cb->results->vars[0]->type, typ(BasicKind::Bool)))
+              bad = cb->results->size() == 1 && isBoolean(cb->results->vars[0]->type)
+                        ? "yield func returns user-defined boolean, not bool"
+                        : "yield func does not return bool";
+          }
+          if (bad) {
+            cause = std::string("func must be func(yield func(...) bool): ") + bad;
+            break;
+          }
+          if (cb->params->size() >= 1) key = cb->params->vars[0]->type;
+          if (cb->params->size() >= 2) val = cb->params->vars[1]->type;
+          ok = true;
+          break;
+        }
         default: break;
       }
     }
     if (!ok) {
-      error(s->x->pos(), "cannot range over " + opString(x) + (cause ? std::string(" (") + cause + ")" : ""));
+      std::string detail;
+      if (!cause.empty()) detail = goTypesRelease() > 19 ? ": " + cause : " (" + cause + ")";
+      error(s->x->pos(), "cannot range over " + opString(x) + detail);
+    } else if (s->value && !val) {
+      error(s->value->pos(), "range over " + opString(x) + " permits only one iteration variable");
+    } else if (s->key && !key) {
+      error(s->key->pos(), "range over " + opString(x) + " permits no iteration variables");
     }
   }
   openScope(s, "range");
@@ -823,7 +870,9 @@ void Checker::rangeStmt(RangeStmt* s, unsigned ctxt) {
         useExpr(lhs[i]);
         continue;
       }
-      if (ok && rhs[i]) {
+      if (ok && rhs[i] && overInt) {
+        initVar(v, x, "range clause");
+      } else if (ok && rhs[i]) {
         Operand o;
         o.mode = Mode::Value;
         o.expr = lhs[i];
@@ -839,7 +888,11 @@ void Checker::rangeStmt(RangeStmt* s, unsigned ctxt) {
   } else if (s->tok == Token::ASSIGN) {
     for (int i = 0; i < 2; i++) {
       if (!lhs[i]) continue;
-      if (ok && rhs[i]) {
+      if (ok && rhs[i] && overInt) {
+        assignVar(lhs[i], x);
+        if (!x.invalid() && !isInteger(x.type))
+          error(lhs[i]->pos(), "cannot use iteration variable of type " + typeString(x.type));
+      } else if (ok && rhs[i]) {
         Operand o;
         o.mode = Mode::Value;
         o.expr = lhs[i];
@@ -849,6 +902,8 @@ void Checker::rangeStmt(RangeStmt* s, unsigned ctxt) {
         useExpr(lhs[i]);
       }
     }
+  } else if (overInt) {
+    assignment(x, nullptr, "range clause");
   }
   if (s->body) stmt(s->body, ctxt | BreakOk | ContinueOk);
   closeScope();
@@ -1029,7 +1084,7 @@ void Checker::typeSwitchStmt(TypeSwitchStmt* s, unsigned ctxt) {
   if (lhs) {
     bool used = false;
     for (Var* v : clauseVars) used |= v->used;
-    if (!used) error(lhs->pos(), std::string(lhs->name) + " declared but not used", true);
+    if (!used) error(lhs->pos(), std::string(lhs->name) + " declared " + unusedWord() + " not used", true);
     for (Var* v : clauseVars) v->used = true;
   }
   closeScope();
@@ -1295,7 +1350,7 @@ void Checker::labels(BlockStmt* body) {
   walk(body, "");
   gotoJumps(body, all);
   for (Label* l : declared)
-    if (!l->used) error(l->pos, "label " + std::string(l->name) + " declared but not used", true);
+    if (!l->used) error(l->pos, "label " + std::string(l->name) + " declared " + unusedWord() + " not used", true);
 }
 
 void Checker::gotoJumps(BlockStmt* body, Scope* labels) {

@@ -21,7 +21,7 @@ void Checker::ident(Operand& x, Ident* e, Named* def, bool wantType) {
   Scope* where = nullptr;
   Object* obj = env.scope ? env.scope->lookupParent(e->name, e->pos(), &where) : nullptr;
   if (!obj) {
-    error(e->pos(), "undeclared name: " + std::string(e->name));
+    error(e->pos(), (goTypesRelease() > 19 ? "undefined: " : "undeclared name: ") + std::string(e->name));
     return;
   }
   recordUse(e, obj);
@@ -51,6 +51,7 @@ void Checker::ident(Operand& x, Ident* e, Named* def, bool wantType) {
       break;
     case ObjKind::TypeName:
       x.mode = Mode::TypeExpr;
+      if (!static_cast<TypeName*>(obj)->aliasTparams.empty()) genericAlias = static_cast<TypeName*>(obj);
       break;
     case ObjKind::Var:
       if (obj->pkg == pkg) static_cast<Var*>(obj)->used = true;
@@ -79,6 +80,11 @@ Type* Checker::typExpr(Expr* e) { return definedType(e, nullptr); }
 
 Type* Checker::varType(Expr* e) {
   Type* t = definedType(e, nullptr);
+  validVarType(e, t);
+  return t;
+}
+
+void Checker::validVarType(Expr* e, Type* t) {
   // Constraint interfaces only constrain; checked once all types are known.
   if (isValid(t) && (t->kind == TypeKind::Named || t->kind == TypeKind::Interface)) {
     delayed.push_back([this, t, e]() {
@@ -93,7 +99,6 @@ Type* Checker::varType(Expr* e) {
       }
     });
   }
-  return t;
 }
 
 Type* Checker::definedType(Expr* e, Named* def) {
@@ -105,12 +110,15 @@ Type* Checker::definedType(Expr* e, Named* def) {
   return t;
 }
 
-Type* Checker::genericType(Expr* e, bool report) {
+Type* Checker::genericType(Expr* e, bool report, TypeName** alias) {
   Operand x;
+  genericAlias = nullptr;
   if (auto* id = as<Ident>(e)) ident(x, id, nullptr, true);
   else if (auto* s = as<SelectorExpr>(e)) selector(x, s, nullptr, true);
-  else if (auto* p = as<ParenExpr>(e)) return genericType(p->x, report);
+  else if (auto* p = as<ParenExpr>(e)) return genericType(p->x, report, alias);
   else return typInternal(e, nullptr);
+  if (alias) *alias = genericAlias;
+  genericAlias = nullptr;
   if (x.mode == Mode::Invalid) return invalidType();
   if (x.mode != Mode::TypeExpr) {
     if (report) error(e->pos(), exprString(e) + " is not a type");
@@ -135,8 +143,14 @@ Type* Checker::typInternal(Expr* e0, Named* def) {
     case NodeKind::Ident:
     case NodeKind::SelectorExpr: {
       Operand x;
+      genericAlias = nullptr;
       if (auto* id = as<Ident>(e0)) ident(x, id, def, true);
       else selector(x, as<SelectorExpr>(e0), def, true);
+      if (TypeName* a = genericAlias) {
+        genericAlias = nullptr;
+        error(e0->pos(), "cannot use generic type " + genericAliasString(a) + " without instantiation");
+        return invalidType();
+      }
       switch (x.mode) {
         case Mode::TypeExpr: return x.type;
         case Mode::Invalid: return invalidType();
@@ -164,6 +178,8 @@ Type* Checker::typInternal(Expr* e0, Named* def) {
       }
       int64_t n = arrayLength(e->len);
       Type* elem = varType(e->elt);
+      // After Go 1.19 an array without a valid length is no type at all.
+      if (n < 0 && goTypesRelease() > 19) return invalidType();
       return make<Array>(elem, n);
     }
     case NodeKind::Ellipsis:
@@ -226,11 +242,13 @@ Type* Checker::typInternal(Expr* e0, Named* def) {
 
 Type* Checker::instantiatedType(Expr* x, const std::vector<Expr*>& args, Named* def) {
   (void)def;
-  Type* g = genericType(x, true);
+  TypeName* alias = nullptr;
+  Type* g = genericType(x, true, &alias);
   if (!isValid(g)) {
     for (Expr* a : args) typExpr(a);
     return invalidType();
   }
+  if (alias) return instantiatedAlias(alias, x, args);
   if (g->kind == TypeKind::Named && static_cast<Named*>(g)->resolving && static_cast<Named*>(g)->tparams.empty() &&
       !static_cast<Named*>(g)->underlying) {
     // Instantiated inside its own type parameter list.
@@ -265,6 +283,41 @@ Type* Checker::instantiatedType(Expr* x, const std::vector<Expr*>& args, Named* 
       if (!satisfies(poss[i], targs[i], orig->tparams[i]->bound, m, true)) break;
   });
   return inst;
+}
+
+Type* Checker::instantiatedAlias(TypeName* alias, Expr* x, const std::vector<Expr*>& args) {
+  std::vector<Type*> targs;
+  for (Expr* a : args) targs.push_back(varType(a));
+  for (Type* t : targs)
+    if (!isValid(t)) return invalidType();
+  const std::vector<TypeParam*>& tps = alias->aliasTparams;
+  if (targs.size() != tps.size()) {
+    error(x->pos(), "got " + std::to_string(targs.size()) + " arguments but " + std::to_string(tps.size()) +
+                        " type parameters");
+    return invalidType();
+  }
+  SubstMap m;
+  m.from = tps;
+  m.to = targs;
+  std::vector<Pos> poss;
+  for (Expr* a : args) poss.push_back(a->pos());
+  delayed.push_back([this, m, poss]() {
+    for (size_t i = 0; i < m.from.size(); i++)
+      if (!satisfies(poss[i], m.to[i], m.from[i]->bound, m, true)) break;
+  });
+  Type* t = subst(alias->type, m);
+  if (Type* c = aliasableCopy(t)) {
+    c->alias = make<AliasRef>(AliasRef{alias, targs});
+    t = c;
+  }
+  return t;
+}
+
+std::string Checker::genericAliasString(TypeName* alias) {
+  std::string s = objectString(alias);
+  // "type p.A[P any] = T": the name with its parameters.
+  size_t from = s.find(' ') + 1, to = s.find(" = ");
+  return s.substr(from, to - from);
 }
 
 int64_t Checker::arrayLength(Expr* e) {
@@ -457,7 +510,7 @@ Signature* Checker::funcType(FieldList* recv, FuncType* ftyp, Scope** scopeOut) 
   return sig;
 }
 
-std::vector<TypeParam*> Checker::collectTypeParams(FieldList* list, Scope* scope) {
+std::vector<TypeParam*> Checker::collectTypeParams(FieldList* list, Scope* scope, Named* owner) {
   std::vector<TypeParam*> out;
   int index = 0;
   for (Field* f : list->list) {
@@ -472,6 +525,8 @@ std::vector<TypeParam*> Checker::collectTypeParams(FieldList* list, Scope* scope
       out.push_back(tp);
     }
   }
+  // Since Go 1.26 the constraints may name the type being declared.
+  if (owner && goTypesRelease() >= 26) owner->tparams = out;
   size_t k = 0;
   for (Field* f : list->list) {
     Type* b = bound(f->type);
@@ -587,8 +642,9 @@ void Checker::structType(Struct* s, StructType* e) {
       error(f->type->pos(), "invalid embedded field type " + exprString(f->type));
       continue;
     }
-    // An embedded field is positioned at its type (the "*" of *T).
-    auto* v = make<Var>(f->type->pos(), pkg, name->name, t);
+    // An embedded field is positioned at its type (the "*" of *T) in Go
+    // 1.19's go/types, at its type's name in later releases.
+    auto* v = make<Var>(goTypesRelease() > 19 ? name->pos() : f->type->pos(), pkg, name->name, t);
     v->isField = true;
     v->embedded = true;
     s->fields.push_back(v);

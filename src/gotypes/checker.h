@@ -70,6 +70,9 @@ struct Config {
   Importer importer;
   std::function<void(const TypeError&)> error;  // every error, in order found
   std::string dir;  // directory of the package's files, for relative imports
+  // The package's language version, "go1.N" (a file's //go:build line may
+  // set its own); empty: the version of the Go root in use.
+  std::string goVersion;
 };
 
 // Checks files as package path. The package always comes back, typed as

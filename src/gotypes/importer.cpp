@@ -52,7 +52,9 @@ base::Result<Package*> SourceImporter::load(const gobuild::Package& bp, bool bod
   }
   for (const std::string& name : names) {
     std::string full = bp.Dir + "/" + name;
-    gosrc::ParseResult r = gosrc::parseFile(fset_, full, gosrc::SkipObjectResolution);
+    // Comments hold the //go:build line that may set the file's language
+    // version; dependencies are checked without them.
+    gosrc::ParseResult r = gosrc::parseFile(fset_, full, gosrc::SkipObjectResolution | (bodies ? gosrc::ParseComments : 0u));
     if (r.readError) {
       report(TypeError{gosrc::NoPos, r.readError.message(), false});
       continue;
@@ -64,6 +66,7 @@ base::Result<Package*> SourceImporter::load(const gobuild::Package& bp, bool bod
   conf.ignoreFuncBodies = !bodies;
   conf.fakeImportC = true;
   conf.dir = bp.Dir;
+  if (bodies) conf.goVersion = goVersion;
   std::string dir = bp.Dir;
   conf.importer = [this, dir](const std::string& path, const std::string&) { return importPackage(path, dir); };
   conf.error = report;

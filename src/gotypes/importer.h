@@ -32,6 +32,10 @@ class SourceImporter {
   base::Result<Package*> checkPackage(const std::string& path, Info* info, std::vector<TypeError>* errors,
                                       Files which = Files::Package);
 
+  // The language version of the packages checkPackage checks ("go1.N";
+  // empty: the Go root's). Dependencies keep the Go root's.
+  std::string goVersion;
+
   // Errors of dependencies (type errors and syntax errors alike).
   std::function<void(const TypeError&)> onDepError;
 

@@ -22,6 +22,29 @@ std::string Object::id() const {
   return s;
 }
 
+Type* aliasableCopy(Type* t) {
+  if (!t) return nullptr;
+  Type* c = nullptr;
+  switch (t->kind) {
+    case TypeKind::Pointer: c = make<Pointer>(*static_cast<Pointer*>(t)); break;
+    case TypeKind::Array: c = make<Array>(*static_cast<Array*>(t)); break;
+    case TypeKind::Slice: c = make<Slice>(*static_cast<Slice*>(t)); break;
+    case TypeKind::Map: c = make<Map>(*static_cast<Map*>(t)); break;
+    case TypeKind::Chan: c = make<Chan>(*static_cast<Chan*>(t)); break;
+    case TypeKind::Struct: c = make<Struct>(*static_cast<Struct*>(t)); break;
+    case TypeKind::Signature: c = make<Signature>(*static_cast<Signature*>(t)); break;
+    case TypeKind::Interface: c = make<Interface>(*static_cast<Interface*>(t)); break;
+    case TypeKind::Named:
+      // Instances are identical by their origin and arguments.
+      if (static_cast<Named*>(t)->targs.empty()) return nullptr;
+      c = make<Named>(*static_cast<Named*>(t));
+      break;
+    default: return nullptr;
+  }
+  c->alias = nullptr;
+  return c;
+}
+
 bool TypeName::isAlias() const {
   if (!type) return false;
   switch (type->kind) {

@@ -33,9 +33,14 @@ enum class TypeKind : uint8_t {
   Basic, Pointer, Array, Slice, Map, Chan, Struct, Tuple, Signature, Interface, Named, TypeParam, Union,
 };
 
+struct AliasRef;
+
 struct Type {
   explicit Type(TypeKind k) : kind(k) {}
   TypeKind kind;
+  // Set on a type written through an alias: the alias (and its type
+  // arguments), which names the type in texts. Nothing else looks at it.
+  const AliasRef* alias = nullptr;
 };
 
 enum class BasicKind : uint8_t {
@@ -180,6 +185,16 @@ struct TypeParam : Type {
 
 // ---- objects ----
 
+struct AliasRef {
+  TypeName* obj;
+  std::vector<Type*> targs;
+};
+
+// A copy of t that an alias can name, or nullptr when t is a type whose
+// identity is its own node (a basic type, a declared type, a type
+// parameter).
+Type* aliasableCopy(Type* t);
+
 enum class ObjKind : uint8_t { PkgName, Const, TypeName, Var, Func, Label, Builtin, Nil };
 
 enum class Color : uint8_t { White, Grey, Black };
@@ -217,6 +232,8 @@ struct Const : Object {
 struct TypeName : Object {
   TypeName(Pos p, Package* pk, std::string_view n, Type* t) : Object(ObjKind::TypeName, p, pk, n, t) {}
   bool isAlias() const;
+  // A generic alias: type is its right-hand side in terms of these.
+  std::vector<TypeParam*> aliasTparams;
 };
 
 struct Var : Object {
@@ -241,8 +258,8 @@ struct Label : Object {
 };
 
 enum class BuiltinId : uint8_t {
-  Append, Cap, Close, Complex, Copy, Delete, Imag, Len, Make, New, Panic, Print, Println, Real, Recover,
-  Add, Alignof, Offsetof, Sizeof, Slice, String, StringData, SliceData,
+  Append, Cap, Clear, Close, Complex, Copy, Delete, Imag, Len, Make, Max, Min, New, Panic, Print, Println, Real,
+  Recover, Add, Alignof, Offsetof, Sizeof, Slice, String, StringData, SliceData,
 };
 
 struct Builtin : Object {

@@ -1,5 +1,7 @@
 #include "gotypes/typestring.h"
 
+#include "gotypes/version.h"
+
 #include "gotypes/predicates.h"
 
 namespace gotypes {
@@ -97,11 +99,33 @@ void writeSignature(std::string& out, const Signature* sig) {
   writeTuple(out, r, false);
 }
 
+namespace {
+// The alias whose declaration is being written names its right-hand side
+// only inside it.
+thread_local const Type* aliasDeclared = nullptr;
+}  // namespace
+
 void writeType(std::string& out, const Type* t) {
   if (!t) {
     out += "<nil>";
     return;
   }
+  if (t->alias && t != aliasDeclared && goTypesRelease() >= 23) {
+    writePackagePrefix(out, t->alias->obj->pkg);
+    out += t->alias->obj->name;
+    if (!t->alias->targs.empty()) {
+      out += '[';
+      writeTypeList(out, t->alias->targs);
+      out += ']';
+    }
+    return;
+  }
+  const Type* saved = aliasDeclared;
+  aliasDeclared = nullptr;
+  struct Restore {
+    const Type* v;
+    ~Restore() { aliasDeclared = v; }
+  } restore{saved};
   switch (t->kind) {
     case TypeKind::Basic: {
       auto* b = static_cast<const Basic*>(t);
@@ -181,8 +205,10 @@ void writeType(std::string& out, const Type* t) {
       return;
     case TypeKind::Union: {
       auto* u = static_cast<const Union*>(t);
+      // Go 1.19 writes "A|B", later releases "A | B".
+      const char* sep = goTypesRelease() > 19 ? " | " : "|";
       for (size_t i = 0; i < u->terms.size(); i++) {
-        if (i > 0) out += '|';
+        if (i > 0) out += sep;
         writeTerm(out, u->terms[i]);
       }
       return;
@@ -307,8 +333,20 @@ std::string objectString(const Object* obj) {
         return out;
       }
       if (tn->isAlias()) {
+        if (!tn->aliasTparams.empty()) {
+          out += '[';
+          for (size_t i = 0; i < tn->aliasTparams.size(); i++) {
+            if (i > 0) out += ", ";
+            out += tn->aliasTparams[i]->obj->name;
+            out += ' ';
+            writeType(out, tn->aliasTparams[i]->bound);
+          }
+          out += ']';
+        }
         out += " = ";
+        aliasDeclared = typ;
         writeType(out, typ);
+        aliasDeclared = nullptr;
         return out;
       }
       if (typ->kind == TypeKind::Named) {

@@ -124,7 +124,8 @@ Universe* build() {
     BuiltinId id;
   };
   static const F funcs[] = {
-      {"append", BuiltinId::Append}, {"cap", BuiltinId::Cap},         {"close", BuiltinId::Close},
+      {"append", BuiltinId::Append}, {"cap", BuiltinId::Cap},         {"clear", BuiltinId::Clear},
+      {"close", BuiltinId::Close},   {"max", BuiltinId::Max},         {"min", BuiltinId::Min},
       {"complex", BuiltinId::Complex}, {"copy", BuiltinId::Copy},     {"delete", BuiltinId::Delete},
       {"imag", BuiltinId::Imag},     {"len", BuiltinId::Len},         {"make", BuiltinId::Make},
       {"new", BuiltinId::New},       {"panic", BuiltinId::Panic},     {"print", BuiltinId::Print},
@@ -141,7 +142,8 @@ Universe* build() {
   def(up->scope, make<TypeName>(NoPos, up, "Pointer", Typ[static_cast<int>(BasicKind::UnsafePointer)]));
   static const F ufuncs[] = {
       {"Add", BuiltinId::Add},       {"Alignof", BuiltinId::Alignof}, {"Offsetof", BuiltinId::Offsetof},
-      {"Sizeof", BuiltinId::Sizeof}, {"Slice", BuiltinId::Slice},
+      {"Sizeof", BuiltinId::Sizeof}, {"Slice", BuiltinId::Slice},     {"SliceData", BuiltinId::SliceData},
+      {"String", BuiltinId::String}, {"StringData", BuiltinId::StringData},
   };
   for (const F& f : ufuncs) def(up->scope, make<Builtin>(f.name, f.id, up));
   u->unsafePkg = up;

@@ -8,7 +8,10 @@
 // interface is written interface{} where go/types 1.19 writes any, and the
 // predeclared basic type names print as "type int int".
 //
-// Usage: go run main.go [-dump] [-tests|-xtests] package...
+// Usage: go run main.go [-dump] [-lang go1.N] [-tests|-xtests] package...
+//
+// A package is an import path or an absolute directory; -lang sets the
+// package's language version (types.Config.GoVersion).
 //
 //	go run main.go -src file.go   (first error of one file, as file:line:col)
 //	go run main.go -mset file.go  (method sets of the file's types T and *T)
@@ -24,6 +27,7 @@ import (
 	"go/token"
 	"go/types"
 	"os"
+	"path/filepath"
 	"regexp"
 	"sort"
 	"strings"
@@ -101,6 +105,7 @@ func main() {
 	src := flag.String("src", "", "check one file (importing from source) and print its first error position")
 	tests := flag.Bool("tests", false, "add the in-package test files")
 	xtests := flag.Bool("xtests", false, "check the external test package instead")
+	lang := flag.String("lang", "", "the package's language version, as go1.N")
 	mset := flag.String("mset", "", "check one file and print the method sets of its package-level types and their pointers")
 	flag.Parse()
 	fset := token.NewFileSet()
@@ -147,7 +152,13 @@ func main() {
 		return
 	}
 	for _, path := range flag.Args() {
-		bp, err := build.Default.Import(path, "", 0)
+		var bp *build.Package
+		var err error
+		if filepath.IsAbs(path) {
+			bp, err = build.Default.ImportDir(path, 0)
+		} else {
+			bp, err = build.Default.Import(path, "", 0)
+		}
 		if err != nil {
 			fmt.Printf("%s: import error: %v\n", path, err)
 			continue
@@ -155,6 +166,10 @@ func main() {
 		var files []*ast.File
 		names := append(append([]string{}, bp.GoFiles...), bp.CgoFiles...)
 		importPath := bp.ImportPath
+		if importPath == "." || importPath == "" {
+			// A directory outside the workspaces: checked under its package name.
+			importPath = bp.Name
+		}
 		if *tests {
 			names = append(names, bp.TestGoFiles...)
 		}
@@ -176,7 +191,7 @@ func main() {
 			}
 		}
 		info := &types.Info{Defs: map[*ast.Ident]types.Object{}, Uses: map[*ast.Ident]types.Object{}, Selections: map[*ast.SelectorExpr]*types.Selection{}}
-		conf := types.Config{Importer: imp, FakeImportC: true, Error: func(err error) {
+		conf := types.Config{Importer: imp, FakeImportC: true, GoVersion: *lang, Error: func(err error) {
 			if te, ok := err.(types.Error); ok {
 				fmt.Printf("%s: %s\n", posString(fset, te.Pos), te.Msg)
 			}
