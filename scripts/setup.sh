@@ -8,7 +8,7 @@ packages=(
   g++ cmake ninja-build pkg-config
   libre2-dev libgmp-dev libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
-  golang-go golang-1.19-src golang-1.19-doc
+  golang-1.19-go golang-1.19-src golang-1.19-doc
   diffutils hyperfine chromium
   golang-github-google-go-cmp-dev golang-gopkg-yaml.v3-dev
   golang-github-spf13-cobra-dev golang-github-stretchr-testify-dev

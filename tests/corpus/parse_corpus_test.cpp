@@ -15,13 +15,14 @@
 
 #include "../gosrc/oracle_dump.h"
 #include "base/fs.h"
+#include "corpus_root.h"
 #include "gosrc/parser.h"
 
 namespace {
 
 std::vector<std::string> corpusFiles() {
   std::vector<std::string> files;
-  for (std::string root : {std::string(KORVANA_GOROOT) + "/src", std::string("/usr/share/gocode/src")}) {
+  for (std::string root : {corpusGoroot() + "/src", std::string("/usr/share/gocode/src")}) {
     base::walk(root, [&](const std::string& path, const base::DirEntry& e, const base::Error&) {
       if (e.isDir() && e.name == "testdata") return base::WalkAction::SkipDir;
       if (e.isRegular() && path.size() > 3 && path.compare(path.size() - 3, 3, ".go") == 0) files.push_back(path);

@@ -15,6 +15,7 @@
 #include "../gosrc/oracle_dump.h"
 #include "base/fs.h"
 #include "base/process.h"
+#include "corpus_root.h"
 #include "gosrc/parser.h"
 #include "gosrc/scanner.h"
 
@@ -59,7 +60,7 @@ std::vector<Tok> tokens(const std::string& src) {
 
 std::vector<std::string> sourceSample() {
   std::vector<std::string> all;
-  base::walk(std::string(KORVANA_GOROOT) + "/src", [&](const std::string& path, const base::DirEntry& e,
+  base::walk(corpusGoroot() + "/src", [&](const std::string& path, const base::DirEntry& e,
                                                        const base::Error&) {
     if (e.isDir() && e.name == "testdata") return base::WalkAction::SkipDir;
     if (e.isRegular() && path.size() > 3 && path.compare(path.size() - 3, 3, ".go") == 0) all.push_back(path);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "corpus_root.h"
 #include "gosrc/format.h"
 
 namespace fs = std::filesystem;
@@ -68,7 +69,7 @@ std::vector<std::string> splitLines(const std::string& s) {
 }
 
 std::vector<std::string> roots() {
-  return {std::string(KORVANA_GOROOT) + "/src", "/usr/share/gocode/src"};
+  return {corpusGoroot() + "/src", "/usr/share/gocode/src"};
 }
 
 std::vector<std::string> corpusFiles() {
@@ -95,16 +96,17 @@ std::vector<std::string> corpusFiles() {
   return files;
 }
 
-std::string cacheDir(const std::string& sub) {
-  std::string d = std::string(PRINT_CORPUS_CACHE) + "/" + sub;
-  fs::create_directories(d);
-  return d;
-}
-
 std::string mangle(const std::string& path) {
   std::string m;
   for (char c : path) m += (c == '/') ? '%' : c;
   return m;
+}
+
+// gofmt's outputs, kept apart for each Go root since gofmt differs between them.
+std::string cacheDir(const std::string& sub) {
+  std::string d = std::string(PRINT_CORPUS_CACHE) + "/" + mangle(corpusGoroot()) + "/" + sub;
+  fs::create_directories(d);
+  return d;
 }
 
 // Changes layout only: leading white space of code lines removed, runs of
