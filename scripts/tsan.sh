@@ -8,6 +8,7 @@
 #   JOBS=8 scripts/tsan.sh     more compile jobs
 #   ROUNDS=5 scripts/tsan.sh   more runs of the package scans
 #   TSAN_BUILD=dir scripts/tsan.sh
+#   CMAKE_ARGS="-D..." scripts/tsan.sh   more cmake options
 set -u
 
 src=$(cd "$(dirname "$0")/.." && pwd)
@@ -20,7 +21,7 @@ CC=clang-14 CXX=clang++-14 cmake -S "$src" -B "$build" -G Ninja \
   -DKORVANA_TESTS=OFF \
   -DCMAKE_C_FLAGS="-fsanitize=thread -fno-omit-frame-pointer" \
   -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer" \
-  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" >/dev/null || exit 1
+  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" ${CMAKE_ARGS:-} >/dev/null || exit 1
 ninja -C "$build" -j"$jobs" korvana_stub || exit 1
 
 bin=$build/bin/korvana_stub
