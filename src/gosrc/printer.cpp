@@ -92,6 +92,20 @@ void Printer::writeIndent() {
 
 void Printer::writeByte(char ch, int n) {
   if (out_.column == 1) writeIndent();
+  if (endAlignment_ && n > 0) {
+    // The rest of a line after a literal or comment that spans lines is
+    // not aligned (its column separators make one blank), and the line
+    // ends the section of aligned lines.
+    if (ch == '\t' || ch == '\v') {
+      if (!output_.empty() && output_.back() == ' ') return;
+      ch = ' ';
+      n = 1;
+    }
+    if (ch == '\n' || ch == '\f') {
+      ch = '\f';
+      endAlignment_ = false;
+    }
+  }
   output_.append(static_cast<size_t>(n), ch);
   pos_.offset += n;
   if (ch == '\n' || ch == '\f') {
@@ -135,6 +149,7 @@ void Printer::writeString(Loc pos, std::string_view s, bool isLit) {
   }
   pos_.offset += static_cast<int>(s.size());
   if (nlines > 0) {
+    endAlignment_ = true;
     pos_.line += nlines;
     out_.line += nlines;
     int c = static_cast<int>(s.size() - li);
