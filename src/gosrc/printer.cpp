@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "gosrc/printer_impl.h"
+#include "gosrc/release.h"
 #include "gosrc/tabwriter.h"
 
 namespace gosrc {
@@ -14,7 +15,7 @@ using namespace printer_detail;
 namespace printer_detail {
 
 Printer::Printer(const FileSet& fset, const PrinterConfig& cfg, SizeCache* sizes)
-    : fset_(fset), cfg_(cfg), sizes_(sizes) {
+    : fset_(fset), cfg_(cfg), sizes_(sizes), oneBlankAfterMultiLine_(release() > 19) {
   wsbuf_.reserve(16);
   out_ = Loc{0, 1, 1};
   pos_ = Loc{0, 1, 1};
@@ -94,12 +95,12 @@ void Printer::writeByte(char ch, int n) {
   if (out_.column == 1) writeIndent();
   if (endAlignment_ && n > 0) {
     // The rest of a line after a literal or comment that spans lines is
-    // not aligned (its column separators make one blank), and the line
-    // ends the section of aligned lines.
+    // not aligned (each column separator a blank; one in all in later
+    // releases), and the line ends the section of aligned lines.
     if (ch == '\t' || ch == '\v') {
-      if (!output_.empty() && output_.back() == ' ') return;
+      if (oneBlankAfterMultiLine_ && !output_.empty() && output_.back() == ' ') return;
       ch = ' ';
-      n = 1;
+      if (oneBlankAfterMultiLine_) n = 1;
     }
     if (ch == '\n' || ch == '\f') {
       ch = '\f';

@@ -160,6 +160,7 @@ class Printer {
   Loc out_;   // current position in the output
   Loc last_;  // position after the last text written
   bool endAlignment_ = false;  // a literal or comment just written spans lines
+  bool oneBlankAfterMultiLine_;
   int indent_ = 0;
   int level_ = 0;  // composite literal nesting
   bool impliedSemi_ = false;

@@ -8,6 +8,7 @@
 #include "gosrc/format.h"
 #include "gosrc/parser.h"
 #include "gosrc/printer.h"
+#include "gosrc/release.h"
 
 namespace gosrc {
 namespace {
@@ -201,6 +202,25 @@ TEST(Format, TypeParameterListsAgainstArrayLengths) {
     ASSERT_TRUE(got.ok()) << in << ": " << got.error().message();
     EXPECT_EQ(*got, "package p\n\n" + std::string(want) + "\n") << in;
   }
+}
+
+// After a literal spanning lines the rest of its line is not aligned and a
+// new section of aligned lines starts; go1.19's gofmt makes a blank of each
+// column separator there, later ones a single blank.
+TEST(Format, NoAlignmentAfterMultiLineLiterals) {
+  const std::string src =
+      "package p\n\nvar (\n\ta1 = 1 // c\n\tb1 = `x\ny` // d\n\tc1 = 33333 // e\n\td1 = 4 // f\n)\n\nfunc f() {\n\tx := `a\nb`   // e\n\tyy := 1 // f\n}\n";
+  const std::pair<int, std::string> want[] = {
+      {19, "package p\n\nvar (\n\ta1 = 1 // c\n\tb1 = `x\ny`  // d\n\tc1 = 33333 // e\n\td1 = 4     // f\n)\n\nfunc f() {\n\tx := `a\nb` // e\n\tyy := 1 // f\n}\n"},
+      {26, "package p\n\nvar (\n\ta1 = 1 // c\n\tb1 = `x\ny` // d\n\tc1 = 33333 // e\n\td1 = 4     // f\n)\n\nfunc f() {\n\tx := `a\nb` // e\n\tyy := 1 // f\n}\n"},
+  };
+  for (const auto& [rel, text] : want) {
+    setRelease(rel);
+    auto got = formatSource(src, "x.go");
+    ASSERT_TRUE(got.ok()) << got.error().message();
+    EXPECT_EQ(*got, text) << "go1." << rel;
+  }
+  setRelease(0);
 }
 
 // gofmt's messages for the same inputs.
