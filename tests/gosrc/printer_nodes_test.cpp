@@ -48,6 +48,12 @@ TEST(PrinterNodes, Expressions) {
       {"&T{}", "&T{}"},
       {"f[int, string](x)", "f[int, string](x)"},
       {"0X1P-2 + 0B101 + 1E3 + 0o17 + 007i", "0x1p-2 + 0b101 + 1e3 + 0o17 + 7i"},
+      // Number literals as gofmt normalizes them: lower-case prefixes and
+      // exponents, digits and separators kept, imaginary octal-looking
+      // decimals without their leading zeros.
+      {"0x_ab + 0X_AB + 1e+3 + 0XABCp+10 + 0O17 + 017 + 0_17 + 0x1P1i + 1E+3i", "0x_ab + 0x_AB + 1e+3 + 0xABCp+10 + 0o17 + 017 + 0_17 + 0x1p1i + 1e+3i"},
+      {"0e0 + 00 + 0_0 + 0X_1P-2 + .5E3 + 0xaBcDeF + 0X.8P1 + 0B_1", "0e0 + 00 + 0_0 + 0x_1p-2 + .5e3 + 0xaBcDeF + 0x.8p1 + 0b_1"},
+      {"0_7i + 00i + 0.i + 1_2.3_4E5_6 + 1_000i", "7i + 0i + 0.i + 1_2.3_4e5_6 + 1_000i"},
   };
   for (const auto& [in, want] : cases) EXPECT_EQ(printExpr(in), want) << in;
 }
