@@ -376,10 +376,9 @@ Spec* Parser::parseValueSpec(CommentGroup* doc, Token keyword, int iota) {
     values = parseList(true);
   }
   expectSemi();
-  if (release_ > 19) {
-  } else if (keyword == Token::VAR) {
+  if (release_ <= 19 && keyword == Token::VAR) {
     if (typ == nullptr && values.empty()) error(pos, "missing variable type or initialization");
-  } else if (keyword == Token::CONST) {
+  } else if (release_ <= 19 && keyword == Token::CONST) {
     if (values.empty() && (iota == 0 || typ != nullptr)) error(pos, "missing constant value");
   }
   ValueSpec* spec = make<ValueSpec>();

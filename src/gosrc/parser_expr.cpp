@@ -284,6 +284,7 @@ Expr* Parser::checkExpr(Expr* x) {
 
 // x must be an expression or a type, but not a raw type such as [...]T.
 Expr* Parser::checkExprOrType(Expr* x) {
+  if (release_ > 19) return x;  // the type checker's job in later releases
   if (auto* t = as<ArrayType>(unparen(x))) {
     if (auto* len = as<Ellipsis>(t->len)) {
       error(len->pos(), "expected array length, found '...'");

@@ -351,12 +351,11 @@ List<Field*> Parser::parseParameterList(Ident* name0, Expr* typ0, Token closing,
         onlyNames = false;
       }
     }
-    if (!tparams) {
-    } else if (release_ <= 19) {
+    if (tparams && release_ <= 19) {
       error(pos, "all type parameters must be named");
-    } else if (onlyNames) {
+    } else if (tparams && onlyNames) {
       error(pos_, "missing type constraint");
-    } else {
+    } else if (tparams) {
       error(pos, list.size() == 1 ? "missing type parameter name or invalid array length" : "missing type parameter name");
     }
   } else if (named != static_cast<int>(list.size())) {
@@ -387,13 +386,12 @@ List<Field*> Parser::parseParameterList(Ident* name0, Expr* typ0, Token closing,
         par.type = b;
       }
     }
-    if (ok) {
-    } else if (release_ <= 19) {
+    if (!ok && release_ <= 19) {
       error(tparams ? missingName : pos,
             tparams ? "all type parameters must be named" : "mixed named and unnamed parameters");
-    } else if (typeMissing) {
+    } else if (!ok && typeMissing) {
       error(pos_, tparams ? "missing type constraint" : "missing parameter type");
-    } else {
+    } else if (!ok) {
       error(missingName, tparams ? "missing type parameter name" : "missing parameter name");
     }
   }

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "gosrc/printer_impl.h"
+#include "gosrc/release.h"
 #include "gosrc/tabwriter.h"
 
 namespace gosrc {
@@ -14,7 +15,7 @@ using namespace printer_detail;
 namespace printer_detail {
 
 Printer::Printer(const FileSet& fset, const PrinterConfig& cfg, SizeCache* sizes)
-    : fset_(fset), cfg_(cfg), sizes_(sizes) {
+    : fset_(fset), cfg_(cfg), sizes_(sizes), oneBlankAfterMultiLine_(release() > 19) {
   wsbuf_.reserve(16);
   out_ = Loc{0, 1, 1};
   pos_ = Loc{0, 1, 1};
@@ -92,6 +93,20 @@ void Printer::writeIndent() {
 
 void Printer::writeByte(char ch, int n) {
   if (out_.column == 1) writeIndent();
+  if (endAlignment_ && n > 0) {
+    // The rest of a line after a literal or comment that spans lines is
+    // not aligned (each column separator a blank; one in all in later
+    // releases), and the line ends the section of aligned lines.
+    if (ch == '\t' || ch == '\v') {
+      if (oneBlankAfterMultiLine_ && !output_.empty() && output_.back() == ' ') return;
+      ch = ' ';
+      if (oneBlankAfterMultiLine_) n = 1;
+    }
+    if (ch == '\n' || ch == '\f') {
+      ch = '\f';
+      endAlignment_ = false;
+    }
+  }
   output_.append(static_cast<size_t>(n), ch);
   pos_.offset += n;
   if (ch == '\n' || ch == '\f') {
@@ -135,6 +150,7 @@ void Printer::writeString(Loc pos, std::string_view s, bool isLit) {
   }
   pos_.offset += static_cast<int>(s.size());
   if (nlines > 0) {
+    endAlignment_ = true;
     pos_.line += nlines;
     out_.line += nlines;
     int c = static_cast<int>(s.size() - li);

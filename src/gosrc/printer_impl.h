@@ -159,6 +159,8 @@ class Printer {
   Loc pos_;   // current position in the source, estimated where unknown
   Loc out_;   // current position in the output
   Loc last_;  // position after the last text written
+  bool endAlignment_ = false;  // a literal or comment just written spans lines
+  bool oneBlankAfterMultiLine_;
   int indent_ = 0;
   int level_ = 0;  // composite literal nesting
   bool impliedSemi_ = false;

@@ -186,6 +186,7 @@ TEST(Parser, MessagesFollowTheRelease) {
        "t.go:2:6: expected type, found newline\nt.go:4:3: expected type, found newline"},
       {"package p\nfunc f() { a.b, c[1] := 1, 2 }", "t.go:2:12: expected identifier on left side of :=\nt.go:2:17: expected identifier on left side of :=", ""},
       {"package p\nvar x = []int", "t.go:2:9: expected expression", ""},
+      {"package p\nvar _ = [...]byte(\"foo\")", "t.go:2:10: expected array length, found '...'", ""},
       {"package p\nfunc f(a int, b) {}", "t.go:2:8: mixed named and unnamed parameters", "t.go:2:16: missing parameter type"},
       {"package p\nfunc f(a, b int, []int)", "t.go:2:8: mixed named and unnamed parameters", "t.go:2:18: missing parameter name"},
       {"package p\nfunc f[P any, Q](x P) {}", "t.go:2:15: all type parameters must be named", "t.go:2:16: missing type constraint"},

@@ -8,6 +8,7 @@
 #include "gosrc/format.h"
 #include "gosrc/parser.h"
 #include "gosrc/printer.h"
+#include "gosrc/release.h"
 
 namespace gosrc {
 namespace {
@@ -47,6 +48,12 @@ TEST(PrinterNodes, Expressions) {
       {"&T{}", "&T{}"},
       {"f[int, string](x)", "f[int, string](x)"},
       {"0X1P-2 + 0B101 + 1E3 + 0o17 + 007i", "0x1p-2 + 0b101 + 1e3 + 0o17 + 7i"},
+      // Number literals as gofmt normalizes them: lower-case prefixes and
+      // exponents, digits and separators kept, imaginary octal-looking
+      // decimals without their leading zeros.
+      {"0x_ab + 0X_AB + 1e+3 + 0XABCp+10 + 0O17 + 017 + 0_17 + 0x1P1i + 1E+3i", "0x_ab + 0x_AB + 1e+3 + 0xABCp+10 + 0o17 + 017 + 0_17 + 0x1p1i + 1e+3i"},
+      {"0e0 + 00 + 0_0 + 0X_1P-2 + .5E3 + 0xaBcDeF + 0X.8P1 + 0B_1", "0e0 + 00 + 0_0 + 0x_1p-2 + .5e3 + 0xaBcDeF + 0x.8p1 + 0b_1"},
+      {"0_7i + 00i + 0.i + 1_2.3_4E5_6 + 1_000i", "7i + 0i + 0.i + 1_2.3_4e5_6 + 1_000i"},
   };
   for (const auto& [in, want] : cases) EXPECT_EQ(printExpr(in), want) << in;
 }
@@ -201,6 +208,25 @@ TEST(Format, TypeParameterListsAgainstArrayLengths) {
     ASSERT_TRUE(got.ok()) << in << ": " << got.error().message();
     EXPECT_EQ(*got, "package p\n\n" + std::string(want) + "\n") << in;
   }
+}
+
+// After a literal spanning lines the rest of its line is not aligned and a
+// new section of aligned lines starts; go1.19's gofmt makes a blank of each
+// column separator there, later ones a single blank.
+TEST(Format, NoAlignmentAfterMultiLineLiterals) {
+  const std::string src =
+      "package p\n\nvar (\n\ta1 = 1 // c\n\tb1 = `x\ny` // d\n\tc1 = 33333 // e\n\td1 = 4 // f\n)\n\nfunc f() {\n\tx := `a\nb`   // e\n\tyy := 1 // f\n}\n";
+  const std::pair<int, std::string> want[] = {
+      {19, "package p\n\nvar (\n\ta1 = 1 // c\n\tb1 = `x\ny`  // d\n\tc1 = 33333 // e\n\td1 = 4     // f\n)\n\nfunc f() {\n\tx := `a\nb` // e\n\tyy := 1 // f\n}\n"},
+      {26, "package p\n\nvar (\n\ta1 = 1 // c\n\tb1 = `x\ny` // d\n\tc1 = 33333 // e\n\td1 = 4     // f\n)\n\nfunc f() {\n\tx := `a\nb` // e\n\tyy := 1 // f\n}\n"},
+  };
+  for (const auto& [rel, text] : want) {
+    setRelease(rel);
+    auto got = formatSource(src, "x.go");
+    ASSERT_TRUE(got.ok()) << got.error().message();
+    EXPECT_EQ(*got, text) << "go1." << rel;
+  }
+  setRelease(0);
 }
 
 // gofmt's messages for the same inputs.
