@@ -13,6 +13,7 @@
 #include "cmd/commands.h"
 #include "docsearch/doc_paths.h"
 #include "gobuild/context.h"
+#include "gobuild/stdlib.h"
 #include "loader/pkglist.h"
 #include "loader/walker.h"
 #include "typequery/cursor_query.h"
@@ -89,7 +90,7 @@ void runType(Command& cmd, const std::vector<std::string>& args) {
     for (const std::string& dir : docsearch::paths("")) w.Import("", dir, conf);
   } else if (args[0] == "std") {
     PkgConfig conf = commandLineConfig();
-    for (const std::string& path : loader::stdPkg()) w.Import("", path, conf);
+    for (const std::string& path : gobuild::standardPackages(w.context)) w.Import("", path, conf);
   } else {
     for (std::string arg : args) {
       if (arg == ".") {

@@ -96,8 +96,8 @@ class PathPkgsIndex {
   std::vector<std::unique_ptr<PkgsIndex>> indexs;
 };
 
-// The standard import paths of the Go 1.x distribution this tool knows.
-const std::vector<std::string>& stdPkg();
+// Whether path is a package of the default context's Go root (read from
+// the root's source tree, so a newer root brings its new packages).
 bool isStdPkg(std::string_view path);
 
 }  // namespace loader

@@ -23,6 +23,25 @@ PkgWalker::PkgWalker(const gobuild::Context& ctx) : context(ctx) {
   gcimporter["unsafe"] = gotypes::unsafePackage();
 }
 
+// Roots of the Go 1.4 era generated the runtime's zgoos_$GOOS.go and
+// zgoarch_$GOARCH.go at build time, so a source tree lacks them; later
+// roots ship those constants in files of their own packages
+// (runtime/internal/sys, then internal/goos and internal/goarch), which are
+// read as they are.
+std::vector<std::pair<std::string, std::string>> PkgWalker::runtimeGeneratedFiles(const std::string& runtimeDir) const {
+  std::string src = base::filepath::join(context.GOROOT, "src");
+  if (base::isDir(base::filepath::join(src, "internal/goos")) ||
+      base::isDir(base::filepath::join(src, "runtime/internal/sys")))
+    return {};
+  std::vector<std::pair<std::string, std::string>> out;
+  std::string goos = "zgoos_" + context.GOOS + ".go", goarch = "zgoarch_" + context.GOARCH + ".go";
+  if (!base::exists(base::filepath::join(runtimeDir, goos)))
+    out.emplace_back(goos, "package runtime; const theGoos = `" + context.GOOS + "`");
+  if (!base::exists(base::filepath::join(runtimeDir, goarch)))
+    out.emplace_back(goarch, "package runtime; const theGoarch = `" + context.GOARCH + "`");
+  return out;
+}
+
 bool PkgWalker::isBinaryPkg(const std::string& path) const { return isStdPkg(path); }
 
 base::Result<gobuild::Package> PkgWalker::importPath(const std::string& path, unsigned mode, const std::string& srcDir) {
@@ -50,11 +69,10 @@ std::pair<gosrc::File*, base::Error> PkgWalker::parseFile(const std::string& dir
   std::string path = base::filepath::join(dir, file);
   if (auto it = parsedFileCache.find(path); it != parsedFileCache.end()) return {it->second, base::Error()};
 
-  // The runtime's generated files for the target system, made up here.
+  // The runtime's generated files for the target system, made up here for
+  // roots that generated them at build time (see runtimeGeneratedFiles).
   std::string generated;
-  if (file == "zgoos_" + context.GOOS + ".go") generated = "package runtime; const theGoos = `" + context.GOOS + "`";
-  else if (file == "zgoarch_" + context.GOARCH + ".go")
-    generated = "package runtime; const theGoarch = `" + context.GOARCH + "`";
+  if (auto g = generatedFiles.find(path); g != generatedFiles.end()) generated = g->second;
   if (!generated.empty()) {
     gosrc::ParseResult r = gosrc::parseFile(fset, path, generated, 0);
     if (!r.ok()) base::fatal("incorrect generated file: " + r.err().message());
@@ -91,8 +109,10 @@ base::Result<gotypes::Package*> PkgWalker::Import(const std::string& parentDir, 
   names.insert(names.end(), bp.CgoFiles.begin(), bp.CgoFiles.end());
   if (conf.WithTestFiles) names.insert(names.end(), bp.TestGoFiles.begin(), bp.TestGoFiles.end());
   if (name == "runtime") {
-    for (const std::string& z : {"zgoos_" + context.GOOS + ".go", "zgoarch_" + context.GOARCH + ".go"})
+    for (auto& [z, text] : runtimeGeneratedFiles(bp.Dir)) {
       if (std::find(names.begin(), names.end(), z) == names.end()) names.push_back(z);
+      generatedFiles[base::filepath::join(bp.Dir, z)] = text;
+    }
   }
 
   base::Error pending;

@@ -43,6 +43,7 @@ class PkgWalker {
   // srcDir is the importer's directory; it counts only inside a module.
   base::Result<gobuild::Package> importPath(const std::string& path, unsigned mode, const std::string& srcDir = "");
   bool isBinaryPkg(const std::string& path) const;
+  std::vector<std::pair<std::string, std::string>> runtimeGeneratedFiles(const std::string& runtimeDir) const;
   // The tree (possibly partial) and the parse error.
   std::pair<gosrc::File*, base::Error> parseFile(const std::string& dir, const std::string& file,
                                                  const std::optional<std::string>& src);
@@ -53,6 +54,7 @@ class PkgWalker {
   gotypes::Package* current = nullptr;  // reserved
   gotypes::Package importing;           // the in-progress marker
   std::map<std::string, gosrc::File*> parsedFileCache;
+  std::map<std::string, std::string> generatedFiles;  // path -> the text that stands for it
   std::map<std::string, gotypes::Package*> imported;
   std::unordered_map<std::string, gotypes::Package*> gcimporter;
 };

@@ -12,15 +12,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Standard means a package of the Go root in use, whatever its release:
+// packages newer than Go 1.4 count, commands and paths outside the root do not.
 TEST(PkgsIndex, StdPkgMembership) {
-  EXPECT_EQ(loader::stdPkg().size(), 138u);
-  EXPECT_EQ(loader::stdPkg().front(), "cmd/cgo");
-  EXPECT_EQ(loader::stdPkg().back(), "unsafe");
   EXPECT_TRUE(loader::isStdPkg("net/http"));
-  EXPECT_TRUE(loader::isStdPkg("cmd/yacc"));
+  EXPECT_TRUE(loader::isStdPkg("context"));
+  EXPECT_TRUE(loader::isStdPkg("internal/goos"));
+  EXPECT_TRUE(loader::isStdPkg("unsafe"));
+  EXPECT_FALSE(loader::isStdPkg("cmd/gofmt"));
   EXPECT_FALSE(loader::isStdPkg("net/http/"));
+  EXPECT_FALSE(loader::isStdPkg("net/http/testdata"));
   EXPECT_FALSE(loader::isStdPkg("example/net"));
-  EXPECT_FALSE(loader::isStdPkg("context"));  // newer than the list
+  EXPECT_FALSE(loader::isStdPkg("../go/src/fmt"));
   EXPECT_FALSE(loader::isStdPkg(""));
 }
 
