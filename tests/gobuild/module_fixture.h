@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "../cmd/pkgs_json.h"
+#include "base/goroot.h"
 #include "base/process.h"
 #include "gobuild/context.h"
 
@@ -137,13 +138,8 @@ struct Fixture {
 // `go list -e -json` in module mode, run in dir with exactly env.
 inline std::vector<pkgstest::Json> goListModules(const std::vector<std::string>& args, const std::vector<std::string>& env,
                                 const std::string& dir, std::string* err) {
-  auto goPath = base::lookPath("go");
-  if (!goPath.ok()) {
-    *err = goPath.error().message();
-    return {};
-  }
   base::ProcessSpec spec;
-  spec.path = *goPath;
+  spec.path = base::goroot::inUse() + "/bin/go";  // the root in use is the reference
   spec.args = {"list", "-e", "-json"};
   spec.args.insert(spec.args.end(), args.begin(), args.end());
   spec.env = env;

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "../cmd/pkgs_compare.h"
+#include "base/goroot.h"
 #include "base/process.h"
 #include "gobuild/context.h"
 #include "gobuild/module_resolve.h"
@@ -167,10 +168,8 @@ TEST_F(ModuleGoList, BuildListEqualsGoListM) {
     std::string ours;
     for (const gobuild::Module& m : (*set)->mains) ours += m.path + "  " + m.dir + "\n";
     for (const gobuild::Module& m : (*set)->deps) ours += m.path + " " + m.version + " " + m.dir + "\n";
-    auto goPath = base::lookPath("go");
-    ASSERT_TRUE(goPath.ok());
     base::ProcessSpec spec;
-    spec.path = *goPath;
+    spec.path = base::goroot::inUse() + "/bin/go";  // the root in use is the reference
     spec.args = {"list", "-m", "-f", "{{.Path}} {{.Version}} {{if .Replace}}{{.Replace.Dir}}{{else}}{{.Dir}}{{end}}", "all"};
     spec.env = c.env;
     spec.dir = c.dir;
