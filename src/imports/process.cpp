@@ -108,7 +108,9 @@ std::optional<Parsed> goImportParse(gosrc::FileSet& fset, const std::string& fil
   }
 
   // A statement list inside a function body.
-  std::string fsrc = "package p; func _() {" + std::string(src) + "}";
+  // The closing brace on a line of its own: the fragment may end in a line
+  // comment without a newline.
+  std::string fsrc = "package p; func _() {" + std::string(src) + "\n}";
   r = gosrc::parseFile(fset, filename, fsrc, mode);
   if (r.ok()) {
     Adjust adjust = [](std::string_view orig, std::string_view out) {
@@ -143,7 +145,8 @@ base::Result<std::string> Process(const std::string& filename, std::string_view 
   std::vector<std::string> breaks = importBreaks(fset, parsed->file);
 
   gosrc::PrinterConfig cfg;
-  cfg.mode = gosrc::PrinterConfig::UseSpaces | (opt.TabIndent ? gosrc::PrinterConfig::TabIndent : 0u);
+  cfg.mode = gosrc::PrinterConfig::UseSpaces | gosrc::PrinterConfig::NormalizeNumbers |
+             (opt.TabIndent ? gosrc::PrinterConfig::TabIndent : 0u);
   cfg.tabwidth = opt.TabWidth;
   cfg.comments = opt.Comments;
   base::Result<std::string> printed = gosrc::printNode(fset, parsed->file, cfg);

@@ -1101,7 +1101,7 @@ std::vector<SettingCase> settingCases() {
        [](const std::string& tmp) {
          writeOrDie(tmp + "/src", "x");
          Case c{{"pkgs", "-list"}, "", {"GOROOT=" + tmp, "GOPATH="}, "", {}};
-         c.expect.err = "readdirent " + tmp + "/src: not a directory";
+         c.expect.err = "open " + tmp + "/src: not a directory";  // no VERSION: the newest release's words
          c.expect.out = "";
          return c;
        }},

@@ -130,9 +130,25 @@ inline GoListResult goList(const std::vector<std::string>& args, const std::vect
   return out;
 }
 
+// A main package with a default.pgo profile is built as its own variant
+// from Go 1.21 on, and go list names each dependency "path [main path]";
+// the build context knows nothing of profiles.
+inline std::vector<std::string> withoutProfileVariant(std::vector<std::string> v, const std::string& ip) {
+  std::string suffix = " [" + ip + "]";
+  for (std::string& s : v)
+    if (base::hasSuffix(s, suffix)) s.resize(s.size() - suffix.size());
+  return v;
+}
+
+// go list refuses a command for a system that links only externally when
+// cgo is off; that is a build decision, not a fact of the sources.
+inline bool linkErrorAccepted(const Json& ours, const std::string& err) {
+  return ours.str("Name") == "main" && base::contains(err, "requires external (cgo) linking, but cgo is not enabled");
+}
+
 // How often each accepted difference occurred.
 struct Accepted {
-  int doc = 0, standard = 0, vendorImports = 0, cSide = 0;
+  int doc = 0, standard = 0, vendorImports = 0, cSide = 0, profileVariant = 0, linkError = 0;
 };
 
 // Mismatches between our records and go list's, one line each.
@@ -161,7 +177,10 @@ inline std::vector<std::string> compareWithGoList(const std::vector<Json>& ours,
       continue;
     }
     const Json& t = it->second;
-    if (const Json* e = t.get("Error")) bad.push_back(ip + ": go list reports an error: " + e->str("Err"));
+    if (const Json* e = t.get("Error")) {
+      if (linkErrorAccepted(p, e->str("Err"))) acc.linkError++;
+      else bad.push_back(ip + ": go list reports an error: " + e->str("Err"));
+    }
     for (const std::string& f : comparedStrings()) {
       std::string a = p.str(f), b = t.str(f);
       if (a == b) continue;
@@ -178,6 +197,14 @@ inline std::vector<std::string> compareWithGoList(const std::vector<Json>& ours,
       std::vector<std::string> a = p.list(f), b = t.list(f);
       if (a == b) continue;
       bool imports = f == "Imports" || f == "TestImports" || f == "XTestImports";
+      if (imports && p.str("Name") == "main") {
+        std::vector<std::string> plain = withoutProfileVariant(b, ip);
+        if (plain != b) {
+          acc.profileVariant++;
+          b = std::move(plain);
+          if (a == b) continue;
+        }
+      }
       if (imports && p.flag("Goroot") && a == unvendored(b)) {
         acc.vendorImports++;
         continue;

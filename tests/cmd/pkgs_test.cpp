@@ -153,14 +153,19 @@ TEST(Pkgs, UnreadableRootIsReportedWithoutLineEnd) {
   EXPECT_EQ(r.err, "open /nonexistent/goroot/src: no such file or directory");
   EXPECT_EQ(r.out, "other/fmt\nx/fmt\n");
 
-  // A Go root whose src is a file.
+  // A Go root whose src is a file: worded as the root's own release words
+  // a failed directory read (a root without VERSION counts as the newest).
   fs::path fake = fs::temp_directory_path() / ("pkgs_srcfile_" + std::to_string(getpid()));
   fs::create_directories(fake);
   std::ofstream(fake / "src") << "not a directory\n";
   r = pkgs({"-list", "-std"}, {"GOROOT=" + fake.string(), "GOPATH=" + ws2});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.err, "readdirent " + fake.string() + "/src: not a directory");
+  EXPECT_EQ(r.err, "open " + fake.string() + "/src: not a directory");
   EXPECT_EQ(r.out, "");
+  std::ofstream(fake / "VERSION") << "go1.19.8\ntime 2023-04-04T17:35:00Z\n";
+  r = pkgs({"-list", "-std"}, {"GOROOT=" + fake.string(), "GOPATH=" + ws2});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "readdirent " + fake.string() + "/src: not a directory");
   fs::remove_all(fake);
 }
 

@@ -55,9 +55,10 @@ TEST_P(PkgsCorpus, MatchesGoList) {
   }
   for (const std::string& m : bad) ADD_FAILURE() << c.name << ": " << m;
   std::printf("%s: %zu of %zu records agree with go list (%zu packages go list builds); accepted differences: "
-              "%d Doc, %d Standard, %d vendored import lists, %d C-side lists without cgo\n",
+              "%d Doc, %d Standard, %d vendored import lists, %d C-side lists without cgo, %d profile variants, "
+              "%d external-link refusals\n",
               c.name, ours.size() - std::min(ours.size(), bad.size()), ours.size(), buildable, acc.doc, acc.standard,
-              acc.vendorImports, acc.cSide);
+              acc.vendorImports, acc.cSide, acc.profileVariant, acc.linkError);
 }
 
 INSTANTIATE_TEST_SUITE_P(Configs, PkgsCorpus,
