@@ -329,6 +329,10 @@ void LookupObjects(Query& q) {
     if (compiled && kind == ObjKind::Field) fieldType = structOfField(objPkg, obj);
   }
   if (!compiled && objPkg != nullptr && objPkg != q.pkg && kind != ObjKind::Package && isStdPkg(objPkg->path)) {
+    // An object checked from source in this run knows its declaration; only
+    // one read from export data is looked for by its text form, which other
+    // objects of the package may share.
+    bool knownPlace = defPos != gosrc::NoPos && !readFromExportData(q.w, objPkg);
     std::string text = gotypes::objectString(obj);
     gotypes::Package* p = reimportWithDefinitions(q.w, objPkg->path, &stdInfo);
     if (p != nullptr) {
@@ -343,7 +347,7 @@ void LookupObjects(Query& q) {
           defPos = o->pos;
           break;
         }
-        if (gotypes::objectString(o) == text) {
+        if (!knownPlace && gotypes::objectString(o) == text) {
           defPos = o->pos;
           break;
         }

@@ -734,7 +734,9 @@ std::vector<Driver> makeDrivers() {
     std::string err = records.size() == 1 ? goListError(records[0]) : "go list failed";
     if (!err.empty()) {
       c.expect.status = 1;
-      c.expect.err = "error import path " + err + "\n";
+      // Of a file's syntax errors go list shows the first; the build
+      // context's error, which type prints, also counts the others.
+      c.expect.errRe = "error import path " + RE2::QuoteMeta(err) + "( \\(and [0-9]+ more errors?\\))?\n";
       c.expect.out = "";
     } else {
       c.expect.err = "";

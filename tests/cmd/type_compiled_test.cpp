@@ -1,7 +1,11 @@
 // type on objects of standard packages read from compiled export data: the
 // declaration comes from the places the compiler recorded, so a field whose
 // text form other structs share still names its own struct, and a method an
-// interface only embeds has no declaration in it.
+// interface only embeds has no declaration in it. A root that ships no
+// archives (Go 1.20 and later) has the same packages checked from source:
+// the same declarations, except that the embedded method is found where
+// the embedded interface declares it, and interfaces print their embedded
+// ones in source order rather than sorted.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -47,7 +51,13 @@ struct Case {
   int at;
   std::string def;
   std::string info;
+  std::string sourceDef = "", sourceInfo = "";  // where checking from source answers otherwise
 };
+
+bool shipsArchives() {
+  const gobuild::Context& c = gobuild::Default();
+  return base::isDir(c.GOROOT + "/pkg/" + c.GOOS + "_" + c.GOARCH);
+}
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
@@ -61,7 +71,10 @@ TEST_P(TypeCompiled, DefinitionAndInfo) {
   cmdtest::Run r =
       runTool({"type", "-cursor", "main.go:" + std::to_string(offsetOf(c.marker, c.at)), "-def", "-info", "."}, opt);
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, c.def + "\n" + c.info + "\n");
+  bool source = !shipsArchives();
+  std::string def = source && !c.sourceDef.empty() ? c.sourceDef : c.def;
+  std::string info = source && !c.sourceInfo.empty() ? c.sourceInfo : c.info;
+  EXPECT_EQ(r.out, def + "\n" + info + "\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -75,12 +88,14 @@ INSTANTIATE_TEST_SUITE_P(
              goRootPos("net/http/response.go", "type Response struct {", "\tHeader Header", 1),
              "http.Response field Header http.Header"},
         Case{"Method", "srv.ListenAndServe", 4,
-             goRootPos("net/http/server.go", "", "func (srv *Server) ListenAndServe() error", 19),
+             goRootPos("net/http/server.go", "", " *Server) ListenAndServe() error", 10),
              "func (*http.Server).ListenAndServe() error"},
         Case{"InterfaceType", "io.ReadCloser", 3, goRootPos("io/io.go", "", "type ReadCloser interface", 5),
-             "type io.ReadCloser interface{io.Closer; io.Reader}"},
+             "type io.ReadCloser interface{io.Closer; io.Reader}", "",
+             "type io.ReadCloser interface{io.Reader; io.Closer}"},
         // Close comes from io.Closer, which ReadCloser embeds.
-        Case{"MethodAnInterfaceEmbeds", "rc.Close", 3, "-", "func (io.Closer).Close() error"}),
+        Case{"MethodAnInterfaceEmbeds", "rc.Close", 3, "-", "func (io.Closer).Close() error",
+             goRootPos("io/io.go", "type Closer interface {", "\tClose() error", 1)}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 }  // namespace

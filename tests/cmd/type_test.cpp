@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/fs.h"
+#include "base/goroot.h"
 #include "base/strings.h"
 #include "run_tool.h"
 
@@ -92,9 +93,17 @@ TEST(Type, DefinitionsAndUses) {
   EXPECT_EQ(r.out, pos("x := 1") + "\nvar x int\n" + pos("x := 1") + "\n" + pos("(x, t", 1) + "\n" +
                        pos("x = x + 1") + "\n" + pos("x = x + 1", 4) + "\n");
 
+  // Time.String's declaration in the Go root in use.
+  std::string format = base::goroot::inUse() + "/src/time/format.go";
+  base::Result<std::string> read = base::readFile(format);
+  ASSERT_TRUE(read.ok()) << format;
+  const std::string& timeSrc = *read;
+  size_t decl = timeSrc.find("\nfunc (t Time) String() string");
+  ASSERT_NE(decl, std::string::npos);
+  int line = 2;
+  for (size_t i = 0; i < decl; i++) line += timeSrc[i] == '\n';
   r = query(offsetOf("t.String", 2), {"-def"});
-  EXPECT_TRUE(base::hasSuffix(base::trimSpace(r.out), ":508:15") && base::contains(r.out, "/src/time/format.go"))
-      << r.out;
+  EXPECT_EQ(r.out, format + ":" + std::to_string(line) + ":15\n");
   r = query(offsetOf("r.Read", 2), {"-def"});
   EXPECT_TRUE(base::contains(r.out, "/src/io/io.go:")) << r.out;
   r = query(offsetOf("len("), {"-def"});

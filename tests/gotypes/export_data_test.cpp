@@ -33,6 +33,15 @@ std::string archivePath(const std::string& path) {
   return ctxt().GOROOT + "/pkg/" + platform() + "/" + path + ".a";
 }
 
+// Roots up to Go 1.19 ship compiled archives of the standard library in
+// pkg/<platform>; later ones ship none, and their compilers write export
+// data in a later format that this reader does not take (such roots are
+// checked from source). The tests of real archives need a root that ships
+// them.
+bool shipsArchives() { return std::filesystem::is_directory(ctxt().GOROOT + "/pkg/" + platform()); }
+#define REQUIRE_ARCHIVES() \
+  if (!shipsArchives()) GTEST_SKIP() << "the Go root ships no compiled archives"
+
 std::string readAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream ss;
@@ -76,6 +85,7 @@ std::string pkgdefOf(const std::string& ar) {
 }
 
 TEST(ExportData, ReadsPackageAndDependencies) {
+  REQUIRE_ARCHIVES();
   PackageMap pkgs;
   auto r = readExportData("io/fs", ctxt().GOROOT, platform(), pkgs);
   ASSERT_TRUE(r.ok()) << r.error().message();
@@ -104,6 +114,7 @@ TEST(ExportData, ReadsPackageAndDependencies) {
 }
 
 TEST(ExportData, ConstantsExactly) {
+  REQUIRE_ARCHIVES();
   PackageMap pkgs;
   auto r = readExportData("math", ctxt().GOROOT, platform(), pkgs);
   ASSERT_TRUE(r.ok()) << r.error().message();
@@ -135,6 +146,7 @@ TEST(ExportData, ConstantsExactly) {
 }
 
 TEST(ExportData, Generics) {
+  REQUIRE_ARCHIVES();
   PackageMap pkgs;
   auto r = readExportData("sync/atomic", ctxt().GOROOT, platform(), pkgs);
   ASSERT_TRUE(r.ok()) << r.error().message();
@@ -168,6 +180,7 @@ std::string corrupt(const std::string& good, size_t from, size_t to, uint8_t x) 
 }
 
 TEST(ExportData, RefusesBrokenArchives) {
+  REQUIRE_ARCHIVES();
   std::string good = readAll(archivePath("errors"));
   ASSERT_FALSE(good.empty());
   std::string def = pkgdefOf(good);
@@ -208,6 +221,7 @@ TEST(ExportData, RefusesBrokenArchives) {
 // The reader takes the leading __.PKGDEF member from the file without the
 // object code behind it; an archive laid out otherwise is read whole.
 TEST(ExportData, ArchiveFilesOnDisk) {
+  REQUIRE_ARCHIVES();
   namespace fs = std::filesystem;
   std::string def = pkgdefOf(readAll(archivePath("errors")));
   fs::path root = fs::temp_directory_path() / ("korvana_archives_" + std::to_string(getpid()));
@@ -300,6 +314,7 @@ TEST(ExportData, HandMadeData) {
 // is refused; the map then holds only what it held before, and time, known
 // in part from io/fs before, loses the objects the failed read gave it.
 TEST(ExportData, CorruptDataRollsBack) {
+  REQUIRE_ARCHIVES();
   std::string def = pkgdefOf(readAll(archivePath("time")));
   size_t bin = def.find("\n$$B\n") + 5;
   size_t refused = 0, runs = 0;
@@ -358,6 +373,7 @@ bool embedOrderOnly(Object* fromData, Object* fromSource) {
 }
 
 TEST(ExportData, StandardLibraryMatchesSource) {
+  REQUIRE_ARCHIVES();
   gosrc::FileSet fset;
   SourceImporter src(ctxt(), fset);
   src.onDepError = [](const TypeError&) {};
@@ -422,6 +438,7 @@ TEST(ExportData, StandardLibraryMatchesSource) {
 // in the source: package-level objects, methods, fields and interface
 // methods.
 TEST(ExportData, PositionsAreTheSources) {
+  REQUIRE_ARCHIVES();
   gosrc::FileSet fset;
   SourceImporter src(ctxt(), fset);
   src.onDepError = [](const TypeError&) {};
@@ -497,6 +514,7 @@ std::string oracleLines(Package* pkg) {
 // compiler-made ones included, and every method. Its text forms write the
 // empty interface "any" where ours always write "interface{}".
 TEST(ExportData, StandardLibraryMatchesGoImporter) {
+  REQUIRE_ARCHIVES();
   std::vector<std::string> paths = stdArchives();
   std::string args;
   for (const std::string& p : paths) args += " " + p;
@@ -561,6 +579,7 @@ bool sameValue(const constant::Value& data, const constant::Value& source) {
 // compiled now, read back and compared with the same code checked from
 // source. use is read first, so gen is first known only in part.
 TEST(ExportData, GenericWorkspaceMatchesSource) {
+  REQUIRE_ARCHIVES();
   if (!go_oracle::available()) GTEST_SKIP() << "no Go toolchain";
   std::string work = KORVANA_TESTDATA "/exportdata";
   char tmpl[] = "/tmp/korvana_exportdata_XXXXXX";

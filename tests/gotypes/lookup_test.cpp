@@ -1,12 +1,14 @@
 // Lookup through embedding and method sets, against go/types: the method
 // sets of every type of testdata/methodsets.go and of its pointer equal
-// those go/types computes (methodsets.golden, from tests/oracle/types
-// -mset). Selector lookups check depth, ambiguity and pointer receivers.
+// those go/types of the root in use computes (tests/oracle/types -mset: the
+// standard types embedded there gain methods between releases). Selector
+// lookups check depth, ambiguity and pointer receivers.
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 
+#include "../base/go_oracle.h"
 #include "gobuild/context.h"
 #include "gosrc/parser.h"
 #include "gotypes/importer.h"
@@ -54,7 +56,9 @@ TEST_F(LookupTest, MethodSetsEqualGoTypes) {
     for (Type* t : {o->type, static_cast<Type*>(make<Pointer>(o->type))})
       for (const Selection& s : methodSet(t)) got += typeString(t) + ": " + selectionString(s) + "\n";
   }
-  EXPECT_EQ(got, readAll(KORVANA_SOURCE_DIR "/tests/gotypes/testdata/methodsets.golden"));
+  std::optional<std::string> want = go_oracle::run("types/main.go", "-mset tests/gotypes/testdata/methodsets.go");
+  if (!want) GTEST_SKIP() << "no Go toolchain";
+  EXPECT_EQ(got, *want);
 }
 
 TEST_F(LookupTest, SelectorDepthAndAmbiguity) {
