@@ -44,6 +44,9 @@ RunResult run(const OracleCase& c) {
   return r;
 }
 
+// The engines answer as Go 1.19's template packages do, whatever the root:
+// the recorded tables of that release are the reference here (later
+// releases' tables sit beside them, see recording_test.cpp).
 TEST(TextOracle, MatchesGoTextTemplate) {
   auto cases = loadOracle(KORVANA_SOURCE_DIR "/tests/oracle/tmpl/text_cases.txt",
                           KORVANA_SOURCE_DIR "/tests/oracle/tmpl/text_expected.txt");

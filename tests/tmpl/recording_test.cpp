@@ -1,6 +1,8 @@
 // The recorded oracle tables must be what Go's template packages print
 // today: when the go tool is at hand, the oracle runs again and its output
-// must equal the recording (without go, the recording alone is used).
+// must equal the recording of that go's release (<table>_expected.txt is
+// Go 1.19's, <table>_expected_go1.N.txt a later release's; without go, the
+// recording alone is used).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -8,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include "base/goroot.h"
 
 namespace {
 
@@ -37,7 +41,11 @@ TEST(OracleRecording, MatchesALiveRun) {
     SCOPED_TRACE(table);
     std::string live;
     if (!runOracle(table + "_cases.txt", &live)) GTEST_SKIP() << "the oracle does not run here";
-    std::istringstream a(live), b(readFile(KORVANA_SOURCE_DIR "/tests/oracle/tmpl/" + table + "_expected.txt"));
+    int minor = base::goroot::minorInUse();
+    std::string recorded = table + (minor == 19 ? "_expected.txt" : "_expected_go1." + std::to_string(minor) + ".txt");
+    std::ifstream exists(KORVANA_SOURCE_DIR "/tests/oracle/tmpl/" + recorded);
+    if (!exists) GTEST_SKIP() << "no recording for go1." << minor;
+    std::istringstream a(live), b(readFile(KORVANA_SOURCE_DIR "/tests/oracle/tmpl/" + recorded));
     std::string la, lb;
     int line = 0;
     bool moreA, moreB;
@@ -48,7 +56,7 @@ TEST(OracleRecording, MatchesALiveRun) {
       if (!moreA || !moreB || la != lb) break;
     } while (true);
     EXPECT_TRUE(!moreA && !moreB) << "line " << line << " differs: live " << la << "\nrecorded " << lb
-                                  << "\nrerun: go run . " << table << "_cases.txt > " << table << "_expected.txt";
+                                  << "\nrerun: go run . " << table << "_cases.txt > " << recorded;
   }
 }
 
