@@ -1857,7 +1857,12 @@ void Checker::compositeLit(Operand& x, CompositeLit* e, Type* hint) {
   }
   if (base && base->kind == TypeKind::Named && static_cast<Named*>(base)->resolving &&
       !static_cast<Named*>(base)->underlying) {
-    error(e->pos(), "illegal cycle in type declaration");
+    if (goTypesRelease() > 19) {
+      TypeName* obj = static_cast<Named*>(base)->obj;
+      if (reportedCycles.insert(obj).second) cycleReport({obj});
+    } else {
+      error(e->pos(), "illegal cycle in type declaration");
+    }
     useExprs(e->elts);
     return;
   }

@@ -91,6 +91,8 @@ class Checker {
   void packageObjects();
   void objDecl(Object* obj, Named* def);
   void cycleError(Object* obj);
+  // The cycle from the object reported at to the one that refers back to it.
+  void cycleReport(const std::vector<Object*>& cycle);
   void constDecl(Const* obj, Expr* typ, Expr* init, bool inherited);
   void varDecl(Var* obj, const std::vector<Var*>& lhs, Expr* typ, Expr* init);
   void typeDecl(TypeName* obj, TypeSpec* spec, Named* def);

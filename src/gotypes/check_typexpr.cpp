@@ -544,7 +544,20 @@ Type* Checker::bound(Expr* e) {
   if (!isValid(t)) return universeAnyType();
   Type* u = t->kind == TypeKind::TypeParam ? nullptr : underlying(t);
   if (u && u->kind == TypeKind::Interface && t->kind != TypeKind::Union) return t;
-  if (t->kind == TypeKind::Named && !static_cast<Named*>(t)->underlying) return t;  // still resolving
+  if (t->kind == TypeKind::Named && !static_cast<Named*>(t)->underlying) {
+    // Still resolving (a type naming itself in its parameter list): a
+    // constraint unless its declaration is no interface, which then is the
+    // constraint's single term.
+    auto* n = static_cast<Named*>(t);
+    auto d = objMap.find(n->obj);
+    Expr* rhs = d != objMap.end() && d->second->tdecl ? unparen(d->second->tdecl->type) : nullptr;
+    if (!rhs || is<InterfaceType>(rhs) || goTypesRelease() < 26) return t;
+    auto* it = make<Interface>();
+    it->implicit = true;
+    it->embeddeds.push_back(t);
+    it->embedPos.push_back(e->pos());
+    return it;
+  }
   if (t->kind == TypeKind::TypeParam) {
     error(e->pos(), "cannot use a type parameter as constraint");
     return universeAnyType();
@@ -735,14 +748,14 @@ bool Checker::validType(Named* start) {
       return false;
     };
     if (embeds(static_cast<Interface*>(start->underlying), 0)) {
-      if (reportedCycles.insert(start->obj).second)
-        error(start->obj->pos, "illegal cycle in declaration of " + std::string(start->obj->name));
+      if (reportedCycles.insert(start->obj).second) cycleReport({start->obj});
       return false;
     }
   }
   // Walks the types a value of start contains directly (struct fields and
   // array elements); reaching start again means infinite size.
   std::unordered_set<Type*> visiting;
+  std::vector<Object*> path{start->obj};
   std::function<bool(Type*, int)> walk = [&](Type* t, int depth) -> bool {
     if (!t || depth > 200) return true;
     switch (t->kind) {
@@ -757,7 +770,9 @@ bool Checker::validType(Named* start) {
         if (n->obj && n->obj->pkg != pkg) return true;
         if (!visiting.insert(n).second) return true;
         if (!n->expanded) expandNamed(n);
+        path.push_back(n->obj);
         bool ok = walk(n->underlying, depth + 1);
+        if (ok) path.pop_back();
         visiting.erase(n);
         return ok;
       }
@@ -765,8 +780,7 @@ bool Checker::validType(Named* start) {
     }
   };
   if (!walk(start->underlying, 0)) {
-    if (reportedCycles.insert(start->obj).second)
-      error(start->obj->pos, "illegal cycle in declaration of " + std::string(start->obj->name));
+    if (reportedCycles.insert(start->obj).second) cycleReport(path);
     return false;
   }
   return true;
