@@ -45,6 +45,15 @@ std::vector<std::string> splitLines(const std::string& s) {
 
 const char* kGocode = "/usr/share/gocode";
 
+// The go command of the Go root in use (GOROOT, else the compiled-in
+// default): package lists and the oracle come from that root's toolchain.
+std::string goTool() { return gobuild::Default().GOROOT + "/bin/go"; }
+
+// Builds tests/oracle/types as path; returns the build's complaints.
+std::string buildOracle(const std::string& path) {
+  return run("cd " KORVANA_SOURCE_DIR "/tests/oracle/types && " + goTool() + " build -o " + path + " main.go 2>&1");
+}
+
 class TypesCorpus : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -56,16 +65,16 @@ class TypesCorpus : public ::testing::Test {
 };
 
 TEST_F(TypesCorpus, EveryPackageChecksWithoutErrors) {
-  std::vector<std::string> pkgs = splitLines(run("go list std 2>/dev/null"));
+  std::vector<std::string> pkgs = splitLines(run(goTool() + " list std 2>/dev/null"));
   ASSERT_GT(pkgs.size(), 150u);
   // Workspace packages that build (go list reports no error for them).
   for (const std::string& l : splitLines(run(std::string("cd ") + kGocode +
-                                             "/src 2>/dev/null && go list -e -f '{{if not .Error}}{{if not "
+                                             "/src 2>/dev/null && " + goTool() + " list -e -f '{{if not .Error}}{{if not "
                                              ".DepsErrors}}{{.ImportPath}}{{end}}{{end}}' ./... 2>/dev/null")))
     pkgs.push_back(l);
   // The standard packages once more with their in-package test files.
   size_t plain = pkgs.size();
-  for (const std::string& l : splitLines(run("go list std 2>/dev/null"))) pkgs.push_back(l);
+  for (const std::string& l : splitLines(run(goTool() + " list std 2>/dev/null"))) pkgs.push_back(l);
   gosrc::FileSet fset;
   gotypes::SourceImporter imp(gobuild::Default(), fset);
   size_t failed = 0;
@@ -93,7 +102,7 @@ TEST_F(TypesCorpus, EveryPackageChecksWithoutErrors) {
 
 TEST_F(TypesCorpus, RecordsEqualThoseOfGoTypes) {
   std::string oracle = std::string(KORVANA_BINARY_DIR) + "/types_oracle";
-  std::string build = run("cd " KORVANA_SOURCE_DIR "/tests/oracle/types && go build -o " + oracle + " main.go 2>&1");
+  std::string build = buildOracle(oracle);
   ASSERT_TRUE(build.empty()) << build;
   const char* sample[] = {"fmt", "strings", "sort", "encoding/json", "net/http", "go/ast", "sync/atomic", "crypto/elliptic",
                           "go/types", "reflect", "runtime"};
@@ -134,7 +143,7 @@ TEST_F(TypesCorpus, RecordsEqualThoseOfGoTypes) {
 // the same texts, as go/types reports.
 TEST_F(TypesCorpus, ExternalTestErrorsEqualThoseOfGoTypes) {
   std::string oracle = std::string(KORVANA_BINARY_DIR) + "/types_oracle";
-  std::string build = run("cd " KORVANA_SOURCE_DIR "/tests/oracle/types && go build -o " + oracle + " main.go 2>&1");
+  std::string build = buildOracle(oracle);
   ASSERT_TRUE(build.empty()) << build;
   const char* sample[] = {"bufio", "bytes", "context", "reflect", "runtime", "net/http", "os", "strings", "time"};
   gosrc::FileSet fset;
@@ -170,7 +179,7 @@ TEST_F(TypesCorpus, ExternalTestErrorsEqualThoseOfGoTypes) {
 TEST_F(TypesCorpus, MutatedPackagesReportWhatGoTypesReports) {
   namespace fs = std::filesystem;
   std::string oracle = std::string(KORVANA_BINARY_DIR) + "/types_oracle";
-  std::string build = run("cd " KORVANA_SOURCE_DIR "/tests/oracle/types && go build -o " + oracle + " main.go 2>&1");
+  std::string build = buildOracle(oracle);
   ASSERT_TRUE(build.empty()) << build;
   const char* sample[] = {"strings", "bytes", "sort", "fmt", "encoding/json", "text/template", "go/scanner",
                           "net/url", "strconv", "bufio", "container/list", "encoding/csv", "path/filepath",
@@ -183,7 +192,7 @@ TEST_F(TypesCorpus, MutatedPackagesReportWhatGoTypesReports) {
   std::regex basic("\\b(int|string|bool|byte|error|int64|uint64|float64|rune)\\b");
   int n = 0;
   for (const char* pkg : sample) {
-    std::vector<std::string> files = splitLines(run(std::string("go list -f '{{range .GoFiles}}{{.}}\n{{end}}' ") + pkg));
+    std::vector<std::string> files = splitLines(run(goTool() + " list -f '{{range .GoFiles}}{{.}}\n{{end}}' " + pkg));
     ASSERT_FALSE(files.empty()) << pkg;
     for (int k = 0; k < 5; k++, n++) {
       std::string name = std::string(pkg) + "_" + std::to_string(k);

@@ -60,7 +60,9 @@ class LanguageVersions : public ::testing::Test {
     dir_ = fs::temp_directory_path() / ("korvana_langversions_" + std::to_string(getpid()));
     fs::create_directories(dir_);
     oracle_ = (dir_ / "types_oracle").string();
-    buildOutput_ = run("cd " KORVANA_SOURCE_DIR "/tests/oracle/types && go build -o " + oracle_ + " main.go 2>&1");
+    // The oracle is built by the Go root in use.
+    std::string go = gobuild::Default().GOROOT + "/bin/go";
+    buildOutput_ = run("cd " KORVANA_SOURCE_DIR "/tests/oracle/types && " + go + " build -o " + oracle_ + " main.go 2>&1");
   }
   static void TearDownTestSuite() { fs::remove_all(dir_); }
 

@@ -1,7 +1,7 @@
 // Lookup through embedding and method sets, against go/types: the method
 // sets of every type of testdata/methodsets.go and of its pointer equal
-// those go/types computes (methodsets.golden, from tests/oracle/types
-// -mset). Selector lookups check depth, ambiguity and pointer receivers.
+// those go/types computes (methodsets.golden for Go 1.19,
+// methodsets.go126.golden for Go 1.26, from tests/oracle/types -mset). Selector lookups check depth, ambiguity and pointer receivers.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -14,6 +14,7 @@
 #include "gotypes/methodset.h"
 #include "gotypes/predicates.h"
 #include "gotypes/typestring.h"
+#include "gotypes/version.h"
 
 namespace gotypes {
 namespace {
@@ -54,7 +55,10 @@ TEST_F(LookupTest, MethodSetsEqualGoTypes) {
     for (Type* t : {o->type, static_cast<Type*>(make<Pointer>(o->type))})
       for (const Selection& s : methodSet(t)) got += typeString(t) + ": " + selectionString(s) + "\n";
   }
-  EXPECT_EQ(got, readAll(KORVANA_SOURCE_DIR "/tests/gotypes/testdata/methodsets.golden"));
+  // The fixture embeds standard types, whose unexported methods differ
+  // between Go 1.19 and Go 1.26: each root has its golden.
+  std::string golden = goTypesRelease() >= 26 ? "methodsets.go126.golden" : "methodsets.golden";
+  EXPECT_EQ(got, readAll(KORVANA_SOURCE_DIR "/tests/gotypes/testdata/" + golden));
 }
 
 TEST_F(LookupTest, SelectorDepthAndAmbiguity) {
