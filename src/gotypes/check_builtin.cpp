@@ -88,6 +88,18 @@ const char* builtinWord() { return goTypesRelease() > 19 ? "built-in " : ""; }
 
 }  // namespace
 
+bool builtinKnown(BuiltinId id) {
+  switch (id) {
+    case BuiltinId::Clear:
+    case BuiltinId::Max:
+    case BuiltinId::Min: return knowsLanguage(21);
+    case BuiltinId::String:
+    case BuiltinId::StringData:
+    case BuiltinId::SliceData: return knowsLanguage(20);
+    default: return true;
+  }
+}
+
 int64_t Checker::alignof_(Type* t) {
   Type* u = underlying(t);
   if (!u) return 1;
@@ -494,6 +506,13 @@ bool Checker::builtin(Operand& x, CallExpr* call, BuiltinId id) {
       return true;
     }
     case BuiltinId::New: {
+      if (!knowsLanguage(26)) {
+        Type* T = varType(call->args[0]);
+        if (!isValid(T)) return false;
+        x.mode = Mode::Value;
+        x.type = make<Pointer>(T);
+        return true;
+      }
       // new(T), or new(x) for a value x.
       Operand a;
       exprOrType(a, call->args[0], false);

@@ -419,15 +419,7 @@ bool Checker::implicitTypeAndValue(Operand& x, Type* target, Type** out) {
   }
   if (isUntyped(target)) {
     // Both untyped: the larger numeric kind wins.
-    auto rank = [](Type* t) {
-      switch (static_cast<Basic*>(t)->bkind) {
-        case BasicKind::UntypedInt: return 1;
-        case BasicKind::UntypedRune: return 2;
-        case BasicKind::UntypedFloat: return 3;
-        case BasicKind::UntypedComplex: return 4;
-        default: return 0;
-      }
-    };
+    auto rank = untypedRank;
     int rx = rank(x.type), rt = rank(target);
     if (rx > 0 && rt > 0) {
       *out = rx >= rt ? x.type : target;
@@ -795,7 +787,7 @@ bool Checker::convertibleTo(Operand& x, Type* T, std::string* cause) {
   if (isString(Vu) && isBytesOrRunes(Tu)) return true;
   if ((isPointerType(Vu) || isUintptr(Vu)) && isUnsafePointer(Tu)) return true;
   if (isUnsafePointer(Vu) && (isPointerType(Tu) || isUintptr(Tu))) return true;
-  if (Vu->kind == TypeKind::Slice && Tu->kind == TypeKind::Array &&
+  if (knowsLanguage(20) && Vu->kind == TypeKind::Slice && Tu->kind == TypeKind::Array &&
       identical(static_cast<Slice*>(Vu)->elem, static_cast<Array*>(Tu)->elem)) {
     if (allowVersion(x.expr ? x.expr->pos() : NoPos, 20)) return true;
     if (cause) *cause = "conversion of slice to array requires go1.20 or later";
@@ -942,7 +934,7 @@ void Checker::rawExpr(Operand& x, Expr* e, Type* hint, bool allowGeneric) {
     m.from = gs->tparams;
     m.to.assign(gs->tparams.size(), nullptr);
     bool inferred = false;
-    if (hc && hc->kind == TypeKind::Signature && static_cast<Signature*>(hc)->tparams.empty()) {
+    if (knowsLanguage(21) && hc && hc->kind == TypeKind::Signature && static_cast<Signature*>(hc)->tparams.empty()) {
       auto* bare = make<Signature>();
       *bare = *gs;
       bare->tparams.clear();

@@ -265,6 +265,8 @@ enum : unsigned {
 };
 
 constant::Op constOp(Token t);
+// Whether the go/types reproduced has the built-in (see knowsLanguage).
+bool builtinKnown(BuiltinId id);
 // "x declared and not used" since Go 1.20, "but" before.
 const char* unusedWord();
 std::string exprString(Expr* e);

@@ -764,7 +764,7 @@ void Checker::rangeStmt(RangeStmt* s, unsigned ctxt) {
             key = typ(BasicKind::Int);
             val = universeRune;
             ok = true;
-          } else if (isInteger(ct)) {
+          } else if (isInteger(ct) && knowsLanguage(22)) {
             if (!allowVersion(s->x->pos(), 22)) {
               cause = "requires go1.22 or later";
               break;
@@ -808,6 +808,7 @@ void Checker::rangeStmt(RangeStmt* s, unsigned ctxt) {
           break;
         case TypeKind::Signature: {
           // An iterator: func(yield func(K, V) bool) with up to two parameters.
+          if (!knowsLanguage(23)) break;
           if (!allowVersion(s->x->pos(), 23)) {
             cause = "requires go1.23 or later";
             break;

@@ -20,6 +20,7 @@ void Checker::ident(Operand& x, Ident* e, Named* def, bool wantType) {
   }
   Scope* where = nullptr;
   Object* obj = env.scope ? env.scope->lookupParent(e->name, e->pos(), &where) : nullptr;
+  if (obj && obj->kind == ObjKind::Builtin && !builtinKnown(static_cast<Builtin*>(obj)->bid)) obj = nullptr;
   if (!obj) {
     error(e->pos(), (goTypesRelease() > 19 ? "undefined: " : "undeclared name: ") + std::string(e->name));
     return;

@@ -336,6 +336,17 @@ bool identicalRec(Type* x, Type* y, bool cmpTags, int depth) {
 }  // namespace
 
 bool comparable(Type* t, bool dynamic) { return comparableRec(t, dynamic, 0); }
+
+int untypedRank(Type* t) {
+  if (!t || t->kind != TypeKind::Basic) return 0;
+  switch (static_cast<Basic*>(t)->bkind) {
+    case BasicKind::UntypedInt: return 1;
+    case BasicKind::UntypedRune: return 2;
+    case BasicKind::UntypedFloat: return 3;
+    case BasicKind::UntypedComplex: return 4;
+    default: return 0;
+  }
+}
 bool identical(Type* x, Type* y) { return identicalRec(x, y, true, 0); }
 bool identicalIgnoreTags(Type* x, Type* y) { return identicalRec(x, y, false, 0); }
 

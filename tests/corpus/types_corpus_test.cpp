@@ -17,31 +17,15 @@
 #include <string>
 #include <vector>
 
+#include "../base/go_oracle.h"
 #include "gobuild/context.h"
 #include "gotypes/importer.h"
 #include "types_dump.h"
 
 namespace {
 
-std::string run(const std::string& cmd) {
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return out;
-  char buf[65536];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  pclose(p);
-  return out;
-}
-
-std::vector<std::string> splitLines(const std::string& s) {
-  std::vector<std::string> out;
-  std::istringstream in(s);
-  std::string line;
-  while (std::getline(in, line))
-    if (!line.empty()) out.push_back(line);
-  return out;
-}
+std::string run(const std::string& cmd) { return go_oracle::output(cmd); }
+std::vector<std::string> splitLines(const std::string& s) { return go_oracle::lines(s); }
 
 const char* kGocode = "/usr/share/gocode";
 
