@@ -88,11 +88,15 @@ TEST_F(TypesCorpus, RecordsEqualThoseOfGoTypes) {
   std::string oracle = std::string(KORVANA_BINARY_DIR) + "/types_oracle";
   std::string build = buildOracle(oracle);
   ASSERT_TRUE(build.empty()) << build;
-  const char* sample[] = {"fmt", "strings", "sort", "encoding/json", "net/http", "go/ast", "sync/atomic", "crypto/elliptic",
-                          "go/types", "reflect", "runtime"};
+  // Packages of later roots (generic and iterator code) join where the
+  // root has them.
+  std::vector<std::string> sample = {"fmt", "strings", "sort", "encoding/json", "net/http", "go/ast", "sync/atomic",
+                                     "crypto/elliptic", "go/types", "reflect", "runtime"};
+  for (const char* later : {"iter", "maps", "slices", "unique"})
+    if (std::filesystem::is_directory(gobuild::Default().GOROOT + "/src/" + later)) sample.push_back(later);
   gosrc::FileSet fset;
   gotypes::SourceImporter imp(gobuild::Default(), fset);
-  for (const char* path : sample) {
+  for (const std::string& path : sample) {
     std::vector<std::string> want = splitLines(run(oracle + " -dump " + path + " 2>&1"));
     // The oracle also prints go/types' errors; records start with a kind.
     std::vector<std::string> wantRecords;
@@ -116,7 +120,7 @@ TEST_F(TypesCorpus, RecordsEqualThoseOfGoTypes) {
         extra++;
         if (shown++ < 40) diff += "+ " + l + "\n";
       }
-    std::printf("%s: %zu records, %zu missing, %zu extra\n", path, w.size(), missing, extra);
+    std::printf("%s: %zu records, %zu missing, %zu extra\n", path.c_str(), w.size(), missing, extra);
     EXPECT_GT(w.size(), 100u) << path;
     EXPECT_TRUE(missing == 0 && extra == 0) << path << "\n" << diff;
   }
