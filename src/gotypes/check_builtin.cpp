@@ -488,7 +488,7 @@ bool Checker::builtin(Operand& x, CallExpr* call, BuiltinId id) {
         expr(s, call->args[i]);
         if (s.invalid()) continue;
         convertUntyped(s, typ(BasicKind::Int));
-        if (s.invalid()) continue;
+        if (s.invalid() || !isValid(s.type)) continue;
         if (!allInteger(s.type)) {
           error(s.expr->pos(), "cannot convert " + opString(s) + " to type int");
           continue;
