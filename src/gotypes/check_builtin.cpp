@@ -314,7 +314,9 @@ bool Checker::builtin(Operand& x, CallExpr* call, BuiltinId id) {
       }
       Type* cs = coreType(S);
       if (!cs || cs->kind != TypeKind::Slice) {
-        error(s.expr->pos(), "first argument to append must be a slice; have " + opString(s));
+        error(s.expr->pos(), std::string(goTypesRelease() > 19 ? "invalid append: argument must be a slice; have "
+                                                  : "first argument to append must be a slice; have ") +
+                                 opString(s));
         return false;
       }
       Type* elem = static_cast<Slice*>(cs)->elem;
@@ -412,7 +414,8 @@ bool Checker::builtin(Operand& x, CallExpr* call, BuiltinId id) {
         return false;
       }
       if (!identical(de, se)) {
-        error(args[0].expr->pos(), "arguments to copy " + opString(args[0]) + " and " + opString(args[1]) +
+        error(args[0].expr->pos(), std::string(goTypesRelease() > 19 ? "invalid copy: arguments " : "arguments to copy ") +
+                                       opString(args[0]) + " and " + opString(args[1]) +
                                        " have different element types " + typeString(de) + " and " + typeString(se));
         return false;
       }
@@ -474,7 +477,7 @@ bool Checker::builtin(Operand& x, CallExpr* call, BuiltinId id) {
         case TypeKind::Chan: min = 1; break;
         default:
           error(call->args[0]->pos(), "invalid argument: cannot make " + exprString(call->args[0]) +
-                                          "; type must be slice, map, or channel");
+                                          (goTypesRelease() > 19 ? ": " : "; ") + "type must be slice, map, or channel");
           return false;
       }
       if (nargs < min || nargs > min + 1) {

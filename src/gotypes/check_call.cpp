@@ -51,7 +51,7 @@ void Checker::selector(Operand& x, SelectorExpr* e, Named* def, bool wantType) {
         return;
       }
       if (!exp->exported()) {
-        error(e->sel->pos(), std::string(sel) + " not exported by package " + imp->name);
+        error(e->sel->pos(), (goTypesRelease() > 19 ? "name " : "") + std::string(sel) + " not exported by package " + imp->name);
         return;
       }
       recordUse(e->sel, exp);
@@ -280,7 +280,8 @@ bool Checker::satisfies(Pos pos, Type* targ, Type* bnd, const SubstMap& m, bool 
       error(pos, reason);
     else
       error(pos, reason.rfind("(", 0) == 0 || reason.empty()
-                     ? typeString(targ) + " does not implement " + typeString(b) + (reason.empty() ? "" : " " + reason)
+                     ? typeString(targ) + (goTypesRelease() > 19 ? " does not satisfy " : " does not implement ") + typeString(b) +
+                           (reason.empty() ? "" : " " + reason)
                      : reason);
   }
   return false;
@@ -721,7 +722,10 @@ void Checker::callExpr(Operand& x, CallExpr* e) {
   }
   Type* ct = coreType(x.type);
   if (!ct || ct->kind != TypeKind::Signature) {
-    error(x.expr->pos(), "invalid operation: cannot call non-function " + opString(x));
+    if (goTypesRelease() > 19)
+      error(x.expr->pos(), "invalid operation: cannot call " + opString(x) + ": " + typeString(x.type) + " is not a function");
+    else
+      error(x.expr->pos(), "invalid operation: cannot call non-function " + opString(x));
     useExprs(e->args);
     x.mode = Mode::Invalid;
     x.expr = e;

@@ -906,8 +906,12 @@ void Checker::conversion(Operand& x, Type* T) {
 
 void Checker::singleValue(Operand& x) {
   if (x.mode == Mode::Value && x.type && x.type->kind == TypeKind::Tuple) {
-    error(x.expr->pos(), std::to_string(static_cast<Tuple*>(x.type)->vars.size()) + "-valued " + exprString(x.expr) +
-                             " (value of type " + typeString(x.type) + ") where single value is expected");
+    if (goTypesRelease() > 19)
+      error(x.expr->pos(), "multiple-value " + exprString(x.expr) + " (value of type " + typeString(x.type) +
+                               ") in single-value context");
+    else
+      error(x.expr->pos(), std::to_string(static_cast<Tuple*>(x.type)->vars.size()) + "-valued " + exprString(x.expr) +
+                               " (value of type " + typeString(x.type) + ") where single value is expected");
     x.mode = Mode::Invalid;
   }
 }
@@ -1774,7 +1778,8 @@ void Checker::sliceExpr(Operand& x, SliceExpr* e) {
         valid = true;
         length = static_cast<Array*>(ct)->len;
         if (x.mode != Mode::Variable) {
-          error(x.expr->pos(), sliceHead() + opString(x) + " (value not addressable)");
+          if (goTypesRelease() > 19) error(x.expr->pos(), "cannot slice unaddressable value " + opString(x));
+          else error(x.expr->pos(), sliceHead() + opString(x) + " (value not addressable)");
           x.mode = Mode::Invalid;
           return;
         }
@@ -1887,7 +1892,8 @@ void Checker::compositeLit(Operand& x, CompositeLit* e, Type* hint) {
           for (size_t i = 0; i < s->fields.size(); i++)
             if (sameId(s->fields[i], pkg, key->name)) idx = static_cast<int>(i);
           if (idx < 0) {
-            error(kv->key->pos(), "unknown field " + std::string(key->name) + " in struct literal");
+            error(kv->key->pos(), "unknown field " + std::string(key->name) + " in struct literal" +
+                                      (goTypesRelease() > 19 ? " of type " + typeString(base) : std::string()));
             useExpr(kv->value);
             continue;
           }
@@ -1923,7 +1929,8 @@ void Checker::compositeLit(Operand& x, CompositeLit* e, Type* hint) {
           i++;
         }
         if (i < s->fields.size() && i == e->elts.size()) {
-          error(e->rbrace, "too few values in " + exprString(e->type) + "{…}");
+          error(e->rbrace, goTypesRelease() > 19 ? "too few values in struct literal of type " + typeString(base)
+                                              : "too few values in " + exprString(e->type) + "{…}");
         }
       }
       break;

@@ -197,6 +197,8 @@ class Checker {
   Type* assignVar(Expr* lhs, Operand& x);
   void initVars(const std::vector<Var*>& lhs, const List<Expr*>& rhs, Node* returnStmt);
   void initVar(Var* lhs, Operand& x, const char* context);
+  // l variables against r values (init: in a declaration).
+  std::string countMismatch(const List<Expr*>& rhs, size_t l, size_t r, bool init);
   void rangeStmt(RangeStmt* s, unsigned ctxt);
   void typeSwitchStmt(TypeSwitchStmt* s, unsigned ctxt);
   void switchStmt(SwitchStmt* s, unsigned ctxt);

@@ -216,7 +216,8 @@ Type* Checker::typInternal(Expr* e0, Named* def) {
           if (!comparable(key, false)) error(keyExpr->pos(), "invalid map key type " + typeString(key) + " (missing comparable constraint)");
           return;
         }
-        if (!comparable(key, true)) error(keyExpr->pos(), "incomparable map key type " + typeString(key));
+        if (!comparable(key, true))
+          error(keyExpr->pos(), (goTypesRelease() > 19 ? "invalid map key type " : "incomparable map key type ") + typeString(key));
       });
       return m;
     }
@@ -267,8 +268,12 @@ Type* Checker::instantiatedType(Expr* x, const std::vector<Expr*>& args, Named* 
   for (Type* t : targs)
     if (!isValid(t)) return invalidType();
   if (targs.size() != orig->tparams.size()) {
-    error(x->pos(), "got " + std::to_string(targs.size()) + " arguments but " + std::to_string(orig->tparams.size()) +
-                        " type parameters");
+    if (goTypesRelease() > 19 && targs.size() > orig->tparams.size())
+      error(x->pos(), "too many type arguments for type " + std::string(orig->obj->name) + ": have " +
+                          std::to_string(targs.size()) + ", want " + std::to_string(orig->tparams.size()));
+    else
+      error(x->pos(), "got " + std::to_string(targs.size()) + " arguments but " + std::to_string(orig->tparams.size()) +
+                          " type parameters");
     return invalidType();
   }
   Named* inst = instantiateNamed(orig, targs);
@@ -415,7 +420,9 @@ Signature* Checker::funcType(FieldList* recv, FuncType* ftyp, Scope** scopeOut) 
   std::vector<std::pair<Ident*, Var*>> toDeclare;
   if (recv && !recv->list.empty()) {
     Field* rf = recv->list[0];
-    if (recv->list.size() > 1 || rf->names.size() > 1) error(recv->list.size() > 1 ? recv->list[1]->pos() : rf->names[1]->pos(), "method must have exactly one receiver");
+    if (recv->list.size() > 1 || rf->names.size() > 1)
+      error(recv->list.size() > 1 ? recv->list[1]->pos() : rf->names[1]->pos(),
+            goTypesRelease() > 19 ? "method has multiple receivers" : "method must have exactly one receiver");
     // Type parameters of a generic receiver type: T in (r *G[T]).
     Expr* rt = rf->type;
     Expr* base = rt;
