@@ -163,9 +163,15 @@ int64_t Checker::sizeof_(Type* t) {
     case TypeKind::Struct: {
       auto* s = static_cast<Struct*>(u);
       if (s->fields.empty()) return 0;
-      // As go/types' standard sizes compute it: no trailing padding.
       int64_t off = offsetof_(s, s->fields.size() - 1);
-      return off + sizeof_(s->fields.back()->type);
+      int64_t last = sizeof_(s->fields.back()->type);
+      // Go 1.19's go/types computes standard sizes: no trailing padding.
+      if (goTypesRelease() <= 19) return off + last;
+      // Later ones compute the compiler's: a final field of size zero takes
+      // a byte, and the size is a multiple of the alignment.
+      if (off > 0 && last == 0) last = 1;
+      int64_t a = alignof_(s);
+      return (off + last + a - 1) / a * a;
     }
     default: return 8;
   }

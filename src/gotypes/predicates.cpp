@@ -322,6 +322,8 @@ bool identicalRec(Type* x, Type* y, bool cmpTags, int depth) {
     }
     case TypeKind::Named: {
       auto *a = static_cast<Named*>(x), *b = static_cast<Named*>(y);
+      // A declared type and its copy named by an alias are one type.
+      if (a->targs.empty() && b->targs.empty()) return a->orig && a->orig == b->orig && a->tparams.empty();
       if (a->targs.empty() || b->targs.empty()) return false;
       if (a->orig != b->orig || a->targs.size() != b->targs.size()) return false;
       for (size_t i = 0; i < a->targs.size(); i++)
