@@ -88,6 +88,18 @@ const char* builtinWord() { return goTypesRelease() > 19 ? "built-in " : ""; }
 
 }  // namespace
 
+bool builtinKnown(BuiltinId id) {
+  switch (id) {
+    case BuiltinId::Clear:
+    case BuiltinId::Max:
+    case BuiltinId::Min: return knowsLanguage(21);
+    case BuiltinId::String:
+    case BuiltinId::StringData:
+    case BuiltinId::SliceData: return knowsLanguage(20);
+    default: return true;
+  }
+}
+
 int64_t Checker::alignof_(Type* t) {
   Type* u = underlying(t);
   if (!u) return 1;
@@ -151,9 +163,15 @@ int64_t Checker::sizeof_(Type* t) {
     case TypeKind::Struct: {
       auto* s = static_cast<Struct*>(u);
       if (s->fields.empty()) return 0;
-      // As go/types' standard sizes compute it: no trailing padding.
       int64_t off = offsetof_(s, s->fields.size() - 1);
-      return off + sizeof_(s->fields.back()->type);
+      int64_t last = sizeof_(s->fields.back()->type);
+      // Go 1.19's go/types computes standard sizes: no trailing padding.
+      if (goTypesRelease() <= 19) return off + last;
+      // Later ones compute the compiler's: a final field of size zero takes
+      // a byte, and the size is a multiple of the alignment.
+      if (off > 0 && last == 0) last = 1;
+      int64_t a = alignof_(s);
+      return (off + last + a - 1) / a * a;
     }
     default: return 8;
   }
@@ -302,7 +320,9 @@ bool Checker::builtin(Operand& x, CallExpr* call, BuiltinId id) {
       }
       Type* cs = coreType(S);
       if (!cs || cs->kind != TypeKind::Slice) {
-        error(s.expr->pos(), "first argument to append must be a slice; have " + opString(s));
+        error(s.expr->pos(), std::string(goTypesRelease() > 19 ? "invalid append: argument must be a slice; have "
+                                                  : "first argument to append must be a slice; have ") +
+                                 opString(s));
         return false;
       }
       Type* elem = static_cast<Slice*>(cs)->elem;
@@ -400,7 +420,8 @@ bool Checker::builtin(Operand& x, CallExpr* call, BuiltinId id) {
         return false;
       }
       if (!identical(de, se)) {
-        error(args[0].expr->pos(), "arguments to copy " + opString(args[0]) + " and " + opString(args[1]) +
+        error(args[0].expr->pos(), std::string(goTypesRelease() > 19 ? "invalid copy: arguments " : "arguments to copy ") +
+                                       opString(args[0]) + " and " + opString(args[1]) +
                                        " have different element types " + typeString(de) + " and " + typeString(se));
         return false;
       }
@@ -462,7 +483,7 @@ bool Checker::builtin(Operand& x, CallExpr* call, BuiltinId id) {
         case TypeKind::Chan: min = 1; break;
         default:
           error(call->args[0]->pos(), "invalid argument: cannot make " + exprString(call->args[0]) +
-                                          "; type must be slice, map, or channel");
+                                          (goTypesRelease() > 19 ? ": " : "; ") + "type must be slice, map, or channel");
           return false;
       }
       if (nargs < min || nargs > min + 1) {
@@ -476,7 +497,7 @@ bool Checker::builtin(Operand& x, CallExpr* call, BuiltinId id) {
         expr(s, call->args[i]);
         if (s.invalid()) continue;
         convertUntyped(s, typ(BasicKind::Int));
-        if (s.invalid()) continue;
+        if (s.invalid() || !isValid(s.type)) continue;
         if (!allInteger(s.type)) {
           error(s.expr->pos(), "cannot convert " + opString(s) + " to type int");
           continue;
@@ -494,6 +515,13 @@ bool Checker::builtin(Operand& x, CallExpr* call, BuiltinId id) {
       return true;
     }
     case BuiltinId::New: {
+      if (!knowsLanguage(26)) {
+        Type* T = varType(call->args[0]);
+        if (!isValid(T)) return false;
+        x.mode = Mode::Value;
+        x.type = make<Pointer>(T);
+        return true;
+      }
       // new(T), or new(x) for a value x.
       Operand a;
       exprOrType(a, call->args[0], false);

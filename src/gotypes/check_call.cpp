@@ -44,13 +44,14 @@ void Checker::selector(Operand& x, SelectorExpr* e, Named* def, bool wantType) {
         return;
       }
       Object* exp = imp->scope->lookup(sel);
+      if (exp && exp->kind == ObjKind::Builtin && !builtinKnown(static_cast<Builtin*>(exp)->bid)) exp = nullptr;
       if (!exp) {
         error(e->sel->pos(), goTypesRelease() > 19 ? "undefined: " + exprString(e)
                                                  : std::string(sel) + " not declared by package " + imp->name);
         return;
       }
       if (!exp->exported()) {
-        error(e->sel->pos(), std::string(sel) + " not exported by package " + imp->name);
+        error(e->sel->pos(), (goTypesRelease() > 19 ? "name " : "") + std::string(sel) + " not exported by package " + imp->name);
         return;
       }
       recordUse(e->sel, exp);
@@ -279,7 +280,8 @@ bool Checker::satisfies(Pos pos, Type* targ, Type* bnd, const SubstMap& m, bool 
       error(pos, reason);
     else
       error(pos, reason.rfind("(", 0) == 0 || reason.empty()
-                     ? typeString(targ) + " does not implement " + typeString(b) + (reason.empty() ? "" : " " + reason)
+                     ? typeString(targ) + (goTypesRelease() > 19 ? " does not satisfy " : " does not implement ") + typeString(b) +
+                           (reason.empty() ? "" : " " + reason)
                      : reason);
   }
   return false;
@@ -351,7 +353,7 @@ bool Checker::unify(Type* x, Type* y, SubstMap& m, int depth) {
   }
   // An interface parameter and a concrete argument: their methods unify
   // (since Go 1.21).
-  if (x->kind != TypeKind::TypeParam && y->kind != TypeKind::TypeParam) {
+  if (knowsLanguage(21) && x->kind != TypeKind::TypeParam && y->kind != TypeKind::TypeParam) {
     Type* xu = underlying(x);
     Type* yu = underlying(y);
     if (xu && yu && xu->kind == TypeKind::Interface && yu->kind != TypeKind::Interface &&
@@ -509,22 +511,15 @@ bool Checker::infer(Pos pos, const std::vector<TypeParam*>& tparams, std::vector
   // the largest of their kinds decides (int < rune < float < complex).
   {
     std::vector<Type*> untyped(tparams.size(), nullptr);
-    auto rank = [](Type* t) {
-      switch (static_cast<Basic*>(t)->bkind) {
-        case BasicKind::UntypedInt: return 1;
-        case BasicKind::UntypedRune: return 2;
-        case BasicKind::UntypedFloat: return 3;
-        case BasicKind::UntypedComplex: return 4;
-        default: return 0;
-      }
-    };
+    auto rank = untypedRank;
     for (size_t i = 0; i < args.size(); i++) {
       Type* p = paramType(i);
       size_t k;
       if (!p || args[i].invalid() || !isUntyped(args[i].type) || args[i].isNil()) continue;
       if (!isTypeParamOf(p, tparams, &k) || m.to[k]) continue;
       Type* t = args[i].type;
-      if (!untyped[k] || (rank(t) > 0 && rank(untyped[k]) > 0 && rank(t) > rank(untyped[k]))) untyped[k] = t;
+      bool larger = knowsLanguage(21) && rank(t) > 0 && rank(untyped[k]) > 0 && rank(t) > rank(untyped[k]);
+      if (!untyped[k] || larger) untyped[k] = t;
     }
     for (size_t k = 0; k < tparams.size(); k++)
       if (untyped[k] && !m.to[k]) m.to[k] = defaultType(untyped[k]);
@@ -727,7 +722,10 @@ void Checker::callExpr(Operand& x, CallExpr* e) {
   }
   Type* ct = coreType(x.type);
   if (!ct || ct->kind != TypeKind::Signature) {
-    error(x.expr->pos(), "invalid operation: cannot call non-function " + opString(x));
+    if (goTypesRelease() > 19)
+      error(x.expr->pos(), "invalid operation: cannot call " + opString(x) + ": " + typeString(x.type) + " is not a function");
+    else
+      error(x.expr->pos(), "invalid operation: cannot call non-function " + opString(x));
     useExprs(e->args);
     x.mode = Mode::Invalid;
     x.expr = e;
@@ -738,7 +736,8 @@ void Checker::callExpr(Operand& x, CallExpr* e) {
   std::vector<Operand> args;
   // A generic callee may take generic functions, inferred with it.
   bool generic = !sig->tparams.empty();
-  if (e->args.size() == 1 && e->ellipsis == NoPos && (!generic || is<CallExpr>(unparen(e->args[0])))) {
+  bool genericArgs = generic && knowsLanguage(21);
+  if (e->args.size() == 1 && e->ellipsis == NoPos && (!genericArgs || is<CallExpr>(unparen(e->args[0])))) {
     multiExpr(args, e->args[0]);
   } else {
     for (size_t i = 0; i < e->args.size(); i++) {
@@ -750,7 +749,7 @@ void Checker::callExpr(Operand& x, CallExpr* e) {
         hint = last && last->kind == TypeKind::Slice ? static_cast<Slice*>(last)->elem : nullptr;
       }
       hintIsArgument = true;
-      rawExpr(a, e->args[i], hint, generic);
+      rawExpr(a, e->args[i], hint, genericArgs);
       hintIsArgument = false;
       if (a.mode == Mode::NoValue) {
         error(e->args[i]->pos(), exprString(e->args[i]) + " (no value) used as value");

@@ -419,15 +419,7 @@ bool Checker::implicitTypeAndValue(Operand& x, Type* target, Type** out) {
   }
   if (isUntyped(target)) {
     // Both untyped: the larger numeric kind wins.
-    auto rank = [](Type* t) {
-      switch (static_cast<Basic*>(t)->bkind) {
-        case BasicKind::UntypedInt: return 1;
-        case BasicKind::UntypedRune: return 2;
-        case BasicKind::UntypedFloat: return 3;
-        case BasicKind::UntypedComplex: return 4;
-        default: return 0;
-      }
-    };
+    auto rank = untypedRank;
     int rx = rank(x.type), rt = rank(target);
     if (rx > 0 && rt > 0) {
       *out = rx >= rt ? x.type : target;
@@ -795,7 +787,7 @@ bool Checker::convertibleTo(Operand& x, Type* T, std::string* cause) {
   if (isString(Vu) && isBytesOrRunes(Tu)) return true;
   if ((isPointerType(Vu) || isUintptr(Vu)) && isUnsafePointer(Tu)) return true;
   if (isUnsafePointer(Vu) && (isPointerType(Tu) || isUintptr(Tu))) return true;
-  if (Vu->kind == TypeKind::Slice && Tu->kind == TypeKind::Array &&
+  if (knowsLanguage(20) && Vu->kind == TypeKind::Slice && Tu->kind == TypeKind::Array &&
       identical(static_cast<Slice*>(Vu)->elem, static_cast<Array*>(Tu)->elem)) {
     if (allowVersion(x.expr ? x.expr->pos() : NoPos, 20)) return true;
     if (cause) *cause = "conversion of slice to array requires go1.20 or later";
@@ -914,8 +906,12 @@ void Checker::conversion(Operand& x, Type* T) {
 
 void Checker::singleValue(Operand& x) {
   if (x.mode == Mode::Value && x.type && x.type->kind == TypeKind::Tuple) {
-    error(x.expr->pos(), std::to_string(static_cast<Tuple*>(x.type)->vars.size()) + "-valued " + exprString(x.expr) +
-                             " (value of type " + typeString(x.type) + ") where single value is expected");
+    if (goTypesRelease() > 19)
+      error(x.expr->pos(), "multiple-value " + exprString(x.expr) + " (value of type " + typeString(x.type) +
+                               ") in single-value context");
+    else
+      error(x.expr->pos(), std::to_string(static_cast<Tuple*>(x.type)->vars.size()) + "-valued " + exprString(x.expr) +
+                               " (value of type " + typeString(x.type) + ") where single value is expected");
     x.mode = Mode::Invalid;
   }
 }
@@ -942,7 +938,7 @@ void Checker::rawExpr(Operand& x, Expr* e, Type* hint, bool allowGeneric) {
     m.from = gs->tparams;
     m.to.assign(gs->tparams.size(), nullptr);
     bool inferred = false;
-    if (hc && hc->kind == TypeKind::Signature && static_cast<Signature*>(hc)->tparams.empty()) {
+    if (knowsLanguage(21) && hc && hc->kind == TypeKind::Signature && static_cast<Signature*>(hc)->tparams.empty()) {
       auto* bare = make<Signature>();
       *bare = *gs;
       bare->tparams.clear();
@@ -1782,7 +1778,8 @@ void Checker::sliceExpr(Operand& x, SliceExpr* e) {
         valid = true;
         length = static_cast<Array*>(ct)->len;
         if (x.mode != Mode::Variable) {
-          error(x.expr->pos(), sliceHead() + opString(x) + " (value not addressable)");
+          if (goTypesRelease() > 19) error(x.expr->pos(), "cannot slice unaddressable value " + opString(x));
+          else error(x.expr->pos(), sliceHead() + opString(x) + " (value not addressable)");
           x.mode = Mode::Invalid;
           return;
         }
@@ -1857,7 +1854,12 @@ void Checker::compositeLit(Operand& x, CompositeLit* e, Type* hint) {
   }
   if (base && base->kind == TypeKind::Named && static_cast<Named*>(base)->resolving &&
       !static_cast<Named*>(base)->underlying) {
-    error(e->pos(), "illegal cycle in type declaration");
+    if (goTypesRelease() > 19) {
+      TypeName* obj = static_cast<Named*>(base)->obj;
+      if (reportedCycles.insert(obj).second) cycleReport({obj});
+    } else {
+      error(e->pos(), "illegal cycle in type declaration");
+    }
     useExprs(e->elts);
     return;
   }
@@ -1890,7 +1892,8 @@ void Checker::compositeLit(Operand& x, CompositeLit* e, Type* hint) {
           for (size_t i = 0; i < s->fields.size(); i++)
             if (sameId(s->fields[i], pkg, key->name)) idx = static_cast<int>(i);
           if (idx < 0) {
-            error(kv->key->pos(), "unknown field " + std::string(key->name) + " in struct literal");
+            error(kv->key->pos(), "unknown field " + std::string(key->name) + " in struct literal" +
+                                      (goTypesRelease() > 19 ? " of type " + typeString(base) : std::string()));
             useExpr(kv->value);
             continue;
           }
@@ -1926,7 +1929,8 @@ void Checker::compositeLit(Operand& x, CompositeLit* e, Type* hint) {
           i++;
         }
         if (i < s->fields.size() && i == e->elts.size()) {
-          error(e->rbrace, "too few values in " + exprString(e->type) + "{…}");
+          error(e->rbrace, goTypesRelease() > 19 ? "too few values in struct literal of type " + typeString(base)
+                                              : "too few values in " + exprString(e->type) + "{…}");
         }
       }
       break;

@@ -91,6 +91,8 @@ class Checker {
   void packageObjects();
   void objDecl(Object* obj, Named* def);
   void cycleError(Object* obj);
+  // The cycle from the object reported at to the one that refers back to it.
+  void cycleReport(const std::vector<Object*>& cycle);
   void constDecl(Const* obj, Expr* typ, Expr* init, bool inherited);
   void varDecl(Var* obj, const std::vector<Var*>& lhs, Expr* typ, Expr* init);
   void typeDecl(TypeName* obj, TypeSpec* spec, Named* def);
@@ -195,6 +197,8 @@ class Checker {
   Type* assignVar(Expr* lhs, Operand& x);
   void initVars(const std::vector<Var*>& lhs, const List<Expr*>& rhs, Node* returnStmt);
   void initVar(Var* lhs, Operand& x, const char* context);
+  // l variables against r values (init: in a declaration).
+  std::string countMismatch(const List<Expr*>& rhs, size_t l, size_t r, bool init);
   void rangeStmt(RangeStmt* s, unsigned ctxt);
   void typeSwitchStmt(TypeSwitchStmt* s, unsigned ctxt);
   void switchStmt(SwitchStmt* s, unsigned ctxt);
@@ -263,6 +267,8 @@ enum : unsigned {
 };
 
 constant::Op constOp(Token t);
+// Whether the go/types reproduced has the built-in (see knowsLanguage).
+bool builtinKnown(BuiltinId id);
 // "x declared and not used" since Go 1.20, "but" before.
 const char* unusedWord();
 std::string exprString(Expr* e);

@@ -386,7 +386,33 @@ void Checker::cycleError(Object* obj) {
   for (size_t k = i; k < objPath.size(); k++)
     if (objPath[k]->pos < first->pos && objPath[k]->kind == ObjKind::TypeName) first = objPath[k];
   if (!reportedCycles.insert(first).second) return;
-  error(first->pos, "illegal cycle in declaration of " + std::string(first->name));
+  std::vector<Object*> cycle(objPath.begin() + static_cast<long>(std::min(i, objPath.size())), objPath.end());
+  if (cycle.empty()) cycle.push_back(obj);
+  size_t start = 0;
+  while (start < cycle.size() && cycle[start] != first) start++;
+  if (start == cycle.size()) cycle = {first}, start = 0;
+  std::rotate(cycle.begin(), cycle.begin() + static_cast<long>(start), cycle.end());
+  cycleReport(cycle);
+}
+
+void Checker::cycleReport(const std::vector<Object*>& cycle) {
+  Object* first = cycle[0];
+  std::string name(first->name);
+  if (goTypesRelease() <= 19) {
+    error(first->pos, "illegal cycle in declaration of " + name);
+    return;
+  }
+  // Later releases say how the objects refer to each other.
+  bool type = first->kind == ObjKind::TypeName;
+  if (cycle.size() == 1) {
+    error(first->pos, (type ? "invalid recursive type: " : "invalid cycle in declaration: ") + name + " refers to itself");
+    return;
+  }
+  error(first->pos, (type ? "invalid recursive type " : "invalid cycle in declaration of ") + name);
+  for (size_t k = 0; k < cycle.size(); k++) {
+    Object* next = cycle[(k + 1) % cycle.size()];
+    error(cycle[k]->pos, "\t" + std::string(cycle[k]->name) + " refers to " + std::string(next->name));
+  }
 }
 
 void Checker::packageObjects() {

@@ -177,7 +177,8 @@ void Checker::stmt(Stmt* s0, unsigned ctxt) {
       }
       auto* c = static_cast<Chan*>(ct);
       if (c->dir == ChanDir::RecvOnly) {
-        error(s->arrow, "invalid operation: cannot send to receive-only channel " + opString(ch));
+        error(s->arrow, "invalid operation: cannot send to receive-only channel " +
+                            (goTypesRelease() > 19 ? typeString(ch.type) + " " : std::string()) + opString(ch));
         return;
       }
       assignment(val, c->elem, "send");
@@ -434,6 +435,20 @@ void Checker::declStmt(GenDecl* d) {
   }
 }
 
+std::string Checker::countMismatch(const List<Expr*>& rhs, size_t l, size_t r, bool init) {
+  if (goTypesRelease() <= 19) {
+    if (init) return "cannot initialize " + std::to_string(l) + " variables with " + std::to_string(r) + " values";
+    return "cannot assign " + std::to_string(r) + " values to " + std::to_string(l) + " variables";
+  }
+  auto measure = [](size_t n, const char* unit) {
+    return std::to_string(n) + " " + unit + (n == 1 ? "" : "s");
+  };
+  std::string text = "assignment mismatch: " + measure(l, "variable") + " but ";
+  if (rhs.size() == 1)
+    if (auto* call = as<CallExpr>(unparen(rhs[0]))) return text + exprString(call->fun) + " returns " + measure(r, "value");
+  return text + measure(r, "value");
+}
+
 void Checker::initVar(Var* lhs, Operand& x, const char* context) {
   if (x.invalid() || !isValid(x.type) || (lhs->type && !isValid(lhs->type))) {
     if (!lhs->type) lhs->type = invalidType();
@@ -467,8 +482,7 @@ void Checker::initVars(const std::vector<Var*>& lhs, const List<Expr*>& rhs, Nod
     Operand x;
     rawExpr(x, rhs[0], lhs[0]->type, false);
     if (x.mode == Mode::Value && x.type && x.type->kind == TypeKind::Tuple) {
-      error(rhs[0]->pos(), "cannot initialize 1 variables with " +
-                               std::to_string(static_cast<Tuple*>(x.type)->vars.size()) + " values");
+      error(rhs[0]->pos(), countMismatch(rhs, 1, static_cast<Tuple*>(x.type)->vars.size(), true));
       invalidate();
       lhs[0]->used = true;
       return;
@@ -511,8 +525,7 @@ void Checker::initVars(const std::vector<Var*>& lhs, const List<Expr*>& rhs, Nod
                     "\n\twant " + typeString(&t));
     } else {
       useExprs(rhs);
-      error(rhs[0]->pos(), "cannot initialize " + std::to_string(lhs.size()) + " variables with " +
-                               std::to_string(rhs.size()) + " values");
+      error(rhs[0]->pos(), countMismatch(rhs, lhs.size(), rhs.size(), true));
     }
     invalidate();
     return;
@@ -555,8 +568,7 @@ void Checker::initVars(const std::vector<Var*>& lhs, const List<Expr*>& rhs, Nod
                                  return typeString(&tt);
                                }());
     } else {
-      error(rhs[0]->pos(), "cannot initialize " + std::to_string(lhs.size()) + " variables with " +
-                               std::to_string(t->vars.size()) + " values");
+      error(rhs[0]->pos(), countMismatch(rhs, lhs.size(), t->vars.size(), true));
     }
     invalidate();
     return;
@@ -569,7 +581,7 @@ void Checker::initVars(const std::vector<Var*>& lhs, const List<Expr*>& rhs, Nod
     std::string have = isUntyped(x.type) && x.mode == Mode::Constant && isNumeric(x.type) ? "number" : typeString(x.type);
     error(rhs[0]->pos(), "not enough return values\n\thave (" + have + ")\n\twant " + typeString(&tt));
   } else {
-    error(rhs[0]->pos(), "cannot initialize " + std::to_string(lhs.size()) + " variables with 1 values");
+    error(rhs[0]->pos(), countMismatch(rhs, lhs.size(), 1, true));
   }
   invalidate();
 }
@@ -653,8 +665,7 @@ void Checker::assignVars(const List<Expr*>& lhs, const List<Expr*>& rhs, Pos pos
   if (rhs.size() != 1) {
     useExprs(lhs);
     useExprs(rhs);
-    error(rhs[0]->pos(), "cannot assign " + std::to_string(rhs.size()) + " values to " + std::to_string(lhs.size()) +
-                             " variables");
+    error(rhs[0]->pos(), countMismatch(rhs, lhs.size(), rhs.size(), false));
     return;
   }
   Operand x;
@@ -689,7 +700,7 @@ void Checker::assignVars(const List<Expr*>& lhs, const List<Expr*>& rhs, Pos pos
   useExprs(lhs);
   size_t n = x.type && x.type->kind == TypeKind::Tuple ? static_cast<Tuple*>(x.type)->vars.size() : 1;
   if (x.mode == Mode::NoValue) n = 0;
-  error(rhs[0]->pos(), "cannot assign " + std::to_string(n) + " values to " + std::to_string(lhs.size()) + " variables");
+  error(rhs[0]->pos(), countMismatch(rhs, lhs.size(), n, false));
 }
 
 void Checker::shortVarDecl(AssignStmt* s) {
@@ -764,7 +775,7 @@ void Checker::rangeStmt(RangeStmt* s, unsigned ctxt) {
             key = typ(BasicKind::Int);
             val = universeRune;
             ok = true;
-          } else if (isInteger(ct)) {
+          } else if (isInteger(ct) && knowsLanguage(22)) {
             if (!allowVersion(s->x->pos(), 22)) {
               cause = "requires go1.22 or later";
               break;
@@ -808,6 +819,7 @@ void Checker::rangeStmt(RangeStmt* s, unsigned ctxt) {
           break;
         case TypeKind::Signature: {
           // An iterator: func(yield func(K, V) bool) with up to two parameters.
+          if (!knowsLanguage(23)) break;
           if (!allowVersion(s->x->pos(), 23)) {
             cause = "requires go1.23 or later";
             break;

@@ -20,6 +20,7 @@ void Checker::ident(Operand& x, Ident* e, Named* def, bool wantType) {
   }
   Scope* where = nullptr;
   Object* obj = env.scope ? env.scope->lookupParent(e->name, e->pos(), &where) : nullptr;
+  if (obj && obj->kind == ObjKind::Builtin && !builtinKnown(static_cast<Builtin*>(obj)->bid)) obj = nullptr;
   if (!obj) {
     error(e->pos(), (goTypesRelease() > 19 ? "undefined: " : "undeclared name: ") + std::string(e->name));
     return;
@@ -215,7 +216,8 @@ Type* Checker::typInternal(Expr* e0, Named* def) {
           if (!comparable(key, false)) error(keyExpr->pos(), "invalid map key type " + typeString(key) + " (missing comparable constraint)");
           return;
         }
-        if (!comparable(key, true)) error(keyExpr->pos(), "incomparable map key type " + typeString(key));
+        if (!comparable(key, true))
+          error(keyExpr->pos(), (goTypesRelease() > 19 ? "invalid map key type " : "incomparable map key type ") + typeString(key));
       });
       return m;
     }
@@ -266,8 +268,12 @@ Type* Checker::instantiatedType(Expr* x, const std::vector<Expr*>& args, Named* 
   for (Type* t : targs)
     if (!isValid(t)) return invalidType();
   if (targs.size() != orig->tparams.size()) {
-    error(x->pos(), "got " + std::to_string(targs.size()) + " arguments but " + std::to_string(orig->tparams.size()) +
-                        " type parameters");
+    if (goTypesRelease() > 19 && targs.size() > orig->tparams.size())
+      error(x->pos(), "too many type arguments for type " + std::string(orig->obj->name) + ": have " +
+                          std::to_string(targs.size()) + ", want " + std::to_string(orig->tparams.size()));
+    else
+      error(x->pos(), "got " + std::to_string(targs.size()) + " arguments but " + std::to_string(orig->tparams.size()) +
+                          " type parameters");
     return invalidType();
   }
   Named* inst = instantiateNamed(orig, targs);
@@ -414,7 +420,9 @@ Signature* Checker::funcType(FieldList* recv, FuncType* ftyp, Scope** scopeOut) 
   std::vector<std::pair<Ident*, Var*>> toDeclare;
   if (recv && !recv->list.empty()) {
     Field* rf = recv->list[0];
-    if (recv->list.size() > 1 || rf->names.size() > 1) error(recv->list.size() > 1 ? recv->list[1]->pos() : rf->names[1]->pos(), "method must have exactly one receiver");
+    if (recv->list.size() > 1 || rf->names.size() > 1)
+      error(recv->list.size() > 1 ? recv->list[1]->pos() : rf->names[1]->pos(),
+            goTypesRelease() > 19 ? "method has multiple receivers" : "method must have exactly one receiver");
     // Type parameters of a generic receiver type: T in (r *G[T]).
     Expr* rt = rf->type;
     Expr* base = rt;
@@ -544,7 +552,20 @@ Type* Checker::bound(Expr* e) {
   if (!isValid(t)) return universeAnyType();
   Type* u = t->kind == TypeKind::TypeParam ? nullptr : underlying(t);
   if (u && u->kind == TypeKind::Interface && t->kind != TypeKind::Union) return t;
-  if (t->kind == TypeKind::Named && !static_cast<Named*>(t)->underlying) return t;  // still resolving
+  if (t->kind == TypeKind::Named && !static_cast<Named*>(t)->underlying) {
+    // Still resolving (a type naming itself in its parameter list): a
+    // constraint unless its declaration is no interface, which then is the
+    // constraint's single term.
+    auto* n = static_cast<Named*>(t);
+    auto d = objMap.find(n->obj);
+    Expr* rhs = d != objMap.end() && d->second->tdecl ? unparen(d->second->tdecl->type) : nullptr;
+    if (!rhs || is<InterfaceType>(rhs) || goTypesRelease() < 26) return t;
+    auto* it = make<Interface>();
+    it->implicit = true;
+    it->embeddeds.push_back(t);
+    it->embedPos.push_back(e->pos());
+    return it;
+  }
   if (t->kind == TypeKind::TypeParam) {
     error(e->pos(), "cannot use a type parameter as constraint");
     return universeAnyType();
@@ -735,14 +756,14 @@ bool Checker::validType(Named* start) {
       return false;
     };
     if (embeds(static_cast<Interface*>(start->underlying), 0)) {
-      if (reportedCycles.insert(start->obj).second)
-        error(start->obj->pos, "illegal cycle in declaration of " + std::string(start->obj->name));
+      if (reportedCycles.insert(start->obj).second) cycleReport({start->obj});
       return false;
     }
   }
   // Walks the types a value of start contains directly (struct fields and
   // array elements); reaching start again means infinite size.
   std::unordered_set<Type*> visiting;
+  std::vector<Object*> path{start->obj};
   std::function<bool(Type*, int)> walk = [&](Type* t, int depth) -> bool {
     if (!t || depth > 200) return true;
     switch (t->kind) {
@@ -757,7 +778,9 @@ bool Checker::validType(Named* start) {
         if (n->obj && n->obj->pkg != pkg) return true;
         if (!visiting.insert(n).second) return true;
         if (!n->expanded) expandNamed(n);
+        path.push_back(n->obj);
         bool ok = walk(n->underlying, depth + 1);
+        if (ok) path.pop_back();
         visiting.erase(n);
         return ok;
       }
@@ -765,8 +788,7 @@ bool Checker::validType(Named* start) {
     }
   };
   if (!walk(start->underlying, 0)) {
-    if (reportedCycles.insert(start->obj).second)
-      error(start->obj->pos, "illegal cycle in declaration of " + std::string(start->obj->name));
+    if (reportedCycles.insert(start->obj).second) cycleReport(path);
     return false;
   }
   return true;

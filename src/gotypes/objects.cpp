@@ -34,11 +34,17 @@ Type* aliasableCopy(Type* t) {
     case TypeKind::Struct: c = make<Struct>(*static_cast<Struct*>(t)); break;
     case TypeKind::Signature: c = make<Signature>(*static_cast<Signature*>(t)); break;
     case TypeKind::Interface: c = make<Interface>(*static_cast<Interface*>(t)); break;
-    case TypeKind::Named:
-      // Instances are identical by their origin and arguments.
-      if (static_cast<Named*>(t)->targs.empty()) return nullptr;
-      c = make<Named>(*static_cast<Named*>(t));
+    case TypeKind::Named: {
+      // Named types are identical by their origin (and arguments): a copy
+      // of a complete one stands for it. One still being declared, or a
+      // predeclared one, keeps its name.
+      auto* n = static_cast<Named*>(t);
+      if (n->targs.empty() && (!n->orig || n->orig != n || !n->tparams.empty() || !n->underlying || n->resolving ||
+                               !n->obj || !n->obj->pkg))
+        return nullptr;
+      c = make<Named>(*n);
       break;
+    }
     default: return nullptr;
   }
   c->alias = nullptr;

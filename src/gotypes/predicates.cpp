@@ -322,6 +322,8 @@ bool identicalRec(Type* x, Type* y, bool cmpTags, int depth) {
     }
     case TypeKind::Named: {
       auto *a = static_cast<Named*>(x), *b = static_cast<Named*>(y);
+      // A declared type and its copy named by an alias are one type.
+      if (a->targs.empty() && b->targs.empty()) return a->orig && a->orig == b->orig && a->tparams.empty();
       if (a->targs.empty() || b->targs.empty()) return false;
       if (a->orig != b->orig || a->targs.size() != b->targs.size()) return false;
       for (size_t i = 0; i < a->targs.size(); i++)
@@ -336,6 +338,17 @@ bool identicalRec(Type* x, Type* y, bool cmpTags, int depth) {
 }  // namespace
 
 bool comparable(Type* t, bool dynamic) { return comparableRec(t, dynamic, 0); }
+
+int untypedRank(Type* t) {
+  if (!t || t->kind != TypeKind::Basic) return 0;
+  switch (static_cast<Basic*>(t)->bkind) {
+    case BasicKind::UntypedInt: return 1;
+    case BasicKind::UntypedRune: return 2;
+    case BasicKind::UntypedFloat: return 3;
+    case BasicKind::UntypedComplex: return 4;
+    default: return 0;
+  }
+}
 bool identical(Type* x, Type* y) { return identicalRec(x, y, true, 0); }
 bool identicalIgnoreTags(Type* x, Type* y) { return identicalRec(x, y, false, 0); }
 

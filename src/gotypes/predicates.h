@@ -64,6 +64,10 @@ Type* coreType(Type* t);
 // Like coreType, but byte slices and strings count as one (for append/copy).
 Type* coreString(Type* t);
 
+// The order of the untyped numeric kinds: int 1, rune 2, float 3, complex
+// 4; 0 for every other type.
+int untypedRank(Type* t);
+
 // The default type of an untyped type.
 Type* defaultType(Type* t);
 

@@ -26,4 +26,9 @@ int fileGoMinor(const gosrc::File* f);
 int goTypesRelease();
 void setGoTypesRelease(int minor);
 
+// Whether the go/types reproduced knows the language of Go 1.minor at all:
+// an older one reports code of that language as it always did, not as
+// needing a newer version.
+inline bool knowsLanguage(int minor) { return goTypesRelease() >= minor; }
+
 }  // namespace gotypes

@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "base/goroot.h"
 
@@ -15,6 +17,28 @@ namespace go_oracle {
 // The go command of the Go root in use, which is the reference whatever
 // go the PATH finds.
 inline std::string goTool() { return base::goroot::inUse() + "/bin/go"; }
+
+// The standard output of a shell command (its status is not looked at).
+inline std::string output(const std::string& cmd) {
+  std::string out;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return out;
+  char buf[65536];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  pclose(p);
+  return out;
+}
+
+// The non-empty lines of s.
+inline std::vector<std::string> lines(const std::string& s) {
+  std::vector<std::string> out;
+  std::istringstream in(s);
+  std::string line;
+  while (std::getline(in, line))
+    if (!line.empty()) out.push_back(line);
+  return out;
+}
 
 inline bool available() {
   static const bool ok = std::system((goTool() + " version >/dev/null 2>&1").c_str()) == 0;

@@ -17,33 +17,26 @@
 #include <string>
 #include <vector>
 
+#include "../base/go_oracle.h"
 #include "gobuild/context.h"
 #include "gotypes/importer.h"
 #include "types_dump.h"
 
 namespace {
 
-std::string run(const std::string& cmd) {
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return out;
-  char buf[65536];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  pclose(p);
-  return out;
-}
-
-std::vector<std::string> splitLines(const std::string& s) {
-  std::vector<std::string> out;
-  std::istringstream in(s);
-  std::string line;
-  while (std::getline(in, line))
-    if (!line.empty()) out.push_back(line);
-  return out;
-}
+std::string run(const std::string& cmd) { return go_oracle::output(cmd); }
+std::vector<std::string> splitLines(const std::string& s) { return go_oracle::lines(s); }
 
 const char* kGocode = "/usr/share/gocode";
+
+// The go command of the Go root in use (GOROOT, else the compiled-in
+// default): package lists and the oracle come from that root's toolchain.
+std::string goTool() { return gobuild::Default().GOROOT + "/bin/go"; }
+
+// Builds tests/oracle/types as path; returns the build's complaints.
+std::string buildOracle(const std::string& path) {
+  return run("cd " KORVANA_SOURCE_DIR "/tests/oracle/types && " + goTool() + " build -o " + path + " main.go 2>&1");
+}
 
 class TypesCorpus : public ::testing::Test {
  protected:
@@ -56,16 +49,16 @@ class TypesCorpus : public ::testing::Test {
 };
 
 TEST_F(TypesCorpus, EveryPackageChecksWithoutErrors) {
-  std::vector<std::string> pkgs = splitLines(run("go list std 2>/dev/null"));
+  std::vector<std::string> pkgs = splitLines(run(goTool() + " list std 2>/dev/null"));
   ASSERT_GT(pkgs.size(), 150u);
   // Workspace packages that build (go list reports no error for them).
   for (const std::string& l : splitLines(run(std::string("cd ") + kGocode +
-                                             "/src 2>/dev/null && go list -e -f '{{if not .Error}}{{if not "
+                                             "/src 2>/dev/null && " + goTool() + " list -e -f '{{if not .Error}}{{if not "
                                              ".DepsErrors}}{{.ImportPath}}{{end}}{{end}}' ./... 2>/dev/null")))
     pkgs.push_back(l);
   // The standard packages once more with their in-package test files.
   size_t plain = pkgs.size();
-  for (const std::string& l : splitLines(run("go list std 2>/dev/null"))) pkgs.push_back(l);
+  for (const std::string& l : splitLines(run(goTool() + " list std 2>/dev/null"))) pkgs.push_back(l);
   gosrc::FileSet fset;
   gotypes::SourceImporter imp(gobuild::Default(), fset);
   size_t failed = 0;
@@ -93,13 +86,17 @@ TEST_F(TypesCorpus, EveryPackageChecksWithoutErrors) {
 
 TEST_F(TypesCorpus, RecordsEqualThoseOfGoTypes) {
   std::string oracle = std::string(KORVANA_BINARY_DIR) + "/types_oracle";
-  std::string build = run("cd " KORVANA_SOURCE_DIR "/tests/oracle/types && go build -o " + oracle + " main.go 2>&1");
+  std::string build = buildOracle(oracle);
   ASSERT_TRUE(build.empty()) << build;
-  const char* sample[] = {"fmt", "strings", "sort", "encoding/json", "net/http", "go/ast", "sync/atomic", "crypto/elliptic",
-                          "go/types", "reflect", "runtime"};
+  // Packages of later roots (generic and iterator code) join where the
+  // root has them.
+  std::vector<std::string> sample = {"fmt", "strings", "sort", "encoding/json", "net/http", "go/ast", "sync/atomic",
+                                     "crypto/elliptic", "go/types", "reflect", "runtime"};
+  for (const char* later : {"iter", "maps", "slices", "unique"})
+    if (std::filesystem::is_directory(gobuild::Default().GOROOT + "/src/" + later)) sample.push_back(later);
   gosrc::FileSet fset;
   gotypes::SourceImporter imp(gobuild::Default(), fset);
-  for (const char* path : sample) {
+  for (const std::string& path : sample) {
     std::vector<std::string> want = splitLines(run(oracle + " -dump " + path + " 2>&1"));
     // The oracle also prints go/types' errors; records start with a kind.
     std::vector<std::string> wantRecords;
@@ -123,7 +120,7 @@ TEST_F(TypesCorpus, RecordsEqualThoseOfGoTypes) {
         extra++;
         if (shown++ < 40) diff += "+ " + l + "\n";
       }
-    std::printf("%s: %zu records, %zu missing, %zu extra\n", path, w.size(), missing, extra);
+    std::printf("%s: %zu records, %zu missing, %zu extra\n", path.c_str(), w.size(), missing, extra);
     EXPECT_GT(w.size(), 100u) << path;
     EXPECT_TRUE(missing == 0 && extra == 0) << path << "\n" << diff;
   }
@@ -134,7 +131,7 @@ TEST_F(TypesCorpus, RecordsEqualThoseOfGoTypes) {
 // the same texts, as go/types reports.
 TEST_F(TypesCorpus, ExternalTestErrorsEqualThoseOfGoTypes) {
   std::string oracle = std::string(KORVANA_BINARY_DIR) + "/types_oracle";
-  std::string build = run("cd " KORVANA_SOURCE_DIR "/tests/oracle/types && go build -o " + oracle + " main.go 2>&1");
+  std::string build = buildOracle(oracle);
   ASSERT_TRUE(build.empty()) << build;
   const char* sample[] = {"bufio", "bytes", "context", "reflect", "runtime", "net/http", "os", "strings", "time"};
   gosrc::FileSet fset;
@@ -170,7 +167,7 @@ TEST_F(TypesCorpus, ExternalTestErrorsEqualThoseOfGoTypes) {
 TEST_F(TypesCorpus, MutatedPackagesReportWhatGoTypesReports) {
   namespace fs = std::filesystem;
   std::string oracle = std::string(KORVANA_BINARY_DIR) + "/types_oracle";
-  std::string build = run("cd " KORVANA_SOURCE_DIR "/tests/oracle/types && go build -o " + oracle + " main.go 2>&1");
+  std::string build = buildOracle(oracle);
   ASSERT_TRUE(build.empty()) << build;
   const char* sample[] = {"strings", "bytes", "sort", "fmt", "encoding/json", "text/template", "go/scanner",
                           "net/url", "strconv", "bufio", "container/list", "encoding/csv", "path/filepath",
@@ -183,7 +180,7 @@ TEST_F(TypesCorpus, MutatedPackagesReportWhatGoTypesReports) {
   std::regex basic("\\b(int|string|bool|byte|error|int64|uint64|float64|rune)\\b");
   int n = 0;
   for (const char* pkg : sample) {
-    std::vector<std::string> files = splitLines(run(std::string("go list -f '{{range .GoFiles}}{{.}}\n{{end}}' ") + pkg));
+    std::vector<std::string> files = splitLines(run(goTool() + " list -f '{{range .GoFiles}}{{.}}\n{{end}}' " + pkg));
     ASSERT_FALSE(files.empty()) << pkg;
     for (int k = 0; k < 5; k++, n++) {
       std::string name = std::string(pkg) + "_" + std::to_string(k);

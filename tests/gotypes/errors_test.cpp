@@ -1,7 +1,10 @@
 // Small programs with type errors: our first error must be where the
 // platform's checker puts its first error. The programs are in
 // testdata/errors.txt; errors.golden holds go/types' first error for each
-// (written by the oracle: tests/oracle/types/main.go -src FILE).
+// (written by the oracle: tests/oracle/types/main.go -src FILE) as Go 1.19
+// reports it, errors.go126.golden as Go 1.26 does (a syntax error of its
+// parser where the language moved the check there); the Go root in use
+// picks one.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -13,6 +16,7 @@
 #include "gobuild/context.h"
 #include "gosrc/parser.h"
 #include "gotypes/importer.h"
+#include "gotypes/version.h"
 
 namespace gotypes {
 namespace {
@@ -49,7 +53,8 @@ struct Golden {
 
 std::map<std::string, Golden> loadGolden() {
   std::map<std::string, Golden> out;
-  std::istringstream in(readAll(KORVANA_SOURCE_DIR "/tests/gotypes/testdata/errors.golden"));
+  std::string file = goTypesRelease() >= 26 ? "errors.go126.golden" : "errors.golden";
+  std::istringstream in(readAll(KORVANA_SOURCE_DIR "/tests/gotypes/testdata/" + file));
   std::string name, pos;
   while (in >> name >> pos) {
     std::string rest;

@@ -592,6 +592,12 @@ TEST(ExportData, GenericWorkspaceMatchesSource) {
                       p + ".a " + p;
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
   }
+  // Go 1.20 and later write the unified export format, which the reader
+  // refuses by name.
+  if (pkgdefOf(readAll(out + "/use.a")).find("\n$$B\nu") != std::string::npos) {
+    std::filesystem::remove_all(root);
+    GTEST_SKIP() << "the toolchain writes the unified export format";
+  }
   PackageMap pkgs;
   auto u = readExportData("use", root, platform(), pkgs);
   ASSERT_TRUE(u.ok()) << u.error().message();

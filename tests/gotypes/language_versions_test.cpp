@@ -5,7 +5,6 @@
 // //go:build go1.20 or its package is checked as go1.20.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -14,6 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "../base/go_oracle.h"
 #include "../corpus/types_dump.h"
 #include "gobuild/context.h"
 #include "gotypes/importer.h"
@@ -25,25 +25,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string run(const std::string& cmd) {
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return out;
-  char buf[65536];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  pclose(p);
-  return out;
-}
-
-std::vector<std::string> splitLines(const std::string& s) {
-  std::vector<std::string> out;
-  std::istringstream in(s);
-  std::string line;
-  while (std::getline(in, line))
-    if (!line.empty()) out.push_back(line);
-  return out;
-}
+using go_oracle::lines;
+using go_oracle::output;
 
 std::string readAll(const std::string& path) {
   std::ifstream in(path);
@@ -60,7 +43,9 @@ class LanguageVersions : public ::testing::Test {
     dir_ = fs::temp_directory_path() / ("korvana_langversions_" + std::to_string(getpid()));
     fs::create_directories(dir_);
     oracle_ = (dir_ / "types_oracle").string();
-    buildOutput_ = run("cd " KORVANA_SOURCE_DIR "/tests/oracle/types && go build -o " + oracle_ + " main.go 2>&1");
+    // The oracle is built by the Go root in use.
+    std::string go = gobuild::Default().GOROOT + "/bin/go";
+    buildOutput_ = output("cd " KORVANA_SOURCE_DIR "/tests/oracle/types && " + go + " build -o " + oracle_ + " main.go 2>&1");
   }
   static void TearDownTestSuite() { fs::remove_all(dir_); }
 
@@ -103,7 +88,7 @@ std::string LanguageVersions::buildOutput_;
 
 TEST_F(LanguageVersions, FixtureRecordsEqualGoTypes) {
   std::vector<std::string> want;
-  for (const std::string& l : splitLines(run(oracle_ + " -dump " + kFixture + " 2>&1"))) {
+  for (const std::string& l : lines(output(oracle_ + " -dump " + kFixture + " 2>&1"))) {
     // Anything but a record is an error of go/types: the fixture has none.
     ASSERT_TRUE(l.rfind("def ", 0) == 0 || l.rfind("use ", 0) == 0 || l.rfind("sel ", 0) == 0) << l;
     want.push_back(l);
@@ -125,7 +110,7 @@ TEST_F(LanguageVersions, FileVersionErrorsEqualGoTypes) {
   fs::path copy = dir_ / "go120";
   fs::create_directories(copy);
   std::ofstream(copy / "features.go") << "//go:build go1.20\n\n" << readAll(kFixture + "/features.go");
-  std::vector<std::string> want = splitLines(run(oracle_ + " " + copy.string() + " 2>&1"));
+  std::vector<std::string> want = lines(output(oracle_ + " " + copy.string() + " 2>&1"));
   ASSERT_GT(want.size(), 8u);
   EXPECT_EQ(diff(want, ourErrors(copy.string(), "")), "");
   // A file version decides over the package's, downwards as upwards.
@@ -135,7 +120,7 @@ TEST_F(LanguageVersions, FileVersionErrorsEqualGoTypes) {
 
 TEST_F(LanguageVersions, PackageVersionErrorsEqualGoTypes) {
   for (const char* version : {"go1.19", "go1.20", "go1.22", "go1.23", "go1.25"}) {
-    std::vector<std::string> want = splitLines(run(oracle_ + " -lang " + version + " " + kFixture + " 2>&1"));
+    std::vector<std::string> want = lines(output(oracle_ + " -lang " + version + " " + kFixture + " 2>&1"));
     ASSERT_FALSE(want.empty()) << version;
     EXPECT_EQ(diff(want, ourErrors(kFixture, version)), "") << version;
   }

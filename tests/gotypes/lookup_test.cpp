@@ -16,6 +16,7 @@
 #include "gotypes/methodset.h"
 #include "gotypes/predicates.h"
 #include "gotypes/typestring.h"
+#include "gotypes/version.h"
 
 namespace gotypes {
 namespace {

@@ -15,6 +15,11 @@
 //
 //	go run main.go -src file.go   (first error of one file, as file:line:col)
 //	go run main.go -mset file.go  (method sets of the file's types T and *T)
+//
+// Aliases are types of their own (the default of go/types since Go 1.23),
+// whichever mode the oracle is built in.
+//
+//go:debug gotypesalias=1
 package main
 
 import (

@@ -115,6 +115,11 @@ func Aliases() (Set[int], Named[bool]) {
 	return s, p
 }
 
+// Types written through an alias of a declared type are named by it.
+type Word = Num
+
+func Words(w Word, b Box) ([]Word, *Word) { return []Word{w}, &w }
+
 // new with an expression (Go 1.26).
 func Pointers(x float64) (*int, *float64, *string) {
 	return new(42), new(x * 2), new("s")
