@@ -92,6 +92,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"BlankAndDotImportsStay", {}, "package p\n\nimport (\n\t_ \"embed\"\n\t. \"fmt\"\n)\n",
              "package p\n\nimport (\n\t_ \"embed\"\n\t. \"fmt\"\n)\n"},
         Case{"StatementListFragment", {}, "\n\tfmt.Println(\"x\")\n\n", "\n\tfmt.Println(\"x\")\n\n"},
+        // As gofmt formats it: a line comment at the very end keeps the
+        // fragment's missing line end.
+        Case{"StatementFragmentEndsInLineComment", {}, "\tfmt.Println(x) // hi", "\tfmt.Println(x) // hi"},
         Case{"DeclarationFragment", {}, "func f() { fmt.Println(os.Args) }\n",
              "import (\n\t\"fmt\"\n\t\"os\"\n)\n\nfunc f() { fmt.Println(os.Args) }\n"},
         Case{"FragmentWithMainKeepsPackage", {}, "func main() { fmt.Println() }\n",
@@ -127,6 +130,13 @@ TEST(Goimports, Errors) {
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "<standard input>:2:8: expected ')', found 'EOF'\n");
+
+  // A statement fragment is closed on a line of its own, two lines down,
+  // where gofmt reports its end too.
+  opt.stdinText = "x := 1 +";
+  r = runTool({"goimports"}, opt);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "<standard input>:3:1: expected operand, found '}'\n");
 
   r = runTool({"goimports", "-tabwidth=-1"});
   EXPECT_EQ(r.status, 2);
