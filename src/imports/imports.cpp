@@ -1,5 +1,6 @@
 #include "imports/imports.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "imports/zstdlib.h"
 #include "gobuild/context.h"
 #include "gosrc/ast_walk.h"
+#include "gosrc/chars.h"
 #include "gosrc/import_edit.h"
 #include "gosrc/parser.h"
 
@@ -23,7 +25,7 @@ namespace imports {
 
 std::function<FoundImport(const std::string&, const SymbolSet&)> findImport = findImportGoPath;
 std::function<std::optional<SymbolSet>(const std::string&)> loadExports = loadExportsGoPath;
-std::function<std::string(const std::string&)> importPathToName = importPathToNameGoPath;
+std::function<std::optional<std::string>(const std::string&)> importPathToName = importPathToNameGoPath;
 
 namespace {
 
@@ -86,7 +88,7 @@ void loadPkg(loader::WaitGroup& wg, const std::string& root, const std::string& 
     }
   }
   if (hasGo) {
-    std::string name = importPathToName(importpath);
+    std::string name = importPathToName(importpath).value_or(importPathToAssumedName(importpath));
     std::lock_guard<std::mutex> lock(theIndex().mu);
     theIndex().m[name].push_back(pkg{importpath, dir});
   }
@@ -132,12 +134,88 @@ std::string importPathToNameBasic(const std::string& importPath) {
   return std::string(slash == std::string_view::npos ? p : p.substr(slash + 1));
 }
 
-std::string importPathToNameGoPath(const std::string& importPath) {
+std::optional<std::string> importPathToNameGoPath(const std::string& importPath) {
   if (loader::isStdPkg(importPath)) return importPathToNameBasic(importPath);
   if (std::optional<std::string> name = moduleImportName(importPath)) return *name;
   gobuild::Package p;
   if (!gobuild::Default().Import(p, importPath, "", 0) && !p.Name.empty()) return p.Name;
-  return importPathToNameBasic(importPath);
+  return std::nullopt;
+}
+
+namespace {
+
+bool isIdentRune(int32_t r) { return r == '_' || gosrc::isLetterRune(r) || gosrc::isDigitRune(r); }
+
+// The length of the leading run of s that can be part of an identifier.
+size_t identPrefix(std::string_view s) {
+  size_t i = 0;
+  while (i < s.size()) {
+    auto [r, n] = gosrc::decodeRune(s.substr(i));
+    if (r == gosrc::RuneError || !isIdentRune(r)) break;
+    i += static_cast<size_t>(n);
+  }
+  return i;
+}
+
+// "v" and a number of 2 or more: a major version of a module path.
+bool isMajorVersion(std::string_view elem) {
+  if (elem.size() < 2 || elem[0] != 'v' || elem[1] == '0') return false;
+  for (char c : elem.substr(1))
+    if (c < '0' || c > '9') return false;
+  return elem != "v1";
+}
+
+// The last element of the path that names the package: a major version
+// element names the one before it.
+std::string_view nameElement(std::string_view p) {
+  while (!p.empty() && p.back() == '/') p.remove_suffix(1);
+  size_t slash = p.rfind('/');
+  std::string_view elem = slash == std::string_view::npos ? p : p.substr(slash + 1);
+  if (slash != std::string_view::npos && isMajorVersion(elem)) {
+    p = p.substr(0, slash);
+    slash = p.rfind('/');
+    elem = slash == std::string_view::npos ? p : p.substr(slash + 1);
+  }
+  if (base::hasPrefix(p, "gopkg.in/")) {
+    // gopkg.in/yaml.v3 and gopkg.in/user/pkg.v1.
+    size_t dot = elem.rfind(".v");
+    if (dot != std::string_view::npos && dot + 2 < elem.size() &&
+        elem.find_first_not_of("0123456789", dot + 2) == std::string_view::npos)
+      elem = elem.substr(0, dot);
+  }
+  return elem;
+}
+
+// The names the package behind an import path that cannot be found may
+// declare: the assumed one, the element with what cannot be in an
+// identifier left out, and the element's last identifier run.
+std::set<std::string, std::less<>> possibleNames(const std::string& importPath) {
+  std::set<std::string, std::less<>> names;
+  names.insert(importPathToAssumedName(importPath));
+  std::string_view elem = nameElement(importPath);
+  std::string joined, run;
+  while (!elem.empty()) {
+    size_t n = identPrefix(elem);
+    if (n > 0) {
+      run = std::string(elem.substr(0, n));
+      joined += run;
+      elem.remove_prefix(n);
+    } else {
+      elem.remove_prefix(static_cast<size_t>(std::max(1, gosrc::decodeRune(elem).second)));
+    }
+  }
+  names.insert(joined);
+  names.insert(run);
+  names.erase("");
+  return names;
+}
+
+}  // namespace
+
+std::string importPathToAssumedName(const std::string& importPath) {
+  std::string_view elem = nameElement(importPath);
+  if (base::hasPrefix(elem, "go-")) elem.remove_prefix(3);
+  return std::string(elem.substr(0, identPrefix(elem)));
 }
 
 bool findImportStdlib(const std::string& pkgName, const SymbolSet& symbols, std::string* importPath) {
@@ -217,7 +295,10 @@ base::Result<std::vector<std::string>> fixImports(gosrc::FileSet& fset, gosrc::F
   if (gosrc::TokenFile* tf = fset.file(file->package)) setImportsFile(tf->name());
   // Local names of the imports, and the names each unresolved package
   // identifier is used with (an empty set once an import provides it).
+  // An import whose package cannot be found goes by its assumed name, and
+  // may provide any of its possible names (unresolved: name -> import).
   std::map<std::string, gosrc::ImportSpec*, std::less<>> decls;
+  std::map<std::string, std::vector<gosrc::ImportSpec*>, std::less<>> unresolved;
   std::map<std::string, SymbolSet, std::less<>> refs;
   auto visit = [&](gosrc::Node* n) {
     if (auto* spec = gosrc::as<gosrc::ImportSpec>(n)) {
@@ -226,7 +307,13 @@ base::Result<std::vector<std::string>> fixImports(gosrc::FileSet& fset, gosrc::F
         local = std::string(spec->name->name);
       } else {
         std::string_view p = spec->path ? spec->path->value : std::string_view();
-        local = importPathToName(std::string(base::trim(p, "\\\"")));
+        std::string path(base::trim(p, "\\\""));
+        if (std::optional<std::string> name = importPathToName(path)) {
+          local = *name;
+        } else {
+          local = importPathToAssumedName(path);
+          for (const std::string& other : possibleNames(path)) unresolved[other].push_back(spec);
+        }
       }
       decls[local] = spec;
     } else if (auto* sel = gosrc::as<gosrc::SelectorExpr>(n)) {
@@ -234,7 +321,8 @@ base::Result<std::vector<std::string>> fixImports(gosrc::FileSet& fset, gosrc::F
       if (x != nullptr && x->obj == nullptr) {
         auto ref = refs.find(x->name);
         if (ref == refs.end()) ref = refs.emplace(std::string(x->name), SymbolSet{}).first;
-        if (decls.find(x->name) == decls.end()) ref->second.emplace(sel->sel->name);
+        if (decls.find(x->name) == decls.end() && unresolved.find(x->name) == unresolved.end())
+          ref->second.emplace(sel->sel->name);
       }
     }
   };
@@ -267,9 +355,12 @@ base::Result<std::vector<std::string>> fixImports(gosrc::FileSet& fset, gosrc::F
   }
 
   // Imports whose local name nothing refers to; "_" and "." always stay,
-  // and so does "C".
+  // and so does "C", and an unresolved import with any possible name used.
+  std::set<gosrc::ImportSpec*> mayBeUsed;
+  for (const auto& [name, specs] : unresolved)
+    if (refs.count(name)) mayBeUsed.insert(specs.begin(), specs.end());
   for (const auto& [local, spec] : decls) {
-    if (refs.count(local) || local == "_" || local == ".") continue;
+    if (refs.count(local) || local == "_" || local == "." || mayBeUsed.count(spec)) continue;
     std::string path = gosrc::importPathOf(spec);
     if (path == "C") continue;
     std::string_view name = spec->name ? spec->name->name : std::string_view();

@@ -31,14 +31,21 @@ base::Result<std::vector<std::string>> fixImports(gosrc::FileSet& fset, gosrc::F
 // The replaceable finders (tests swap them).
 extern std::function<FoundImport(const std::string& pkgName, const SymbolSet& symbols)> findImport;
 extern std::function<std::optional<SymbolSet>(const std::string& dir)> loadExports;
-extern std::function<std::string(const std::string& importPath)> importPathToName;
+// importPathToName gives the name the package declares; none when the
+// package cannot be found.
+extern std::function<std::optional<std::string>(const std::string& importPath)> importPathToName;
 
 // The standard-library table alone; ok when every symbol gives one path.
 bool findImportStdlib(const std::string& pkgName, const SymbolSet& symbols, std::string* importPath);
 FoundImport findImportGoPath(const std::string& pkgName, const SymbolSet& symbols);
 std::optional<SymbolSet> loadExportsGoPath(const std::string& dir);
-std::string importPathToNameGoPath(const std::string& importPath);
+std::optional<std::string> importPathToNameGoPath(const std::string& importPath);
 std::string importPathToNameBasic(const std::string& importPath);
+// The name assumed for a package that cannot be found: the last element of
+// the path (the one before a major version element /vN, N >= 2, and without
+// a gopkg.in ".vN" suffix), after a "go-" prefix, up to the first character
+// that cannot be in an identifier.
+std::string importPathToAssumedName(const std::string& importPath);
 
 // Module mode (imports_modules.cpp). setImportsFile names the file being
 // fixed on this thread; inside a module the index then holds the module

@@ -108,9 +108,9 @@ std::optional<Parsed> goImportParse(gosrc::FileSet& fset, const std::string& fil
   }
 
   // A statement list inside a function body.
-  // The closing brace on a line of its own: the fragment may end in a line
-  // comment without a newline.
-  std::string fsrc = "package p; func _() {" + std::string(src) + "\n}";
+  // The closing brace on a line of its own: a line comment ending src
+  // without a line end must not swallow it.
+  std::string fsrc = "package p; func _() {" + std::string(src) + "\n\n}";
   r = gosrc::parseFile(fset, filename, fsrc, mode);
   if (r.ok()) {
     Adjust adjust = [](std::string_view orig, std::string_view out) {

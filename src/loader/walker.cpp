@@ -162,8 +162,10 @@ base::Result<gotypes::Package*> PkgWalker::Import(const std::string& parentDir, 
   cfg.ignoreFuncBodies = conf.IgnoreFuncBodies;
   cfg.fakeImportC = true;
   cfg.dir = dir;
-  cfg.error = [this](const gotypes::TypeError& e) {
-    if (verbose) base::logLine(e.msg);
+  // Each error as the toolchain writes one: its position, ": " and the message.
+  auto errorText = [this](const gotypes::TypeError& e) { return fset.position(e.pos).String() + ": " + e.msg; };
+  cfg.error = [this, errorText](const gotypes::TypeError& e) {
+    if (verbose) base::logLine(errorText(e));
   };
   cfg.importer = [this, &conf, dir](const std::string& path, const std::string&) -> base::Result<gotypes::Package*> {
     // Standard packages from compiled export data where the Go root has
@@ -187,7 +189,7 @@ base::Result<gotypes::Package*> PkgWalker::Import(const std::string& parentDir, 
   gotypes::TypeError first;
   gotypes::Package* pkg = gotypes::check(path, &fset, files, cfg, info, &first);
   imported[name] = pkg;
-  base::Error result = first.msg.empty() ? base::Error() : base::Error(first.msg);
+  base::Error result = first.msg.empty() ? base::Error() : base::Error(errorText(first));
 
   if (!xtestFiles.empty()) {
     gotypes::Package* xpkg = gotypes::check(path + "_test", &fset, xtestFiles, cfg, info, nullptr);

@@ -92,6 +92,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"BlankAndDotImportsStay", {}, "package p\n\nimport (\n\t_ \"embed\"\n\t. \"fmt\"\n)\n",
              "package p\n\nimport (\n\t_ \"embed\"\n\t. \"fmt\"\n)\n"},
         Case{"StatementListFragment", {}, "\n\tfmt.Println(\"x\")\n\n", "\n\tfmt.Println(\"x\")\n\n"},
+        // As gofmt formats it: a line comment at the very end keeps the
+        // fragment's missing line end.
+        Case{"StatementFragmentEndsInLineComment", {}, "\tfmt.Println(x) // hi", "\tfmt.Println(x) // hi"},
         Case{"DeclarationFragment", {}, "func f() { fmt.Println(os.Args) }\n",
              "import (\n\t\"fmt\"\n\t\"os\"\n)\n\nfunc f() { fmt.Println(os.Args) }\n"},
         Case{"FragmentWithMainKeepsPackage", {}, "func main() { fmt.Println() }\n",
@@ -101,6 +104,20 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"SpacesTabWidth4", {"-tabs=false", "-tabwidth=4"},
              "package p\n\nfunc f() {\n\tif true {\n\t\tx := 1\n\t\t_ = x\n\t}\n}\n",
              "package p\n\nfunc f() {\n    if true {\n        x := 1\n        _ = x\n    }\n}\n"},
+        // Packages that cannot be found: each goes by its assumed name and
+        // stays while a name it may declare is used; no other package is
+        // looked for under such a name.
+        Case{"UnresolvedImportsUsedStay", {},
+             "package p\n\nimport (\n\t\"example.com/foo-bar\"\n\t\"example.com/go-version\"\n"
+             "\t\"github.com/cespare/xxhash/v2\"\n\t\"gopkg.in/yaml.v3\"\n)\n\n"
+             "var _ = xxhash.Sum64\nvar _ = version.New\nvar _ = yaml.Marshal\nvar _ = bar.X\n",
+             "package p\n\nimport (\n\t\"example.com/foo-bar\"\n\t\"example.com/go-version\"\n"
+             "\t\"github.com/cespare/xxhash/v2\"\n\t\"gopkg.in/yaml.v3\"\n)\n\n"
+             "var _ = xxhash.Sum64\nvar _ = version.New\nvar _ = yaml.Marshal\nvar _ = bar.X\n"},
+        Case{"UnresolvedImportsUnusedGo", {},
+             "package p\n\nimport (\n\t\"fmt\"\n\t\"example.com/go-version\"\n\t\"example.com/m/v2\"\n)\n\n"
+             "var _ = fmt.Sprint\nvar _ = v2.X\n",
+             "package p\n\nimport (\n\t\"fmt\"\n)\n\nvar _ = fmt.Sprint\nvar _ = v2.X\n"},
         Case{"QuotedTextInCommentStopsBreaks", {},
              "package p\n\nimport (\n\t\"os\" // see \"x\"\n\t\"github.com/a/b\"\n)\n\nvar _ = os.X\nvar _ = b.X\n",
              "package p\n\nimport (\n\t\"os\" // see \"x\"\n\n\t\"github.com/a/b\"\n)\n\nvar _ = os.X\nvar _ = b.X\n"}),
@@ -113,6 +130,13 @@ TEST(Goimports, Errors) {
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "<standard input>:2:8: expected ')', found 'EOF'\n");
+
+  // A statement fragment is closed on a line of its own, two lines down,
+  // where gofmt reports its end too.
+  opt.stdinText = "x := 1 +";
+  r = runTool({"goimports"}, opt);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "<standard input>:3:1: expected operand, found '}'\n");
 
   r = runTool({"goimports", "-tabwidth=-1"});
   EXPECT_EQ(r.status, 2);
@@ -227,6 +251,20 @@ TEST_F(GoimportsFiles, DiffNamesTheFileTwice) {
   EXPECT_NE(r.out.find("+import \"fmt\"\n"), std::string::npos);
   EXPECT_NE(r.out.find("/gofmt"), std::string::npos);
   EXPECT_EQ(r.out.find("good.go"), std::string::npos);
+}
+
+// A major version the workspace does not hold is not replaced by the
+// package at the path without it.
+TEST_F(GoimportsFiles, MissingMajorVersionIsNotReplaced) {
+  write("ws/src/github.com/cespare/xxhash/xxhash.go", "package xxhash\n\nfunc Sum64(b []byte) uint64 { return 0 }\n");
+  const std::string src =
+      "package app\n\nimport \"github.com/cespare/xxhash/v2\"\n\nvar _ = xxhash.Sum64(nil)\n";
+  write("ws/src/example.com/app/app.go", src);
+  cmdtest::Options opt;
+  opt.env = {"GOPATH=" + dir_ + "/ws"};
+  cmdtest::Run r = runTool({"goimports", dir_ + "/ws/src/example.com/app/app.go"}, opt);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, src);
 }
 
 TEST_F(GoimportsFiles, WorkspacePackagesAreFound) {

@@ -6,6 +6,7 @@
 
 #include "base/fs.h"
 #include "base/goroot.h"
+#include "base/process.h"
 #include "base/strings.h"
 #include "run_tool.h"
 
@@ -146,6 +147,36 @@ TEST(Type, BrokenCodeStillAnswers) {
   r = runTool({"type", "-cursor", "broken.go:" + std::to_string(count), "-cursor_stdin", "-info", "-def", "."}, opt);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, dir + "/broken.go:3:5\nvar broken.count int\n");
+}
+
+// -v logs each type error as the toolchain writes it: file:line:column,
+// ": " and the message; the first one as go vet reports it.
+TEST(Type, VerboseLogsErrorsWithPositions) {
+  const std::string dir = std::string(KORVANA_TESTDATA) + "/type/broken";
+  const std::string src = *base::readFile(dir + "/broken.go");
+  cmdtest::Options opt;
+  opt.dir = dir;
+  opt.env = {"GOPATH=/nonexistent", "GO111MODULE=off"};
+  int total = static_cast<int>(src.find("total :="));
+  cmdtest::Run r = runTool({"type", "-v", "-cursor", "broken.go:" + std::to_string(total), "-info", "."}, opt);
+  EXPECT_EQ(r.status, 0) << r.err;
+  // In the function body the cursor has checked (the wording of this
+  // message changed between Go releases).
+  EXPECT_TRUE(base::contains(r.err, "\n" + dir + "/broken.go:7:6: ")) << r.err;
+
+  base::Result<std::string> go = base::lookPath("go");
+  if (!go.ok()) GTEST_SKIP() << "no go command";
+  base::ProcessSpec vet;
+  vet.path = *go;
+  vet.args = {"vet", "."};
+  vet.dir = dir;
+  vet.env = opt.env;
+  vet.captureStdout = vet.captureStderr = true;
+  std::string vetErr = base::runProcess(vet).stderrText;
+  size_t at = vetErr.find("./broken.go:");
+  ASSERT_NE(at, std::string::npos) << vetErr;
+  std::string first = vetErr.substr(at + 2, vetErr.find('\n', at) - at - 2);
+  EXPECT_TRUE(base::contains(r.err, "\n" + dir + "/" + first + "\n")) << first << "\n" << r.err;
 }
 
 TEST(Type, Failures) {
