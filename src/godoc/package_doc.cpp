@@ -144,8 +144,9 @@ void DocReader::addDecl(gosrc::Decl* decl) {
   }
 }
 
+// The blank type names nothing a reader could look up: it gets no entry.
 TypeEntry* DocReader::lookupTypeDoc(std::string_view name) {
-  if (name.empty()) return nullptr;
+  if (name.empty() || name == "_") return nullptr;
   auto it = types_.find(name);
   if (it != types_.end()) return &it->second;
   return &types_.emplace(std::string(name), TypeEntry{}).first->second;
@@ -181,8 +182,9 @@ void DocReader::addValue(GenDecl* decl) {
     prev = name;
   }
   int threshold = static_cast<int>(static_cast<double>(decl->specs.size()) * 0.75);
-  if (!mixed && !domName.empty() && domFreq >= threshold) {
-    lookupTypeDoc(domName)->values.push_back(decl);
+  TypeEntry* dom = !mixed && domFreq >= threshold ? lookupTypeDoc(domName) : nullptr;
+  if (dom != nullptr) {
+    dom->values.push_back(decl);
   } else {
     values_.push_back(decl);
   }
