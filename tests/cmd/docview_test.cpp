@@ -5,7 +5,6 @@
 
 #include "base/filepath.h"
 #include "base/fs.h"
-#include "base/process.h"
 #include "base/strings.h"
 #include "headless_chromium.h"
 #include "run_tool.h"
@@ -226,20 +225,6 @@ TEST_F(DocView, HtmlRendersAsTable) {
   EXPECT_GT(fi->size, 2000);
 }
 
-// The output of the go command on PATH, the toolchain of the root in use.
-std::string goCommand(const std::vector<std::string>& args) {
-  base::Result<std::string> go = base::lookPath("go");
-  EXPECT_TRUE(go.ok());
-  if (!go.ok()) return "";
-  base::ProcessSpec spec;
-  spec.path = *go;
-  spec.args = args;
-  spec.captureStdout = true;
-  base::ProcessResult r = base::runProcess(spec);
-  EXPECT_TRUE(r.success) << r.failure;
-  return r.stdoutText;
-}
-
 // The Go root in use.
 TEST(DocViewGoRoot, ListsAndFinds) {
   cmdtest::Run r = runTool({"docview", "-list", "pkg", "-mode", "lite"});
@@ -251,9 +236,9 @@ TEST(DocViewGoRoot, ListsAndFinds) {
   // package with such a file is listed.
   std::string listed = r.out + ",";
   EXPECT_NE(listed.find(",syscall/js,"), std::string::npos);
-  std::string goroot = std::string(base::trimSpace(goCommand({"env", "GOROOT"})));
+  std::string goroot = std::string(base::trimSpace(cmdtest::goOutput({"env", "GOROOT"})));
   int checked = 0;
-  const std::string stdList = goCommand({"list", "std"});
+  const std::string stdList = cmdtest::goOutput({"list", "std"});
   for (std::string_view pkg : base::fields(stdList)) {
     if (base::hasPrefix(pkg, "cmd/")) continue;
     base::Result<std::vector<std::string>> names = base::readDirNames(goroot + "/src/" + std::string(pkg));
