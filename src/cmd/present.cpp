@@ -1,10 +1,5 @@
 // present: checks a slide deck or article, or renders it to an HTML file
 // or standard output.
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "base/exit.h"
 #include "base/filepath.h"
 #include "base/fs.h"
@@ -60,16 +55,12 @@ void runPresent(Command& cmd, const std::vector<std::string>&) {
     if (err) fail(err);
     return;
   }
-  std::string name = outputName(presentInput, presentOutput);
-  int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) fail(base::pathError("open", name, errno));
+  // The page reaches the output path only whole: a failed render leaves
+  // whatever was there before.
   base::Error err = RenderDoc(page, presentInput);
-  // A failed render still leaves the part of the page made before it.
-  bool written = base::writeAll(fd, page);
-  int writeErr = errno;
-  if (::close(fd) != 0 && written) written = false, writeErr = errno;
   if (err) fail(err);
-  if (!written) fail(base::pathError("write", name, writeErr));
+  std::string name = outputName(presentInput, presentOutput);
+  if (base::Error werr = base::writeFileAtomic(name, page)) fail(werr);
 }
 
 }  // namespace korvana

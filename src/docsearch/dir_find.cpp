@@ -13,24 +13,37 @@ namespace docsearch {
 
 namespace {
 
+// The entries of one tree whose path holds the name, in listing order;
+// those named like it (or whose path is it) are the candidates for best.
 struct Found {
   int height = 0;
-  std::optional<DirEntry> best;
   std::vector<DirEntry> list;
+  std::optional<size_t> best;  // the later candidate outside vendor/, else the later one
 };
+
+// A directory below a vendor/ element: a copy the tree vendors, not the
+// package users import under that name.
+bool isVendored(const std::string& path) {
+  return base::hasPrefix(path, "vendor/") || base::contains(path, "/vendor/");
+}
 
 Found FindDir(const std::optional<Directory>& dir, const std::string& pkgname) {
   Found f;
   std::optional<DirList> dirList = listing(dir, true);
   if (!dirList || dirList->List.empty()) return f;
   f.height = dirList->MaxHeight;
+  std::optional<size_t> vendored;
   for (const DirEntry& e : dirList->List) {
+    if (!base::contains(e.Path, pkgname)) continue;
     if (e.Name == pkgname || e.Path == pkgname) {
-      f.best = e;
-    } else if (base::contains(e.Path, pkgname)) {
-      f.list.push_back(e);
+      if (isVendored(e.Path))
+        vendored = f.list.size();
+      else
+        f.best = f.list.size();
     }
+    f.list.push_back(e);
   }
+  if (!f.best) f.best = vendored;
   return f;
 }
 
@@ -83,24 +96,30 @@ std::optional<Info> ListInfo(const std::string& goroot, const std::string& which
 }
 
 Info FindInfo(const GodocDir& d, const std::string& name) {
-  Found a = FindDir(d.pkg, name);
-  Found b = FindDir(d.cmd, name);
+  std::vector<Found> found;
+  found.push_back(FindDir(d.pkg, name));
+  found.push_back(FindDir(d.cmd, name));
+  for (const std::optional<Directory>& tree : d.gopath) found.push_back(FindDir(tree, name));
+
+  // The best is the first tree's candidate, one outside vendor/ before any
+  // vendored one; every other candidate stays in the list where it stands.
+  Found* best = nullptr;
+  for (Found& f : found) {
+    if (f.best && (!best || (isVendored(best->list[*best->best].Path) && !isVendored(f.list[*f.best].Path))))
+      best = &f;
+  }
   Info info;
   info.Find = name;
-  int height = std::max(a.height, b.height);
-  if (a.best) {
-    info.Best = a.best;
-    if (b.best) b.list.push_back(*b.best);
-  } else {
-    info.Best = b.best;
-  }
-  std::vector<DirEntry> list = std::move(a.list);
-  list.insert(list.end(), b.list.begin(), b.list.end());
-  for (const std::optional<Directory>& tree : d.gopath) {
-    Found c = FindDir(tree, name);
-    height = std::max(height, c.height);
-    if (!info.Best) info.Best = c.best;
-    list.insert(list.end(), c.list.begin(), c.list.end());
+  int height = 0;
+  std::vector<DirEntry> list;
+  for (Found& f : found) {
+    height = std::max(height, f.height);
+    for (size_t i = 0; i < f.list.size(); i++) {
+      if (&f == best && i == *f.best)
+        info.Best = std::move(f.list[i]);
+      else
+        list.push_back(std::move(f.list[i]));
+    }
   }
   info.Dirs = DirList{height, std::move(list)};
   return info;

@@ -34,7 +34,10 @@ std::optional<Info> ListInfo(const std::string& goroot, const std::string& which
 GodocDir NewSourceDir(const std::string& goroot);
 
 // The best match (name or path equal to name) and every other path that
-// holds name, the Go root's before the workspaces'.
+// holds name, the Go root's before the workspaces', each tree in listing
+// order. The best is the first tree's later match outside vendor/, a
+// vendored one only when no other matches; the other matches stay in the
+// list where they stand.
 Info FindInfo(const GodocDir& d, const std::string& name);
 
 }  // namespace docsearch

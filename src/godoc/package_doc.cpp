@@ -183,8 +183,9 @@ void DocReader::addValue(GenDecl* decl) {
     prev = name;
   }
   int threshold = static_cast<int>(static_cast<double>(decl->specs.size()) * 0.75);
-  if (!mixed && !domName.empty() && domFreq >= threshold) {
-    lookupTypeDoc(domName)->values.push_back(decl);
+  TypeEntry* dom = !mixed && domFreq >= threshold ? lookupTypeDoc(domName) : nullptr;
+  if (dom != nullptr) {
+    dom->values.push_back(decl);
   } else {
     values_.push_back(decl);
   }

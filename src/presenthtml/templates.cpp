@@ -42,6 +42,8 @@ The action template: how each kind of element renders.
 </div>
 {{end}}
 
+{{define "caption"}}<figcaption>{{style .Text}}</figcaption>{{end}}
+
 {{define "iframe"}}
 <iframe src="{{.URL}}"{{with .Height}} height="{{.}}"{{end}}{{with .Width}} width="{{.}}"{{end}}></iframe>
 {{end}}

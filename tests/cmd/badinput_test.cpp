@@ -1267,7 +1267,8 @@ std::vector<SettingCase> settingCases() {
          writeOrDie(tmp + "/a.slide", kGoodSlide);
          Case c{{"present", "-i", "a.slide", "-o", kNoRoot + "/out"}, "", {}, tmp, {}};
          c.expect.status = 3;
-         c.expect.err = "present:open " + kNoRoot + "/out.html: no such file or directory";
+         // The page goes through a temporary file beside it.
+         c.expect.errRe = "present:open " + kNoRoot + "/\\.out\\.html\\.[0-9]+\\.tmp: no such file or directory";
          c.expect.out = "";
          return c;
        }},
@@ -1277,7 +1278,7 @@ std::vector<SettingCase> settingCases() {
          base::mkdir(tmp + "/out.html");
          Case c{{"present", "-i", "a.slide", "-o", "out.html"}, "", {}, tmp, {}};
          c.expect.status = 3;
-         c.expect.err = "present:open out.html: is a directory";
+         c.expect.errRe = "present:rename \\./\\.out\\.html\\.[0-9]+\\.tmp out\\.html: is a directory";
          c.expect.out = "";
          return c;
        }},

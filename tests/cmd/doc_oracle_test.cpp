@@ -15,7 +15,8 @@
 
 namespace {
 
-const std::string kGoRoot = "/usr/lib/go-1.19";
+// The Go root in use, whose toolchain builds the oracle.
+std::string goRoot() { return std::string(base::trimSpace(cmdtest::goOutput({"env", "GOROOT"}))); }
 
 struct Chunk {
   std::string pkg;
@@ -95,11 +96,13 @@ class DocOracle : public ::testing::Test {
 std::string DocOracle::tmp_;
 
 TEST_F(DocOracle, GoRootPackages) {
-  std::vector<std::string> env = {"GOROOT=" + kGoRoot, "GOPATH=", "KORVANA_GODOC_URL=", "KORVANA_PKGDOC_URL="};
+  const std::string root = goRoot();
+  ASSERT_FALSE(root.empty());
+  std::vector<std::string> env = {"GOROOT=" + root, "GOPATH=", "KORVANA_GODOC_URL=", "KORVANA_PKGDOC_URL="};
   int total = 0;
   for (const char* rel : {"fmt", "io", "bufio", "bytes", "errors", "sort", "container/list", "text/tabwriter",
                           "go/token", "encoding/json", "net/url", "sync"})
-    total += compare(kGoRoot + "/src/" + rel, base::filepath::base(rel), env);
+    total += compare(root + "/src/" + rel, base::filepath::base(rel), env);
   EXPECT_GT(total, 300);
 }
 
@@ -107,7 +110,7 @@ TEST_F(DocOracle, GoRootPackages) {
 // must handle the same way.
 TEST_F(DocOracle, Workspace) {
   const std::string gocode = "/usr/share/gocode";
-  std::vector<std::string> env = {"GOROOT=" + kGoRoot, "GOPATH=" + gocode};
+  std::vector<std::string> env = {"GOROOT=" + goRoot(), "GOPATH=" + gocode};
   int total = 0;
   total += compare(gocode + "/src/github.com/google/go-cmp/cmp", "cmp", env);
   total += compare(gocode + "/src/github.com/spf13/cobra", "cobra", env);

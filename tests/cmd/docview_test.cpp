@@ -5,6 +5,7 @@
 
 #include "base/filepath.h"
 #include "base/fs.h"
+#include "base/strings.h"
 #include "headless_chromium.h"
 #include "run_tool.h"
 
@@ -87,15 +88,53 @@ TEST_F(DocView, ListWinsOverFind) {
 
 TEST_F(DocView, FindTextAndLite) {
   // Both template directories match by name: the later one in listing order
-  // is best and the earlier one is shown nowhere; the Go root's best wins
-  // over the workspace's, whose entry is then dropped.
+  // is best and the earlier one stays in the list; the Go root's best wins
+  // over the workspace's, which stays in the list too.
   cmdtest::Run r = docview({"-find", "template"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "$best\ntext/template\n$list\n");
+  EXPECT_EQ(r.out, "$best\ntext/template\n$list\nhtml/template\nexample.com/template\n");
+  r = docview({"-find", "template", "-mode", "lite"});
+  EXPECT_EQ(r.out, "$find,text/template,html/template,example.com/template");
   r = docview({"-find", "temp", "-mode", "lite"});
   EXPECT_EQ(r.out, "$find,,html/template,text/template,example.com/template,example.com/temple");
   r = docview({"-find", "temple", "-mode", "lite"});
   EXPECT_EQ(r.out, "$find,example.com/temple");
+}
+
+TEST_F(DocView, FindPrefersUnvendoredAndKeepsEveryMatch) {
+  file("goroot/src/net/http/h.go", "package http\n");
+  file("goroot/src/vendor/golang.org/x/net/http/httpguts/g.go", "package httpguts\n");
+  file("goroot/src/vendor/golang.org/x/net/http/h.go", "package http\n");
+  file("goroot/src/vendor/golang.org/x/net/idna/i.go", "package idna\n");
+  file("gopath/src/github.com/gorilla/websocket/w.go", "package websocket\n");
+  file("gopath/src/golang.org/x/net/websocket/w.go", "package websocket\n");
+  file("gopath/src/golang.org/x/net/idna/i.go", "package idna\n");
+  file("gopath/src/example.com/app/vendor/example.org/yaml/y.go", "package yaml\n");
+  file("gopath/src/example.com/vendorless/yaml/y.go", "package yaml\n");
+  struct Case {
+    const char* find;
+    const char* want;
+  } cases[] = {
+      // The vendored copy comes later in the listing, yet net/http is best;
+      // the copy stays in the list where it stands.
+      {"http", "$find,net/http,vendor/golang.org/x/net/http,vendor/golang.org/x/net/http/httpguts"},
+      // Two workspace packages of one name: the earlier one is listed.
+      {"websocket", "$find,golang.org/x/net/websocket,github.com/gorilla/websocket"},
+      // The Go root's only match is vendored, so a workspace's one is best.
+      {"idna", "$find,golang.org/x/net/idna,vendor/golang.org/x/net/idna"},
+      // A vendor element deeper in the path counts too; "vendorless" is no
+      // vendor element.
+      {"yaml", "$find,example.com/vendorless/yaml,example.com/app/vendor/example.org/yaml"},
+      // A vendored directory is best when nothing else matches.
+      {"httpguts", "$find,vendor/golang.org/x/net/http/httpguts"},
+  };
+  for (const Case& c : cases) {
+    cmdtest::Run r = docview({"-find", c.find, "-mode", "lite"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, c.want) << c.find;
+  }
+  cmdtest::Run r = docview({"-find", "websocket"});
+  EXPECT_EQ(r.out, "$best\ngolang.org/x/net/websocket\n$list\ngithub.com/gorilla/websocket\n");
 }
 
 TEST_F(DocView, HtmlEscapesNamesPathsAndSynopses) {
@@ -186,11 +225,31 @@ TEST_F(DocView, HtmlRendersAsTable) {
   EXPECT_GT(fi->size, 2000);
 }
 
-// The installed Go root.
+// The Go root in use.
 TEST(DocViewGoRoot, ListsAndFinds) {
   cmdtest::Run r = runTool({"docview", "-list", "pkg", "-mode", "lite"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out.rfind("$list,archive,archive/tar,archive/zip,bufio,", 0), 0u) << r.out.substr(0, 80);
+  EXPECT_EQ(r.out.rfind("$list,archive,archive/tar,archive/zip,", 0), 0u) << r.out.substr(0, 80);
+  // The tree holds every directory with a Go file that is no test, whatever
+  // its build constraints (syscall/js here; newer roots add arena and
+  // others that the go command leaves out of std): so each standard
+  // package with such a file is listed.
+  std::string listed = r.out + ",";
+  EXPECT_NE(listed.find(",syscall/js,"), std::string::npos);
+  std::string goroot = std::string(base::trimSpace(cmdtest::goOutput({"env", "GOROOT"})));
+  int checked = 0;
+  const std::string stdList = cmdtest::goOutput({"list", "std"});
+  for (std::string_view pkg : base::fields(stdList)) {
+    if (base::hasPrefix(pkg, "cmd/")) continue;
+    base::Result<std::vector<std::string>> names = base::readDirNames(goroot + "/src/" + std::string(pkg));
+    ASSERT_TRUE(names.ok()) << pkg;
+    bool hasPkgFile = false;
+    for (const std::string& n : *names) hasPkgFile |= base::hasSuffix(n, ".go") && !base::hasSuffix(n, "_test.go");
+    if (!hasPkgFile) continue;
+    checked++;
+    EXPECT_NE(listed.find("," + std::string(pkg) + ","), std::string::npos) << pkg;
+  }
+  EXPECT_GT(checked, 150);
   EXPECT_EQ(r.out.find(",cmd"), std::string::npos);
   EXPECT_EQ(r.out.find("/testdata"), std::string::npos);
 
@@ -200,15 +259,14 @@ TEST(DocViewGoRoot, ListsAndFinds) {
   EXPECT_EQ(r.out.find("internal"), std::string::npos);
   EXPECT_EQ(r.out.find("go/"), std::string::npos);
 
-  // Of the two directories named http the later in listing order is best,
-  // and net/http, the earlier, is shown nowhere.
+  // net/http is best over the Go root's vendored copy, which is listed.
   r = runTool({"docview", "-find", "http", "-mode", "lite"});
-  EXPECT_EQ(r.out.rfind("$find,vendor/golang.org/x/net/http,", 0), 0u) << r.out;
+  EXPECT_EQ(r.out.rfind("$find,net/http,", 0), 0u) << r.out;
   EXPECT_NE(r.out.find(",net/http/cgi"), std::string::npos);
-  EXPECT_EQ(r.out.find(",net/http,"), std::string::npos);
+  EXPECT_NE(r.out.find(",vendor/golang.org/x/net/http,"), std::string::npos) << r.out;
 
   r = runTool({"docview", "-find", "template", "-mode", "lite"});
   EXPECT_EQ(r.out.rfind("$find,text/template,", 0), 0u) << r.out;
-  EXPECT_EQ(r.out.find("html/template,"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(",html/template,"), std::string::npos) << r.out;
 }
 }  // namespace

@@ -1,6 +1,6 @@
 // Rendered pages in headless Chromium, with the static files beside them: the
-// first slide shows, arrow keys move between slides, and the article shows
-// its table of contents. Screenshots go to present_artifacts/ in the test's
+// first slide shows, arrow keys move between slides, the article shows its
+// table of contents, and a caption sits below its image. Screenshots go to present_artifacts/ in the test's
 // working directory. Skipped where Chromium is not installed.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -73,6 +73,27 @@ window.addEventListener('load', function () {
 });
 )js";
 
+// Moves to the slide of the first figure caption (slides only), then reports
+// whether the caption sits below its image and shares the font of the
+// paragraph after it.
+const char* const captionScript = R"js(
+window.addEventListener('load', function () {
+  var cap = document.querySelector('figcaption');
+  var slides = document.querySelectorAll('section.slides > article');
+  for (var i = 0; i < slides.length && !slides[i].contains(cap); i++)
+    document.dispatchEvent(new KeyboardEvent('keydown', {key: 'ArrowRight', bubbles: true}));
+  var img = document.querySelector('div.image img'), para = cap.parentNode.querySelector('figcaption ~ p');
+  var c = getComputedStyle(cap), t = getComputedStyle(para), fields = ['fontFamily', 'fontSize', 'color', 'fontWeight'];
+  var same = fields.filter(function (f) { return c[f] === t[f]; }).length === fields.length;
+  var p = document.createElement('pre');
+  p.id = 'caplog';
+  p.textContent = 'shown=' + (cap.offsetHeight > 0) + ' below=' +
+      (cap.getBoundingClientRect().top >= img.getBoundingClientRect().bottom) + ' sametext=' + same +
+      ' bold=' + cap.querySelectorAll('b').length;
+  document.body.appendChild(p);
+});
+)js";
+
 class PresentBrowser : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -81,7 +102,7 @@ class PresentBrowser : public ::testing::Test {
     char tmpl[] = "/tmp/korvana_browser_XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     dir = tmpl;
-    for (const char* name : {"talk.slide", "doc.article", "prog.go", "part.html", "gopher.png"}) {
+    for (const char* name : {"talk.slide", "doc.article", "prog.go", "part.html", "gopher.png", "caption.slide"}) {
       writeAll(dir + "/" + name, readAll(testdata + "/" + name));
     }
     ASSERT_EQ(::mkdir((dir + "/static").c_str(), 0755), 0);
@@ -152,6 +173,21 @@ TEST_F(PresentBrowser, ArticleShowsTableOfContents) {
   std::string shot = artifacts + "/article.png";
   ASSERT_TRUE(browse({"--screenshot=" + shot}, "file://" + dir + "/doc.article.html").success);
   EXPECT_GT(fileSize(shot), 2000);
+}
+
+TEST_F(PresentBrowser, CaptionBelowItsImage) {
+  writeAll(dir + "/caption.article",
+           "Captioned\n\nAuthor\n\n* Figure\n\n.image gopher.png\n.caption A *bold* caption\n\nText after.\n");
+  for (const char* input : {"caption.slide", "caption.article"}) {
+    std::string page = render(input);
+    base::ProcessResult dom = browse({"--dump-dom"}, withScript(page, "caption", captionScript));
+    ASSERT_TRUE(dom.success) << dom.failure << dom.stderrText;
+    EXPECT_NE(dom.stdoutText.find("shown=true below=true sametext=true bold=1"), std::string::npos)
+        << input << ": " << dom.stdoutText.substr(dom.stdoutText.find("caplog") == std::string::npos ? 0 : dom.stdoutText.find("caplog"));
+    std::string shot = artifacts + "/" + input + ".png";
+    ASSERT_TRUE(browse({"--screenshot=" + shot}, withScript(page, "caption", captionScript)).success);
+    EXPECT_GT(fileSize(shot), 2000);
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/fs.h"
 #include "run_tool.h"
 
 namespace {
@@ -234,7 +235,6 @@ TEST_F(PresentDir, Failures) {
       {{"-i", "absent.slide"}, "present:open absent.slide: no such file or directory"},
       {{"-v", "-i", "absent.article"}, "present:open absent.article: no such file or directory"},
       {{"-i", "noauthor.article", "-stdout"}, "present:unexpected EOF"},
-      {{"-i", "talk.slide", "-o", "no/such/dir/out.html"}, "present:open no/such/dir/out.html: no such file or directory"},
   };
   for (const Case& c : cases) {
     cmdtest::Run r = run(c.args);
@@ -242,11 +242,42 @@ TEST_F(PresentDir, Failures) {
     EXPECT_EQ(r.err, c.err);
     EXPECT_EQ(r.out, "");
   }
-  // The output file is created before the input is parsed.
-  cmdtest::Run r = run({"-i", "noauthor.article", "-o", "empty.html"});
+}
+
+// A page reaches its output path only when the whole render succeeded, by
+// a rename over it: a failure leaves no file, or the old one untouched, and
+// no temporary file beside it.
+TEST_F(PresentDir, FailedRenderWritesNoPage) {
+  cmdtest::Run r = run({"-i", "noauthor.article", "-o", "new.html"});
   EXPECT_EQ(r.status, 3);
-  EXPECT_TRUE(exists(dir + "/empty.html"));
-  EXPECT_EQ(readAll(dir + "/empty.html"), "");
+  EXPECT_EQ(r.err, "present:unexpected EOF");
+  EXPECT_FALSE(exists(dir + "/new.html"));
+
+  std::ofstream(dir + "/old.html") << "the old page\n";
+  ASSERT_EQ(::chmod((dir + "/old.html").c_str(), 0640), 0);
+  r = run({"-i", "noauthor.article", "-o", "old.html"});
+  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(readAll(dir + "/old.html"), "the old page\n");
+
+  // A page that renders replaces the old one and keeps its mode.
+  r = run({"-i", "talk.slide", "-o", "old.html"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(readAll(dir + "/old.html"), run({"-i", "talk.slide", "-stdout"}).out);
+  struct stat st;
+  ASSERT_EQ(::stat((dir + "/old.html").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+  // No output directory: the temporary file beside the page cannot be made.
+  r = run({"-i", "talk.slide", "-o", "no/such/dir/out.html"});
+  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(r.err.rfind("present:open no/such/dir/.out.html.", 0), 0u) << r.err;
+  EXPECT_NE(r.err.find(".tmp: no such file or directory"), std::string::npos) << r.err;
+
+  base::Result<std::vector<std::string>> names = base::readDirNames(dir);
+  ASSERT_TRUE(names.ok());
+  std::string left;
+  for (const std::string& n : *names) left += n + " ";
+  EXPECT_EQ(left.find(".tmp"), std::string::npos) << left;
 }
 
 TEST_F(PresentDir, DeeplyNestedSections) {
@@ -265,15 +296,29 @@ TEST_F(PresentDir, DeeplyNestedSections) {
   EXPECT_NE(r.out.find("<h60 id=\"TOC_" + number + "\">" + number + " level 60</h60>"), std::string::npos);
 }
 
-TEST_F(PresentDir, CaptionStopsTheRender) {
-  // No template renders captions: the page stops where the caption would be.
-  cmdtest::Run r = run({"-i", "caption.slide"});
-  EXPECT_EQ(r.status, 3);
-  EXPECT_EQ(r.err.rfind("present:", 0), 0u) << r.err;
-  EXPECT_NE(r.err.find("caption"), std::string::npos) << r.err;
-  std::string partial = readAll(dir + "/caption.slide.html");
-  EXPECT_NE(partial.find("Shown before the caption."), std::string::npos);
-  EXPECT_EQ(partial.find("Thank you"), std::string::npos);
+// A caption renders as a figure caption below the image before it, its
+// text styled as paragraphs are, on slides and in articles alike.
+TEST_F(PresentDir, CaptionBelowItsImage) {
+  std::ofstream(dir + "/caption.article") << "Captioned\n\nAuthor\n\n* Figure\n\n.image gopher.png\n"
+                                             ".caption The _Go_ *gopher* & <friends>\n\nText after.\n";
+  const std::string caption = "<figcaption>The <i>Go</i> <b>gopher</b> &amp; &lt;friends&gt;";
+  struct Case {
+    const char* input;
+    std::vector<std::string> fragments;
+  } cases[] = {
+      {"caption.slide",
+       {"Shown before the caption.", "<h3>With caption</h3>", "<div class=\"image\">", "<img src=\"gopher.png\">",
+        "</div>", caption + ", by <a href=\"https://go.dev/\" target=\"_blank\">the Go team</a></figcaption>",
+        "Text after the caption.", "</article>", "<h3>Thank you</h3>"}},
+      {"caption.article",
+       {"<h1 id=\"TOC_1.\">1. Figure</h1>", "<img src=\"gopher.png\">", "</div>", caption + "</figcaption>",
+        "<p>", "Text after.", "<h2>Authors</h2>"}},
+  };
+  for (const Case& c : cases) {
+    cmdtest::Run r = run({"-i", c.input});
+    ASSERT_EQ(r.status, 0) << c.input << ": " << r.err;
+    expectInOrder(readAll(dir + "/" + c.input + ".html"), c.fragments);
+  }
 }
 
 }  // namespace

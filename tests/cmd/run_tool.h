@@ -1,4 +1,5 @@
-// Runs the built korvana_stub for command tests and captures what it does.
+// Runs the built korvana_stub for command tests and captures what it does,
+// and asks the go command what the toolchain says.
 #pragma once
 
 #include <string>
@@ -35,6 +36,19 @@ inline Run runTool(const std::vector<std::string>& args, const Options& opt = {}
   run.err = r.stderrText;
   run.status = r.signal ? 128 + r.signal : r.exitCode;
   return run;
+}
+
+// What the go command on PATH (the toolchain of the root in use) prints to
+// standard output; empty when there is none or it fails.
+inline std::string goOutput(const std::vector<std::string>& args) {
+  base::Result<std::string> go = base::lookPath("go");
+  if (!go.ok()) return "";
+  base::ProcessSpec spec;
+  spec.path = *go;
+  spec.args = args;
+  spec.captureStdout = true;
+  base::ProcessResult r = base::runProcess(spec);
+  return r.success ? r.stdoutText : "";
 }
 
 }  // namespace cmdtest
