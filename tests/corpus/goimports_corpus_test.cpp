@@ -17,7 +17,7 @@
 #include "base/fs.h"
 #include "base/process.h"
 #include "base/strings.h"
-#include "corpus_root.h"
+#include "../gosrc/go_root.h"
 
 namespace {
 
@@ -166,7 +166,7 @@ Check checkRoot(const std::string& gofmt, const std::string& root) {
 class GoimportsCorpus : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(GoimportsCorpus, CleanFilesStayUnchanged) {
-  const std::string root = GetParam().empty() ? corpusGoroot() + "/src" : GetParam();
+  const std::string root = GetParam().empty() ? goroot::dir() + "/src" : GetParam();
   base::Result<std::string> gofmt = base::lookPath("gofmt");
   if (!gofmt.ok()) GTEST_SKIP() << "no gofmt";
   if (!base::isDir(root)) GTEST_SKIP() << root << " missing";
