@@ -66,12 +66,15 @@ func main() {
 	if len(xtestFiles) > 0 {
 		// As the type query loads them: the external tests of a standard
 		// package import it, like every standard package, from the
-		// toolchain's compiled export data, a package of another tree is
-		// the one just checked, and every other import is shared with the
-		// package's own check.
+		// toolchain's compiled export data where the root ships archives
+		// (Go 1.19 and before); otherwise, and for a package of another
+		// tree, it is the one just checked, and every other import is
+		// shared with the package's own check.
 		compiled := importer.ForCompiler(fset, "gc", nil)
+		archives, err := os.Stat(filepath.Join(build.Default.GOROOT, "pkg", build.Default.GOOS+"_"+build.Default.GOARCH))
+		shipsArchives := err == nil && archives.IsDir()
 		xconf := types.Config{Importer: importerFunc(func(p string) (*types.Package, error) {
-			if p == path && bp.Goroot {
+			if p == path && bp.Goroot && shipsArchives {
 				return compiled.Import(p)
 			}
 			if p == path {
