@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Builds korvana_stub and runs every test (unit, command and corpus tests)
-# once for each Go root: the machine's own (`go env GOROOT`) and Go 1.19
-# beside it (/usr/lib/go-1.19) where installed. Each pass sets GOROOT and
+# once for each Go root: Go 1.19 (/usr/lib/go-1.19) where installed, then
+# the machine's own (`go env GOROOT`). Each pass sets GOROOT and
 # puts that root's bin/ first on PATH, so every comparison is with the
 # toolchain of the root in use. Extra arguments go to ctest (for example
 # -L unit, or -R astview).
 #
 #   KORVANA_TEST_ROOTS="dir ..."    the roots to test against, in order
-#   KORVANA_REPORT_ROOTS="dir ..."  roots whose pass only reports: its
-#                                   failures are listed, the run still passes
+#   KORVANA_REPORT_ROOTS="dir ..."  roots whose whole pass only reports
+#   KORVANA_REPORT_TESTS=regex      tests that run as reports against roots
+#                                   newer than Go 1.19 (default below)
+# A report prints its figures and failures; it does not fail the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD_DIR:-build}
@@ -22,27 +24,46 @@ if [ -z "$roots" ]; then
   roots=$own
   [ -x /usr/lib/go-1.19/bin/go ] && [ "$own" != /usr/lib/go-1.19 ] && roots="/usr/lib/go-1.19 $roots"
 fi
-# Go 1.26 support is still being built: its pass reports until it is green.
-reports=${KORVANA_REPORT_ROOTS-$own}
+reports=${KORVANA_REPORT_ROOTS-}
+# What cannot pass yet on the newer roots: the API listing against their
+# api/go1*.txt files.
+newer_reports=${KORVANA_REPORT_TESTS-^api_corpus$}
+
+# report LOG: the figures a pass printed, and the names of its failures.
+report() {
+  grep -E 'tests passed|agree|checked|packages|files|identifiers' "$1" |
+    grep -vE '^ *(\[|[+-]|Which is|Start |[0-9]+/[0-9]+ Test)' | tail -40 || true
+  sed -n '/The following tests FAILED/,$p' "$1" || true
+}
 
 failed=0
 for root in $roots; do
-  report=no
-  for r in $reports; do [ "$r" = "$root" ] && report=yes; done
-  label=""
-  [ "$report" = yes ] && label=", as a report"
-  echo "=== tests against $root ($(head -1 "$root/VERSION" 2>/dev/null))$label"
+  name=$(basename "$root")
+  version=$(head -1 "$root/VERSION" 2>/dev/null || true)
+  whole=no
+  for r in $reports; do [ "$r" = "$root" ] && whole=yes; done
+  re=""
+  case "$version" in go1.19*) ;; *) re=$newer_reports ;; esac
+  run() { GOROOT=$root PATH="$root/bin:$PATH" ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@"; }
+  if [ "$whole" = yes ]; then
+    echo "=== tests against $root ($version), as a report"
+    run "$@" >"$build/test-$name.log" 2>&1 || true
+    report "$build/test-$name.log"
+    continue
+  fi
+  echo "=== tests against $root ($version)"
   status=0
-  GOROOT=$root PATH="$root/bin:$PATH" ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@" \
-    >"$build/test-$(basename "$root").log" 2>&1 || status=$?
-  if [ "$report" = yes ]; then
-    # The figures of a report: how many pass, and the failing tests' names.
-    grep -E 'tests passed|agree|checked|packages|files' "$build/test-$(basename "$root").log" |
-      grep -vE '^ *(\[|[+-]|Which is|Start |[0-9]+/[0-9]+ Test)' | tail -40 || true
-    sed -n '/The following tests FAILED/,$p' "$build/test-$(basename "$root").log" || true
+  if [ -n "$re" ]; then
+    run "$@" -E "$re" >"$build/test-$name.log" 2>&1 || status=$?
   else
-    cat "$build/test-$(basename "$root").log"
-    [ $status -eq 0 ] || failed=1
+    run "$@" >"$build/test-$name.log" 2>&1 || status=$?
+  fi
+  cat "$build/test-$name.log"
+  [ $status -eq 0 ] || failed=1
+  if [ -n "$re" ]; then
+    echo "=== reports against $root ($version): $re"
+    run "$@" -R "$re" >"$build/report-$name.log" 2>&1 || true
+    report "$build/report-$name.log"
   fi
 done
 exit $failed
