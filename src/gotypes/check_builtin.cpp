@@ -219,12 +219,16 @@ bool Checker::builtin(Operand& x, CallExpr* call, BuiltinId id) {
     default: break;
   }
   if (static_cast<int>(nargs) < ar.min || (!ar.variadic && static_cast<int>(nargs) > ar.min)) {
+    // Later releases than Go 1.19 call it an invalid operation, at the ")".
+    bool later = goTypesRelease() > 19;
+    std::string head = later ? "invalid operation: " : "";
     if (static_cast<int>(nargs) < ar.min)
-      error(call->rparen, std::string("not enough arguments for ") + exprString(call) + " (expected " +
+      error(call->rparen, head + "not enough arguments for " + exprString(call) + " (expected " +
                               std::to_string(ar.min) + ", found " + std::to_string(nargs) + ")");
     else
-      error(call->args[ar.min]->pos(), std::string("too many arguments for ") + exprString(call) + " (expected " +
-                                           std::to_string(ar.min) + ", found " + std::to_string(nargs) + ")");
+      error(later ? call->rparen : call->args[ar.min]->pos(), head + "too many arguments for " + exprString(call) +
+                                                                  " (expected " + std::to_string(ar.min) + ", found " +
+                                                                  std::to_string(nargs) + ")");
     useExprs(call->args);
     return false;
   }
