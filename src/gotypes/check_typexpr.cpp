@@ -194,6 +194,8 @@ Type* Checker::typInternal(Expr* e0, Named* def) {
     case NodeKind::StarExpr: {
       auto* p = make<Pointer>(invalidType());
       p->elem = typExpr(as<StarExpr>(e0)->x);
+      // After Go 1.19 a pointer to an invalid type is invalid too.
+      if (!isValid(p->elem) && goTypesRelease() > 19) return invalidType();
       return p;
     }
     case NodeKind::FuncType: {
