@@ -669,6 +669,13 @@ bool Checker::builtin(Operand& x, CallExpr* call, BuiltinId id) {
       Operand base;
       expr(base, sel->x);
       if (base.invalid()) return false;
+      // A pointer to a struct selects from the struct: ((*T)(nil)).f is
+      // no field reached through a pointer.
+      if (Type* bu = underlying(base.type); bu && bu->kind == TypeKind::Pointer) {
+        Type* elem = static_cast<Pointer*>(bu)->elem;
+        Type* eu = underlying(elem);
+        if (eu && eu->kind == TypeKind::Struct) base.type = elem;
+      }
       LookupResult r = lookupFieldOrMethod(base.type, false, pkg, sel->sel->name);
       if (!r.obj) {
         error(sel->sel->pos(), "invalid argument: " + exprString(sel) + " has no single field " + std::string(sel->sel->name));
@@ -680,7 +687,7 @@ bool Checker::builtin(Operand& x, CallExpr* call, BuiltinId id) {
       }
       if (r.indirect) {
         error(sel->pos(), "invalid argument: field " + std::string(sel->sel->name) + " is embedded via a pointer in " +
-                              exprString(sel->x));
+                              (goTypesRelease() > 19 ? typeString(base.type) : exprString(sel->x)));
         return false;
       }
       recordSelection(sel, Selection::FieldVal, base.type, r.obj, r.index, false);
