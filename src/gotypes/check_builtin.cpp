@@ -219,12 +219,16 @@ bool Checker::builtin(Operand& x, CallExpr* call, BuiltinId id) {
     default: break;
   }
   if (static_cast<int>(nargs) < ar.min || (!ar.variadic && static_cast<int>(nargs) > ar.min)) {
+    // Later releases than Go 1.19 call it an invalid operation, at the ")".
+    bool later = goTypesRelease() > 19;
+    std::string head = later ? "invalid operation: " : "";
     if (static_cast<int>(nargs) < ar.min)
-      error(call->rparen, std::string("not enough arguments for ") + exprString(call) + " (expected " +
+      error(call->rparen, head + "not enough arguments for " + exprString(call) + " (expected " +
                               std::to_string(ar.min) + ", found " + std::to_string(nargs) + ")");
     else
-      error(call->args[ar.min]->pos(), std::string("too many arguments for ") + exprString(call) + " (expected " +
-                                           std::to_string(ar.min) + ", found " + std::to_string(nargs) + ")");
+      error(later ? call->rparen : call->args[ar.min]->pos(), head + "too many arguments for " + exprString(call) +
+                                                                  " (expected " + std::to_string(ar.min) + ", found " +
+                                                                  std::to_string(nargs) + ")");
     useExprs(call->args);
     return false;
   }
@@ -665,6 +669,13 @@ bool Checker::builtin(Operand& x, CallExpr* call, BuiltinId id) {
       Operand base;
       expr(base, sel->x);
       if (base.invalid()) return false;
+      // A pointer to a struct selects from the struct: ((*T)(nil)).f is
+      // no field reached through a pointer.
+      if (Type* bu = underlying(base.type); bu && bu->kind == TypeKind::Pointer) {
+        Type* elem = static_cast<Pointer*>(bu)->elem;
+        Type* eu = underlying(elem);
+        if (eu && eu->kind == TypeKind::Struct) base.type = elem;
+      }
       LookupResult r = lookupFieldOrMethod(base.type, false, pkg, sel->sel->name);
       if (!r.obj) {
         error(sel->sel->pos(), "invalid argument: " + exprString(sel) + " has no single field " + std::string(sel->sel->name));
@@ -676,7 +687,7 @@ bool Checker::builtin(Operand& x, CallExpr* call, BuiltinId id) {
       }
       if (r.indirect) {
         error(sel->pos(), "invalid argument: field " + std::string(sel->sel->name) + " is embedded via a pointer in " +
-                              exprString(sel->x));
+                              (goTypesRelease() > 19 ? typeString(base.type) : exprString(sel->x)));
         return false;
       }
       recordSelection(sel, Selection::FieldVal, base.type, r.obj, r.index, false);

@@ -573,6 +573,10 @@ void Checker::typeDecl(TypeName* obj, TypeSpec* spec, Named* def) {
     }
     Type* t = typExpr(spec->type);
     env.scope = saved;
+    if (t && t->kind == TypeKind::TypeParam && !obj->aliasTparams.empty()) {
+      error(spec->type->pos(), "cannot use type parameter declared in alias declaration as RHS");
+      t = invalidType();
+    }
     // Since Go 1.23 a type written through an alias is named by it.
     if (obj->aliasTparams.empty() && isValid(t) && goTypesRelease() >= 23) {
       if (Type* c = aliasableCopy(t)) {

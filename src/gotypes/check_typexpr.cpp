@@ -194,6 +194,8 @@ Type* Checker::typInternal(Expr* e0, Named* def) {
     case NodeKind::StarExpr: {
       auto* p = make<Pointer>(invalidType());
       p->elem = typExpr(as<StarExpr>(e0)->x);
+      // After Go 1.19 a pointer to an invalid type is invalid too.
+      if (!isValid(p->elem) && goTypesRelease() > 19) return invalidType();
       return p;
     }
     case NodeKind::FuncType: {
@@ -268,8 +270,9 @@ Type* Checker::instantiatedType(Expr* x, const std::vector<Expr*>& args, Named* 
   for (Type* t : targs)
     if (!isValid(t)) return invalidType();
   if (targs.size() != orig->tparams.size()) {
-    if (goTypesRelease() > 19 && targs.size() > orig->tparams.size())
-      error(x->pos(), "too many type arguments for type " + std::string(orig->obj->name) + ": have " +
+    if (goTypesRelease() > 19)
+      error(x->pos(), std::string(targs.size() > orig->tparams.size() ? "too many" : "not enough") +
+                          " type arguments for type " + std::string(orig->obj->name) + ": have " +
                           std::to_string(targs.size()) + ", want " + std::to_string(orig->tparams.size()));
     else
       error(x->pos(), "got " + std::to_string(targs.size()) + " arguments but " + std::to_string(orig->tparams.size()) +
@@ -298,8 +301,12 @@ Type* Checker::instantiatedAlias(TypeName* alias, Expr* x, const std::vector<Exp
     if (!isValid(t)) return invalidType();
   const std::vector<TypeParam*>& tps = alias->aliasTparams;
   if (targs.size() != tps.size()) {
-    error(x->pos(), "got " + std::to_string(targs.size()) + " arguments but " + std::to_string(tps.size()) +
-                        " type parameters");
+    if (targs.size() > tps.size())
+      error(x->pos(), "too many type arguments for type " + std::string(alias->name) + ": have " +
+                          std::to_string(targs.size()) + ", want " + std::to_string(tps.size()));
+    else
+      error(x->pos(), "not enough type arguments for type " + std::string(alias->name) + ": have " +
+                          std::to_string(targs.size()) + ", want " + std::to_string(tps.size()));
     return invalidType();
   }
   SubstMap m;

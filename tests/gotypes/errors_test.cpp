@@ -84,7 +84,7 @@ TEST(CheckErrors, FirstErrorPositionMatchesPlatform) {
   gosrc::FileSet fset;
   SourceImporter imp(gobuild::Default(), fset);
   for (const Case& c : cases) {
-    gosrc::ParseResult r = gosrc::parseFile(fset, c.name + ".go", c.src, 0);
+    gosrc::ParseResult r = gosrc::parseFile(fset, c.name + ".go", c.src, gosrc::ParseComments);
     ASSERT_TRUE(r.file && r.errors.empty()) << c.name;
     Config conf;
     conf.importer = [&](const std::string& path, const std::string& dir) { return imp.importPackage(path, dir); };

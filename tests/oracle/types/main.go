@@ -11,7 +11,8 @@
 // Usage: go run main.go [-dump] [-lang go1.N] [-tests|-xtests] package...
 //
 // A package is an import path or an absolute directory; -lang sets the
-// package's language version (types.Config.GoVersion).
+// package's language version (types.Config.GoVersion); -failing prints
+// only "failing PATH" for each package with errors.
 //
 //	go run main.go -src file.go   (first error of one file, as file:line:col)
 //	go run main.go -mset file.go  (method sets of the file's types T and *T)
@@ -111,6 +112,7 @@ func main() {
 	tests := flag.Bool("tests", false, "add the in-package test files")
 	xtests := flag.Bool("xtests", false, "check the external test package instead")
 	lang := flag.String("lang", "", "the package's language version, as go1.N")
+	failing := flag.Bool("failing", false, "print only the packages that have errors")
 	mset := flag.String("mset", "", "check one file and print the method sets of its package-level types and their pointers")
 	flag.Parse()
 	fset := token.NewFileSet()
@@ -157,6 +159,13 @@ func main() {
 		return
 	}
 	for _, path := range flag.Args() {
+		nerr := 0
+		report := func(format string, args ...interface{}) {
+			nerr++
+			if !*failing {
+				fmt.Printf(format, args...)
+			}
+		}
 		var bp *build.Package
 		var err error
 		if filepath.IsAbs(path) {
@@ -165,7 +174,10 @@ func main() {
 			bp, err = build.Default.Import(path, "", 0)
 		}
 		if err != nil {
-			fmt.Printf("%s: import error: %v\n", path, err)
+			report("%s: import error: %v\n", path, err)
+			if *failing {
+				fmt.Printf("failing %s\n", path)
+			}
 			continue
 		}
 		var files []*ast.File
@@ -189,7 +201,7 @@ func main() {
 		for _, name := range names {
 			f, err := parser.ParseFile(fset, bp.Dir+"/"+name, nil, 0)
 			if err != nil {
-				fmt.Printf("%s: %v\n", path, err)
+				report("%s: %v\n", path, err)
 			}
 			if f != nil {
 				files = append(files, f)
@@ -198,10 +210,13 @@ func main() {
 		info := &types.Info{Defs: map[*ast.Ident]types.Object{}, Uses: map[*ast.Ident]types.Object{}, Selections: map[*ast.SelectorExpr]*types.Selection{}}
 		conf := types.Config{Importer: imp, FakeImportC: true, GoVersion: *lang, Error: func(err error) {
 			if te, ok := err.(types.Error); ok {
-				fmt.Printf("%s: %s\n", posString(fset, te.Pos), te.Msg)
+				report("%s: %s\n", posString(fset, te.Pos), te.Msg)
 			}
 		}}
 		conf.Check(importPath, fset, files, info)
+		if *failing && nerr > 0 {
+			fmt.Printf("failing %s\n", path)
+		}
 		if !*dump {
 			continue
 		}
