@@ -1,11 +1,14 @@
 // pkgs: the packages of the Go root and the workspaces, listed by import
 // path or as JSON records, or found by name.
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "base/output.h"
 #include "cmd/commands.h"
+#include "gobuild/context.h"
 #include "gobuild/json.h"
+#include "gobuild/module_resolve.h"
 #include "gobuild/package.h"
 #include "loader/pkglist.h"
 
@@ -70,6 +73,25 @@ void printPackage(const gobuild::Package& p, bool nameForm) {
   base::out().put('\n');
 }
 
+// Imports as the go command lists them: a path that minimal module
+// compatibility resolves elsewhere (x/y/v2/z found as x/y/z) is listed as
+// the path it resolved to.
+// (GOPATH mode only: in module mode the go command lists them as written.)
+std::vector<std::string> resolvedImports(const std::vector<std::string>& paths, const std::string& dir) {
+  if (paths.empty()) return paths;
+  auto modules = gobuild::modulesFor(gobuild::Default(), dir);
+  if (!modules.ok() || *modules != nullptr) return paths;
+  std::vector<std::string> out;
+  out.reserve(paths.size());
+  for (const std::string& p : paths) {
+    std::string compat = gobuild::Default().moduleCompatPath(p, dir);
+    out.push_back(compat.empty() ? p : compat);
+  }
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
 void GoPackage::copyBuild(const gobuild::Package& pp) {
   Dir = pp.Dir;
   ImportPath = pp.ImportPath;
@@ -95,11 +117,11 @@ void GoPackage::copyBuild(const gobuild::Package& pp) {
   CgoCXXFLAGS = pp.CgoCXXFLAGS;
   CgoLDFLAGS = pp.CgoLDFLAGS;
   CgoPkgConfig = pp.CgoPkgConfig;
-  Imports = pp.Imports;
+  Imports = resolvedImports(pp.Imports, pp.Dir);
   TestGoFiles = pp.TestGoFiles;
-  TestImports = pp.TestImports;
+  TestImports = resolvedImports(pp.TestImports, pp.Dir);
   XTestGoFiles = pp.XTestGoFiles;
-  XTestImports = pp.XTestImports;
+  XTestImports = resolvedImports(pp.XTestImports, pp.Dir);
 }
 
 std::string GoPackage::json() const {
