@@ -5,33 +5,10 @@
 # The persistent package cache is not there yet: both sides load cold.
 # Usage: bench/complete.sh [path/to/korvana_stub]
 # Target: ratio <= 1.2 (with the persistent package cache warm).
-set -euo pipefail
-cd "$(dirname "$0")/.."
-bin=${1:-build/bin/korvana_stub}
-[ -x "$bin" ] || { echo "no korvana_stub at $bin (build it first)" >&2; exit 1; }
-export GO111MODULE=off GOFLAGS=
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+source "$(dirname "$0")/common.bash"
 
 mkdir -p "$tmp/gopath/src/webapp"
-cat > "$tmp/gopath/src/webapp/main.go" <<'GO'
-package main
-
-import (
-	"fmt"
-	"net/http"
-)
-
-func hello(w http.ResponseWriter, r *http.Request) {
-	fmt.Fprintf(w, "hello %s\n", r.URL.Path)
-}
-
-func main() {
-	http.HandleFunc("/", hello)
-	srv := &http.Server{Addr: ":8080"}
-	fmt.Println(srv.ListenAndServe())
-}
-GO
+cp bench/webapp/main.go "$tmp/gopath/src/webapp/"
 src=$tmp/gopath/src/webapp/main.go
 dot=$(grep -bo 'http.HandleFunc' "$src" | head -1 | cut -d: -f1)
 dot=$((dot + 5))  # just after "http."
