@@ -32,21 +32,11 @@ void runComplete(Command& cmd, const std::vector<std::string>& args) {
     if (!wd.ok()) base::fatal(wd.error().message());
     arg = *wd;
   }
-  loader::FileCursor cursor = loader::cursorFromFlag(completeCursor, completeStdin);
-  loader::PkgWalker w(gobuild::Default());
-  loader::PkgConfig conf;
-  conf.AllowBinary = conf.WithTestFiles = true;
-  gotypes::Info info;
-  info.recordTypes = info.recordScopes = true;
-  info.recordSelections = info.recordImplicits = false;
-  conf.Cursor = &cursor;
-  conf.Info = &info;
-  base::Result<gotypes::Package*> pkg = w.Import("", arg, conf);
-  if (!pkg.ok() || *pkg == nullptr)
-    base::fatal("error import path " + (pkg.ok() ? std::string("<nil>") : pkg.error().message()));
-  std::vector<completion::Candidate> cs = completion::complete(w, *pkg, info, cursor);
-  if (cs.empty()) return;
-  base::out().write(completeJSON ? completion::jsonText(cs) : completion::linesText(cs));
+  base::Result<std::vector<completion::Candidate>> cs =
+      completion::completeInPackage(gobuild::Default(), arg, loader::cursorFromFlag(completeCursor, completeStdin));
+  if (!cs.ok()) base::fatal("error import path " + cs.error().message());
+  if (cs->empty()) return;
+  base::out().write(completeJSON ? completion::jsonText(*cs) : completion::linesText(*cs));
 }
 
 }  // namespace korvana

@@ -3,6 +3,7 @@
 // the names that fit there.
 #include "completion/complete.h"
 
+#include <optional>
 #include <set>
 
 #include "base/filepath.h"
@@ -26,6 +27,14 @@ namespace {
 constexpr const char* kStatementKeywords[] = {"break", "const",  "continue", "defer", "fallthrough",
                                                "for",   "go",     "goto",     "if",    "return",
                                                "select", "switch", "type",     "var"};
+
+// The cursor file's text: the buffer given, else the file's content.
+std::optional<std::string> cursorSource(const loader::FileCursor& cursor) {
+  if (cursor.src) return *cursor.src;
+  base::Result<std::string> r = base::readFile(base::filepath::join(cursor.fileDir, cursor.fileName));
+  if (!r.ok()) return std::nullopt;
+  return std::move(*r);
+}
 
 struct Site {
   loader::PkgWalker& w;
@@ -238,14 +247,9 @@ std::vector<Candidate> complete(loader::PkgWalker& w, gotypes::Package* pkg, got
   // Past the end of the file, or in the package clause, nothing is typed.
   if (cursor.cursorPos > tf->size() || s.file->name == nullptr || s.pos <= s.file->name->end()) return {};
 
-  std::string src;
-  if (cursor.src) {
-    src = *cursor.src;
-  } else if (base::Result<std::string> r = base::readFile(base::filepath::join(cursor.fileDir, cursor.fileName)); r.ok()) {
-    src = std::move(*r);
-  } else {
-    return {};
-  }
+  std::optional<std::string> text = cursorSource(cursor);
+  if (!text) return {};
+  const std::string& src = *text;
   CursorText t = readCursorText(src, s.pos - s.base);
   s.blankTail = src.find_first_not_of(" \t\r\n", t.offset) == std::string::npos;
   if (t.number || t.quoted) return {};
@@ -266,6 +270,43 @@ std::vector<Candidate> complete(loader::PkgWalker& w, gotypes::Package* pkg, got
       for (const char* k : kStatementKeywords) all.push_back({"keyword", k, "", "", ""});
   }
   return rank(std::move(all), t.prefix);
+}
+
+namespace {
+
+// The package of arg loaded for completion, and its candidates at cursor.
+base::Result<std::vector<Candidate>> loadAndComplete(const gobuild::Context& context, const std::string& arg,
+                                                     loader::FileCursor& cursor) {
+  loader::PkgWalker w(context);
+  loader::PkgConfig conf;
+  conf.AllowBinary = conf.WithTestFiles = true;
+  gotypes::Info info;
+  info.recordTypes = info.recordScopes = true;
+  info.recordSelections = info.recordImplicits = false;
+  conf.Cursor = &cursor;
+  conf.Info = &info;
+  base::Result<gotypes::Package*> pkg = w.Import("", arg, conf);
+  if (!pkg.ok()) return pkg.error();
+  if (*pkg == nullptr) return base::Error("<nil>");
+  return complete(w, *pkg, info, cursor);
+}
+
+}  // namespace
+
+base::Result<std::vector<Candidate>> completeInPackage(const gobuild::Context& context, const std::string& arg,
+                                                       loader::FileCursor cursor) {
+  base::Result<std::vector<Candidate>> first = loadAndComplete(context, arg, cursor);
+  if (!first.ok() || !first->empty() || cursor.fileDir.empty()) return first;
+  std::optional<std::string> text = cursorSource(cursor);
+  if (!text) return first;
+  std::string src = std::move(*text);
+  std::string closers = openBrackets(src, cursor.cursorPos);
+  if (closers.empty() || cursor.cursorPos > static_cast<int>(src.size())) return first;
+  loader::FileCursor again = cursor;
+  again.src = src.insert(cursor.cursorPos, closers);
+  again.pos = gosrc::NoPos;
+  base::Result<std::vector<Candidate>> second = loadAndComplete(context, arg, again);
+  return second.ok() ? second : first;
 }
 
 }  // namespace completion

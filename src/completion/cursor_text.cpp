@@ -81,4 +81,30 @@ CursorText readCursorText(std::string_view src, int offset) {
   return t;
 }
 
+std::string openBrackets(std::string_view src, int offset) {
+  size_t at = std::clamp(offset, 0, static_cast<int>(src.size()));
+  size_t end = src.find('\n', at);
+  std::string_view rest = src.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
+  if (rest.find_first_not_of(" \t\r") != std::string_view::npos) return "";
+  size_t start = src.rfind('\n', at == 0 ? 0 : at - 1);
+  start = start == std::string_view::npos || at == 0 ? 0 : start + 1;
+  std::string open;
+  char quote = 0;
+  for (size_t i = start; i < at; i++) {
+    char c = src[i];
+    if (quote != 0) {
+      if (c == '\\' && quote != '`') i++;
+      else if (c == quote) quote = 0;
+      continue;
+    }
+    if (c == '"' || c == '\'' || c == '`') quote = c;
+    else if (c == '/' && i + 1 < at && src[i + 1] == '/') break;
+    else if (c == '(' || c == '[' || c == '{') open += c;
+    else if ((c == ')' || c == ']' || c == '}') && !open.empty()) open.pop_back();
+  }
+  std::string closers;
+  for (auto it = open.rbegin(); it != open.rend(); ++it) closers += *it == '(' ? ')' : *it == '[' ? ']' : '}';
+  return closers;
+}
+
 }  // namespace completion

@@ -23,4 +23,9 @@ struct CursorText {
 
 CursorText readCursorText(std::string_view src, int offset);
 
+// The closing brackets of those that the cursor's line opens before the
+// cursor and leaves open, innermost first; empty when the line closes all
+// of them or text other than blanks follows the cursor on its line.
+std::string openBrackets(std::string_view src, int offset);
+
 }  // namespace completion

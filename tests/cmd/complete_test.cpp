@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <regex>
 #include <string>
 
 #include "../base/go_oracle.h"
@@ -172,6 +173,39 @@ TEST(Complete, NothingToOfferPrintsNothing) {
     EXPECT_EQ(r.out, "") << text;
     EXPECT_EQ(inBuffer(text, true).out, "") << text;
   }
+}
+
+// Typing a selector anywhere in a file of the Go root: the file given with
+// its line cut just after the selector's first letter still offers the
+// name written there, whatever the parser makes of the cut line.
+TEST(Complete, SelectorsOfAStandardFileCutWhileTyped) {
+  const std::string file = base::goroot::inUse() + "/src/strings/replace.go";
+  base::Result<std::string> text = base::readFile(file);
+  ASSERT_TRUE(text.ok()) << file;
+  const std::string& src = *text;
+  std::regex selector(R"(\b([A-Za-z_]\w*)\.([A-Za-z_]\w*))");
+  int probed = 0, index = 0;
+  for (auto it = std::sregex_iterator(src.begin(), src.end(), selector); it != std::sregex_iterator(); ++it) {
+    if (index++ % 3 != 0) continue;
+    size_t at = static_cast<size_t>(it->position(2)) + 1;
+    size_t lineStart = src.rfind('\n', at) + 1, lineEnd = src.find('\n', at);
+    std::string line = src.substr(lineStart, lineEnd - lineStart);
+    std::string_view code = base::trimSpace(line);
+    // Comments, literals and imports are no selectors.
+    if (base::hasPrefix(code, "//") || line.find_first_of("\"`'") != std::string::npos) continue;
+    std::string cut = src.substr(0, at) + src.substr(lineEnd);
+    cmdtest::Options opt;
+    opt.stdinText = cut;
+    opt.env = {"GOPATH=/nonexistent"};
+    cmdtest::Run r = runTool({"complete", "-cursor", "replace.go:" + std::to_string(at), "-cursor_stdin", "strings"}, opt);
+    probed++;
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    bool offered = false;
+    for (const std::string& l : lines(r.out)) offered |= l.find("," + it->str(2) + ",") != std::string::npos;
+    EXPECT_TRUE(offered) << it->str(0) << " at " << at << ":\n" << r.out;
+  }
+  EXPECT_GT(probed, 20);
 }
 
 // Range over functions came with Go 1.23 (and with it package iter).

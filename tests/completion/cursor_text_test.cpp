@@ -71,6 +71,23 @@ TEST(CursorTextQuotes, CommentsAndLiteralsUpToTheCursor) {
   for (const auto& c : cases) EXPECT_EQ(readCursorText(c.src, 99).quoted, c.quoted) << c.src;
 }
 
+TEST(OpenBrackets, ClosedInnermostFirstOnlyAtTheEndOfTheLine) {
+  struct {
+    std::string src;  // "|" marks the cursor
+    std::string closers;
+  } cases[] = {
+      {"x\n\tt.table[r.m|\n}", "]"},    {"\tf(a, g(b[c.|", "]))"},    {"\tf(a, g(b[c.|  \n", "]))"},
+      {"\tf(a[1]).x|", ""},              {"\tt[r.m|]\n", ""},          {"\tf(\"(\", x.|", ")"},
+      {"\tm := map[string]int{k.|", "}"}, {"\tf(x) // (|", ""},         {"(\n\tx.|", ""},
+  };
+  for (const auto& c : cases) {
+    std::string src = c.src;
+    size_t at = src.find('|');
+    src.erase(at, 1);
+    EXPECT_EQ(completion::openBrackets(src, static_cast<int>(at)), c.closers) << c.src;
+  }
+}
+
 TEST(CursorTextOffsets, ClampedToTheText) {
   EXPECT_EQ(readCursorText("ab", 99).prefix, "ab");
   EXPECT_EQ(readCursorText("ab", -3).prefix, "");
