@@ -10,34 +10,12 @@
 #      oracle loading the dependencies from source, and from export data.
 # Usage: bench/type.sh [path/to/korvana_stub]
 # Target: ratios <= 0.5.
-set -euo pipefail
-cd "$(dirname "$0")/.."
-bin=${1:-build/bin/korvana_stub}
-[ -x "$bin" ] || { echo "no korvana_stub at $bin (build it first)" >&2; exit 1; }
-export GO111MODULE=off GOFLAGS= GOPATH=/nonexistent
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+source "$(dirname "$0")/common.bash"
+export GOPATH=/nonexistent
 go build -o "$tmp/typequery" tests/oracle/typequery/main.go
 
 mkdir -p "$tmp/gopath/src/webapp"
-cat > "$tmp/gopath/src/webapp/main.go" <<'GO'
-package main
-
-import (
-	"fmt"
-	"net/http"
-)
-
-func hello(w http.ResponseWriter, r *http.Request) {
-	fmt.Fprintf(w, "hello %s\n", r.URL.Path)
-}
-
-func main() {
-	http.HandleFunc("/", hello)
-	srv := &http.Server{Addr: ":8080"}
-	fmt.Println(srv.ListenAndServe())
-}
-GO
+cp bench/webapp/main.go "$tmp/gopath/src/webapp/"
 appOffset=$(grep -bo 'ListenAndServe' "$tmp/gopath/src/webapp/main.go" | head -1 | cut -d: -f1)
 app="$bin type -cursor main.go:$appOffset -def webapp"
 appOracle="$tmp/typequery webapp 1000000000"

@@ -46,6 +46,14 @@ std::vector<Command*> buildTable() {
       makeCommand(runDoc, registerDocFlags, "doc [pkg.name|pkg name|-pkg name]", "golang doc lookup",
                   docLongText),
       makeCommand(runType, registerTypeFlags, "type", "golang type util", "golang type util"),
+      makeCommand(runComplete, registerCompleteFlags, "complete -cursor file.go:pos [-cursor_stdin] [-json] [package]",
+                  "completion candidates at the cursor",
+                  "Complete prints the candidates for the identifier being typed at the cursor (a byte offset from 0),\n"
+                  "one \"kind,name,type\" line each: the names after a selector's dot, the fields of a struct literal,\n"
+                  "else the names in scope and, where a statement may start, the statement keywords.\n"
+                  "Matches of the prefix as typed come first, then those of other case, each by name.\n"
+                  "-json prints a JSON array of objects with kind, name, type, package and, for a standard\n"
+                  "package the file does not import yet, the import to add. The package defaults to \".\"."),
       makeCommand(runGoimports, registerGoimportsFlags, "goimports [flags] [path ...]", "updates go import lines",
                   "goimports updates your Go import lines, adding missing ones and removing unreferenced ones. "),
       makeCommand(runPkgs, registerPkgsFlags, "pkgs", "list go packages of the source roots",

@@ -71,19 +71,7 @@ void runType(Command& cmd, const std::vector<std::string>& args) {
   w.verbose = typeVerbose;
 
   std::optional<FileCursor> cursor;
-  if (!typeFileCursor.empty()) {
-    cursor.emplace();
-    if (size_t colon = typeFileCursor.find(':'); colon != std::string::npos) {
-      cursor->fileName = typeFileCursor.substr(0, colon);
-      int64_t n = 0;
-      std::string digits = typeFileCursor.substr(colon + 1);
-      bool ok = !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
-      if (ok && base::parseInt(digits, &n) == 0 && n <= INT32_MAX) cursor->cursorPos = static_cast<int>(n);
-    }
-    if (typeFileCursorStdin) {
-      if (base::Result<std::string> in = base::readStdin("/dev/stdin"); in.ok()) cursor->src = std::move(*in);
-    }
-  }
+  if (!typeFileCursor.empty()) cursor = loader::cursorFromFlag(typeFileCursor, typeFileCursorStdin);
 
   if (args[0] == "...") {
     PkgConfig conf = commandLineConfig();

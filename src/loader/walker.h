@@ -27,6 +27,11 @@ struct FileCursor {
   std::optional<std::string> src;  // the file's content from standard input
 };
 
+// The cursor of a -cursor "file.go:offset" option (an offset that is not a
+// number leaves the cursor at 0), with the file's content from standard
+// input when fromStdin is set.
+FileCursor cursorFromFlag(const std::string& spec, bool fromStdin);
+
 struct PkgConfig {
   bool IgnoreFuncBodies = false;
   bool AllowBinary = false;

@@ -717,12 +717,14 @@ std::vector<Driver> makeDrivers() {
                  return c;
                }});
 
-  // The type query with the cursor in the bad file; the package's loading is
-  // the build context's, whose errors go list shows.
-  auto typeCase = [](const Input& in, const Fixture& f, bool fromStdin) -> std::optional<Case> {
+  // The type query and completion with the cursor in the bad file; the
+  // package's loading is the build context's, whose errors go list shows.
+  auto cursorCase = [](const Input& in, const Fixture& f, bool fromStdin,
+                       std::vector<std::string> head) -> std::optional<Case> {
     Case c;
     // The cursor names the file by its bare name, as the editor does.
-    c.args = {"type", "-cursor", std::string(fromStdin ? "ok.go" : "bad.go") + ":30", "-info", "-def", "-use"};
+    head.insert(head.begin() + 2, std::string(fromStdin ? "ok.go" : "bad.go") + ":30");
+    c.args = head;
     if (fromStdin) {
       c.args.insert(c.args.begin() + 3, "-cursor_stdin");
       c.stdinText = in.go;
@@ -743,8 +745,15 @@ std::vector<Driver> makeDrivers() {
     }
     return c;
   };
-  d.push_back({"type", [typeCase](const Input& in, const Fixture& f) { return typeCase(in, f, false); }});
-  d.push_back({"type_stdin", [typeCase](const Input& in, const Fixture& f) { return typeCase(in, f, true); }, true});
+  const std::vector<std::string> typeArgs = {"type", "-cursor", "-info", "-def", "-use"};
+  const std::vector<std::string> completeArgs = {"complete", "-cursor"};
+  d.push_back({"type", [=](const Input& in, const Fixture& f) { return cursorCase(in, f, false, typeArgs); }});
+  d.push_back(
+      {"type_stdin", [=](const Input& in, const Fixture& f) { return cursorCase(in, f, true, typeArgs); }, true});
+  d.push_back(
+      {"complete", [=](const Input& in, const Fixture& f) { return cursorCase(in, f, false, completeArgs); }});
+  d.push_back({"complete_stdin",
+               [=](const Input& in, const Fixture& f) { return cursorCase(in, f, true, completeArgs); }, true});
 
   d.push_back({"api", [](const Input& in, const Fixture& f) -> std::optional<Case> {
                  Case c{{"api", f.bad}, "", {"GOPATH=" + f.gopath}, f.root, {}};
@@ -1418,12 +1427,14 @@ struct CursorCase {
   std::string buffer;
   std::string out;
   bool api = false;  // api -cursor_info (offsets from 1) instead of type -cursor (from 0)
+  bool complete = false;  // complete -cursor: the candidates, not what is under the cursor
 };
 
 const std::string kCursorSrc = "package p\n\nfunc F() int {\n\tx := 1\n\treturn x\n}\n";
 
 std::vector<CursorCase> cursorCases() {
   const std::string inside = std::to_string(kCursorSrc.find("return x") + 7);
+  const std::string afterX = std::to_string(kCursorSrc.find("return x") + 8);
   const std::string end = std::to_string(kCursorSrc.size());
   const std::string past = std::to_string(kCursorSrc.size() + 1000);
   return {
@@ -1443,6 +1454,15 @@ std::vector<CursorCase> cursorCases() {
       {"api_far_past_end", "2147483647", false, "", "", true},
       {"api_negative", "-1", false, "", "", true},
       {"api_stdin_buffer_shorter", inside, true, "package p\n", "", true},
+      // complete: after the "x" of "return x" only x fits.
+      {"complete_inside", afterX, false, "", "var,x,int\n", false, true},
+      {"complete_past_end", past, false, "", "", false, true},
+      {"complete_far_past_end", "2147483647", false, "", "", false, true},
+      {"complete_beyond_any_integer", "99999999999999999999999", false, "", "", false, true},
+      {"complete_negative", "-1", false, "", "", false, true},
+      {"complete_stdin_inside", afterX, true, kCursorSrc, "var,x,int\n", false, true},
+      {"complete_stdin_buffer_shorter", inside, true, "package p\n", "", false, true},
+      {"complete_stdin_buffer_empty", inside, true, "", "", false, true},
   };
 }
 
@@ -1462,6 +1482,10 @@ TEST_P(BadCursor, NothingFound) {
     c.expect.status = 1;
     c.expect.silentFailure = true;  // "nothing found" prints nothing
     c.expect.errRe = "(|lookup error,[^\n]*\n?)";
+  } else if (cc.complete) {
+    c.args = {"complete", "-cursor", "a.go:" + cc.offset};
+    if (cc.fromStdin) c.args.push_back("-cursor_stdin");
+    c.expect.err = "";
   } else {
     c.args = {"type", "-cursor", "a.go:" + cc.offset, "-info", "-def", "-use"};
     if (cc.fromStdin) c.args.push_back("-cursor_stdin");
@@ -1471,7 +1495,7 @@ TEST_P(BadCursor, NothingFound) {
   c.stdinText = cc.buffer;
   c.env = {"GOPATH="};
   c.expect.out = cc.out;
-  if (!cc.out.empty()) {
+  if (!cc.out.empty() && !cc.complete) {
     // -def and -use name the declaration and the use too.
     std::string decl = tmp.path + "/a.go:4:2\n", use = tmp.path + "/a.go:5:9\n";
     c.expect.out = decl + cc.out + decl + use;

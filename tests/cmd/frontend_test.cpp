@@ -24,6 +24,7 @@ const std::string kUsage =
     "    api         golang api util\n"
     "    doc         golang doc lookup\n"
     "    type        golang type util\n"
+    "    complete    completion candidates at the cursor\n"
     "    goimports   updates go import lines\n"
     "    pkgs        list go packages of the source roots\n"
     "\n"
@@ -43,6 +44,12 @@ const std::string kExecUsage =
     "usage: korvana_stub exec [-w work_path] <program_name> [arguments...]\n"
     "  -e=true: wait enter and continue\n"
     "  -w=\"\": work path\n";
+
+const std::string kCompleteUsage =
+    "usage: korvana_stub complete -cursor file.go:pos [-cursor_stdin] [-json] [package]\n"
+    "  -cursor=\"\": file cursor \"file.go:pos\" (a byte offset from 0)\n"
+    "  -cursor_stdin=false: read the cursor file's content from standard input\n"
+    "  -json=false: print the candidates as a JSON array\n";
 
 struct Case {
   const char* name;
@@ -100,6 +107,18 @@ INSTANTIATE_TEST_SUITE_P(
              "usage: korvana_stub goimports [flags] [path ...]\n\ngoimports updates your Go import lines, adding "
              "missing ones and removing unreferenced ones.\n",
              "", 0},
+        Case{"CompleteNoCursor", {"complete", "."}, "", kCompleteUsage, 2},
+        Case{"CompleteTwoPackages", {"complete", "-cursor", "a.go:1", "a", "b"}, "", kCompleteUsage, 2},
+        Case{"HelpComplete", {"help", "complete"},
+             "usage: korvana_stub complete -cursor file.go:pos [-cursor_stdin] [-json] [package]\n"
+             "\n"
+             "Complete prints the candidates for the identifier being typed at the cursor (a byte offset from 0),\n"
+             "one \"kind,name,type\" line each: the names after a selector's dot, the fields of a struct literal,\n"
+             "else the names in scope and, where a statement may start, the statement keywords.\n"
+             "Matches of the prefix as typed come first, then those of other case, each by name.\n"
+             "-json prints a JSON array of objects with kind, name, type, package and, for a standard\n"
+             "package the file does not import yet, the import to add. The package defaults to \".\".\n",
+             "", 0},
         Case{"HelpTooMany", {"help", "a", "b"}, "", "usage: korvana_stub help command\n\nToo many arguments given.\n", 2},
         Case{"HelpUnknownTopic", {"help", "nosuch"}, "", "Unknown help topic `nosuch`.  Run 'korvana_stub help'.\n", 2},
         Case{"HelpTopicWithBackquote", {"help", "a`b"}, "", "Unknown help topic \"a`b\".  Run 'korvana_stub help'.\n",
@@ -121,7 +140,8 @@ TEST(Frontend, HelpDocumentationLayout) {
   size_t last = 0;
   for (const char* heading : {"Print korvana_stub version\n", "Execute program\n", "Print go files astview\n",
                               "Golang docview util\n", "Golang present util\n", "Golang api util\n",
-                              "Golang doc lookup\n", "Golang type util\n", "Updates go import lines\n"}) {
+                              "Golang doc lookup\n", "Golang type util\n", "Completion candidates at the cursor\n",
+                              "Updates go import lines\n"}) {
     size_t at = out.find(heading, last);
     ASSERT_NE(at, std::string::npos) << heading;
     last = at;
