@@ -8,7 +8,6 @@
 #include "cmd/commands.h"
 #include "gobuild/context.h"
 #include "gobuild/json.h"
-#include "gobuild/module_resolve.h"
 #include "gobuild/package.h"
 #include "loader/pkglist.h"
 
@@ -76,11 +75,9 @@ void printPackage(const gobuild::Package& p, bool nameForm) {
 // Imports as the go command lists them: a path that minimal module
 // compatibility resolves elsewhere (x/y/v2/z found as x/y/z) is listed as
 // the path it resolved to.
-// (GOPATH mode only: in module mode the go command lists them as written.)
+// (The rule holds only inside GOPATH trees, which pkgs reads in GOPATH mode.)
 std::vector<std::string> resolvedImports(const std::vector<std::string>& paths, const std::string& dir) {
   if (paths.empty()) return paths;
-  auto modules = gobuild::modulesFor(gobuild::Default(), dir);
-  if (!modules.ok() || *modules != nullptr) return paths;
   std::vector<std::string> out;
   out.reserve(paths.size());
   for (const std::string& p : paths) {

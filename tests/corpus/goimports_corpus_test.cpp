@@ -124,9 +124,19 @@ Check checkRoot(const std::string& gofmt, const std::string& root) {
   // The trailing slash makes both walks enter a root that is a symbolic
   // link (the Go root's src is one on Debian), as the toolchain's walk does.
   base::ProcessResult ours = run(KORVANA_BIN, {"goimports", "-l", root + "/"});
-  for (const std::string& e : lines(ours.stderrText)) c.failures.push_back("error: " + e);
   base::ProcessResult theirs = run(gofmt, {"-l", root + "/"});
   std::set<std::string> unclean = lines(theirs.stdoutText);
+  // Files gofmt itself rejects (fixtures outside testdata directories): an
+  // error of ours that names one of them, for the file itself or for a
+  // package being searched for a missing import, is the same rejection.
+  std::vector<std::string> rejected;
+  for (const std::string& e : lines(theirs.stderrText))
+    if (size_t at = e.find(".go:"); at != std::string::npos) rejected.push_back(e.substr(0, at + 3));
+  for (const std::string& e : lines(ours.stderrText)) {
+    bool same = std::any_of(rejected.begin(), rejected.end(),
+                            [&](const std::string& f) { return e.find(f + ":") != std::string::npos; });
+    if (!same) c.failures.push_back("error: " + e);
+  }
 
   // goimports prints as gofmt does: what gofmt would change, it changes.
   std::set<std::string> listed = lines(ours.stdoutText);
