@@ -262,6 +262,15 @@ class DocReader {
         auto [qb, qualified] = baseTypeName(f->type);
         if (qualified) b = qb;
         keep = gosrc::isExported(b) || (isInterface && b == "error");
+        // Outside the standard library an interface may embed an unexported
+        // one of its package: that stays, with its own methods filtered, so
+        // that its exported methods remain in the set read from the tree.
+        if (isInterface && !keep && !qualified && !pkg_.inGoRoot) {
+          if (auto it = pkg_.interfaces.find(b); it != pkg_.interfaces.end()) {
+            keep = true;
+            filterType(it->second, depth + 1);
+          }
+        }
         // Type set elements of a constraint carry no name and stay.
         if (isInterface && b.empty() && !is<FuncType>(f->type)) keep = true;
       } else {

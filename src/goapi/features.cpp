@@ -325,17 +325,22 @@ void Walker::walkInterfaceType(const std::string& name, InterfaceType* it) {
 std::pair<std::vector<TypeMethod>, bool> Walker::interfaceMethods(const std::string& pkg, const std::string& name,
                                                                   int level) {
   std::vector<TypeMethod> methods;
-  auto found = interfaces.find(PkgSymbol{pkg, name});
-  if (found == interfaces.end()) {
+  auto owner = packageMap.find(pkg);
+  InterfaceType* it = nullptr;
+  if (auto found = interfaces.find(PkgSymbol{pkg, name}); found != interfaces.end()) {
+    it = found->second;
+  } else if (owner != packageMap.end()) {
+    // An unexported interface another one of its package embeds.
+    if (auto u = owner->second->interfaces.find(name); u != owner->second->interfaces.end()) it = u->second;
+  }
+  if (it == nullptr) {
     logv(base::sprintf("failed to find interface %s.%s", pkg, name));
     return {methods, false};
   }
   // Interfaces that embed each other (invalid code) must not recurse forever.
   if (level > 64) return {methods, false};
-  InterfaceType* it = found->second;
   bool complete = true;
   if (it->methods == nullptr) return {methods, complete};
-  auto owner = packageMap.find(pkg);
   auto append = [&](const std::string& p, const std::string& e) {
     auto [more, ok] = interfaceMethods(p, e, level + 1);
     methods.insert(methods.end(), more.begin(), more.end());
@@ -349,7 +354,12 @@ std::pair<std::vector<TypeMethod>, bool> Walker::interfaceMethods(const std::str
       if (op->interfaces.count(e) == 0 && (op->structs.count(e) || op->types.count(e))) return;
     }
     if (e == "any" || e == "comparable" || isBuiltinType(e)) return;
-    if (!isExtractName(e))
+    // The standard library never embeds an unexported interface in an
+    // exported one. Other code does (generated code often): the embedded
+    // interface's exported methods join the method set, and its unexported
+    // ones are not API.
+    bool inGoRoot = owner != packageMap.end() && owner->second->inGoRoot;
+    if (!isExtractName(e) && inGoRoot)
       base::fatal(base::sprintf("unexported embedded interface %q in exported interface %s.%s; confused", e, pkg, name));
     append(pkg, e);
   };

@@ -273,6 +273,8 @@ void Walker::WalkPackageDir(const std::string& name, const std::string& dir, con
   pkg->name = name;
   pkg->dir = dir;
   pkg->sep = sep;
+  const std::string gorootSrc = base::filepath::join(context->GOROOT, "src") + "/";
+  pkg->inGoRoot = info->Goroot || (!context->GOROOT.empty() && base::hasPrefix(dir, gorootSrc));
   curPackage = pkg;
   packageMap[shareKey] = pkg;
   packageMap[ctxKey] = pkg;

@@ -140,6 +140,7 @@ struct Package {
   std::string sep;
   std::vector<std::string> deps;
   std::vector<std::string> builtFiles;  // the Go and cgo files the context selected
+  bool inGoRoot = false;                // a package of the standard library
   std::map<std::string, gosrc::Pos> features;
 
   // The feature lines, sorted; with showPos each ends with sep and position.

@@ -9,11 +9,14 @@ namespace gotypes {
 namespace {
 
 const Package* relative = nullptr;
+bool byName = false;
 
 void writePackagePrefix(std::string& out, const Package* pkg) {
   if (!pkg) return;
   if (relative) {
     if (pkg == relative || pkg->path == relative->path) return;
+    out += pkg->name;
+  } else if (byName && !pkg->name.empty()) {
     out += pkg->name;
   } else {
     out += pkg->path;
@@ -400,5 +403,8 @@ std::string objectString(const Object* obj) {
 
 RelativeTo::RelativeTo(const Package* pkg) : saved_(relative) { relative = pkg; }
 RelativeTo::~RelativeTo() { relative = saved_; }
+
+ByPackageName::ByPackageName() : saved_(byName) { byName = true; }
+ByPackageName::~ByPackageName() { byName = saved_; }
 
 }  // namespace gotypes

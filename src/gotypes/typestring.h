@@ -1,6 +1,6 @@
 // Text forms of types and objects as the type query lists them: package
-// paths in full, untyped kinds spelled "untyped int", the empty interface
-// always "interface{}".
+// paths in full (or package names), untyped kinds spelled "untyped int",
+// the empty interface always "interface{}".
 #pragma once
 
 #include <string>
@@ -31,6 +31,19 @@ class RelativeTo {
 
  private:
   const Package* saved_;
+};
+
+// While one is alive (and no RelativeTo), every package-level name prints
+// qualified by its package's own name instead of its path.
+class ByPackageName {
+ public:
+  ByPackageName();
+  ~ByPackageName();
+  ByPackageName(const ByPackageName&) = delete;
+  ByPackageName& operator=(const ByPackageName&) = delete;
+
+ private:
+  bool saved_;
 };
 
 }  // namespace gotypes

@@ -23,29 +23,6 @@ using loader::isStdPkg;
 using loader::PkgConfig;
 using loader::PkgWalker;
 
-std::string simpleType(std::string_view text) {
-  auto inRun = [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '.' ||
-           c == '/';
-  };
-  std::string out;
-  size_t i = 0;
-  while (i < text.size()) {
-    if (!inRun(text[i])) {
-      out += text[i++];
-      continue;
-    }
-    size_t j = i;
-    while (j < text.size() && inRun(text[j])) j++;
-    std::string_view run = text.substr(i, j - i);
-    if (size_t slash = run.rfind('/'); slash != std::string_view::npos) run.remove_prefix(slash + 1);
-    if (std::count(run.begin(), run.end(), '.') >= 2) run.remove_prefix(run.find('.') + 1);
-    out.append(run);
-    i = j;
-  }
-  return out;
-}
-
 namespace {
 
 enum class ObjKind { None, Package, Type, Interface, Struct, Const, Var, Field, Func, Method, Label, Builtin, Nil };
@@ -360,19 +337,21 @@ void LookupObjects(Query& q) {
 
   if (q.want.def) q.out += (compiledAt ? *compiledAt : posText(q.w.fset, defPos)) + "\n";
   if (q.want.info) {
+    // Package-level names go by their package's name.
+    gotypes::ByPackageName byName;
     std::string text = gotypes::objectString(obj);
     std::string line;
     if (kind == ObjKind::Field && fieldType != nullptr) {
       std::string typeName(fieldType->name);
       if (fieldType->pkg != nullptr && fieldType->pkg != q.pkg) typeName = fieldType->pkg->name + "." + typeName;
-      line = typeName + " " + simpleType(text);
+      line = typeName + " " + text;
     } else if (kind == ObjKind::Builtin) {
       auto it = builtinInfoMap().find(std::string(obj->name));
       line = "builtin " + (it != builtinInfoMap().end() ? it->second : std::string(obj->name));
     } else if (kind == ObjKind::Package) {
       line = text;
     } else if (ifaceQuery) {
-      line = simpleType(text);
+      line = text;
       std::string owner = (objPkg ? objPkg->name + "." : std::string()) + ifaceName;
       // Read from source, the receiver is the named interface itself rather
       // than an unnamed one: both read as the interface's qualified name.
@@ -384,7 +363,7 @@ void LookupObjects(Query& q) {
         }
       }
     } else {
-      line = simpleType(text);
+      line = text;
     }
     q.out += line + "\n";
   }

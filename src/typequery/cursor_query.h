@@ -4,7 +4,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 #include "gotypes/checker.h"
 #include "gotypes/types.h"
@@ -23,8 +22,5 @@ struct Want {
 // recorded; empty when nothing is under the cursor.
 std::string lookupCursor(loader::PkgWalker& w, gotypes::Package* pkg, gotypes::Info& info,
                          loader::FileCursor& cursor, const Want& want);
-
-// "*lib/store/pkg.Type" -> "*pkg.Type".
-std::string simpleType(std::string_view text);
 
 }  // namespace typequery

@@ -273,6 +273,28 @@ pkg lib/osfiles, func Common()
       // The custom list wins over -default_ctx; extra parts leave cgo off.
       {"custom over default", {"-default_ctx=true", "-custom_ctx", "linux-amd64-cgo-x", "lib/cgopkg"}, 0,
        "pkg lib/cgopkg, func Plain()\npkg lib/cgopkg, func WithoutC()\n"},
+      // Outside the standard library an exported interface may embed an
+      // unexported one: its exported methods join, its unexported ones
+      // are not API. Through an interface of another package (as its
+      // documentation step left it, see wrap) the exported ones stay.
+      {"unexported embedded interfaces", {"lib/embeduser", "lib/embedpriv", "lib/badembed"}, 0, R"(pkg lib/badembed, type Outer interface { M }
+pkg lib/badembed, type Outer interface, M()
+pkg lib/embeduser, type Desc interface { Extra, Path, ProtoType }
+pkg lib/embeduser, type Desc interface, Extra()
+pkg lib/embeduser, type Desc interface, Path() string
+pkg lib/embeduser, type Desc interface, ProtoType(FileDescriptor)
+pkg lib/embeduser, type Sizer interface { Close, Name, Size }
+pkg lib/embeduser, type Sizer interface, Close() error
+pkg lib/embeduser, type Sizer interface, Name() string
+pkg lib/embeduser, type Sizer interface, Size() int
+pkg lib/embedpriv, type FileDescriptor interface, Path() string
+pkg lib/embedpriv, type FileDescriptor interface, ProtoType(FileDescriptor)
+pkg lib/embedpriv, type FileDescriptor interface, unexported methods
+pkg lib/embedpriv, type Sized interface { Close, Name, Size }
+pkg lib/embedpriv, type Sized interface, Close() error
+pkg lib/embedpriv, type Sized interface, Name() string
+pkg lib/embedpriv, type Sized interface, Size() int
+)"},
       // A directory argument is listed under its declared package name.
       {"directory", {"./lib/dirpkg"}, 0, "pkg foo, func F()\n"},
       {"no such package", {"lib/nothere"}, 0, ""},
@@ -384,8 +406,6 @@ TEST(Api, Failures) {
        "const \"A\", values: []ast.Expr{&ast.BasicLit{ValuePos:32, Kind:5, Value:\"1\"}}\n"},
       // A cycle meets a package still loading under its own context key.
       {{"-custom_ctx", "linux-amd64", "lib/cycle/a"}, 1, "import cycle loading package \"lib/cycle/a\"?\n"},
-      {{"lib/badembed"}, 1,
-       "unexported embedded interface \"inner\" in exported interface lib/badembed.Outer; confused\n"},
       {{"lib/badsel"}, 1, "can't resolve selector \"nowhere\" in interface lib/badsel.I\n"},
   };
   for (const Fail& c : cases) {
@@ -396,6 +416,18 @@ TEST(Api, Failures) {
     if (c.err.back() == '\n') EXPECT_EQ(r.err, c.err);
     else EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
   }
+}
+
+// The standard library never embeds an unexported interface in an exported
+// one: in a package of the Go root that stays fatal.
+TEST(Api, UnexportedEmbeddedInterfaceInGoRoot) {
+  cmdtest::Options opt;
+  opt.dir = src;
+  opt.env = {"GOROOT=" + std::string(KORVANA_TESTDATA) + "/api/goroot", "GOPATH=/nonexistent", "GO111MODULE=off"};
+  cmdtest::Run r = cmdtest::runTool({"api", "fakestd"}, opt);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "unexported embedded interface \"inner\" in exported interface fakestd.Outer; confused\n");
 }
 
 TEST(Api, StdNeedsTheGoTool) {

@@ -36,7 +36,8 @@ TEST_F(Modules, TypeDefinitionInModuleCache) {
     std::string info;
   };
   const Case cases[] = {
-      {"Hello", top + "/modcache/example.com/!dep@v1.2.0/dep.go:7:6", "func Dep.Hello() string"},
+      // Qualified by the package's name, not by its path's last element.
+      {"Hello", top + "/modcache/example.com/!dep@v1.2.0/dep.go:7:6", "func dep.Hello() string"},
       {"Upper", top + "/modcache/example.com/!dep@v1.2.0/sub/sub.go:5:5", "var sub.Upper func(s string) string"},
       {"Forked", top + "/modcache/example.com/fork@v1.1.0/moved.go:4:6", "func moved.Forked() bool"},
       {"Local", top + "/repl/repl.go:4:5", "var repl.Local int"},

@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"EmbeddedFieldNamesItsType", "v.Inner", 2, "type sub.Inner struct{Depth int}"},
         Case{"MethodOfStandardType", "t.String", 2, "func (time.Time).String() string"},
         Case{"InterfaceMethod", "r.Read", 2, "func io.Reader.Read(p []byte) (n int, err error)"},
-        Case{"VariadicLosesADot", "Println", 0, "func fmt.Println(a ..interface{}) (n int, err error)"},
+        Case{"VariadicKeepsItsDots", "Println", 0, "func fmt.Println(a ...interface{}) (n int, err error)"},
         Case{"RenamedPackage", "f.Println", 0, "package f (\"fmt\")"},
         Case{"Builtin", "len(", 0, "builtin func len(v Type) int"},
         Case{"Nil", "nil,", 0, "nil"},
@@ -88,6 +88,38 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"BlankAfterIdentifier", "x := 1", 2, ""},
         Case{"Keyword", "func main", 1, ""}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// Package-level names are qualified by their package's name wherever the
+// text form mentions them, whatever the path looks like; the rest of the
+// form (variadic dots, struct tags) is left as it is.
+TEST(Type, TextFormsNamePackagesByTheirNames) {
+  const std::string ws = std::string(KORVANA_TESTDATA) + "/type/ws";
+  const std::string dir = ws + "/src/example.com/app";
+  const std::string src = *base::readFile(dir + "/app.go");
+  const struct {
+    std::string marker;
+    int at;
+    std::string info;
+  } cases[] = {
+      {"Run(\":80", 0, "func (*kit.Engine).Run(addr ...string) (err error)"},
+      {"New()", 0, "func kit.New(opts ...kit.Option) *kit.Engine"},
+      {"Marshal(tagged", 0, "func yaml.Marshal(v interface{}) ([]byte, error)"},
+      {"engine = ", 0, "var main.engine *kit.Engine"},
+      {"tagged :=", 0, "var tagged struct{Dir string \"x:\\\"a/b.c.d\\\"\"}"},
+      {"yaml.Marshal", 0, "package yaml (\"example.com/yaml.v3\")"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.marker);
+    size_t at = src.find(c.marker);
+    ASSERT_NE(at, std::string::npos);
+    cmdtest::Options opt;
+    opt.dir = dir;
+    opt.env = {"GOPATH=" + ws, "GO111MODULE=off"};
+    cmdtest::Run r = runTool({"type", "-cursor", "app.go:" + std::to_string(at + c.at), "-info", "."}, opt);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, c.info + "\n");
+  }
+}
 
 TEST(Type, DefinitionsAndUses) {
   cmdtest::Run r = query(offsetOf("x := 1"), {"-def", "-info", "-use"});

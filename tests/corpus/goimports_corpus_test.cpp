@@ -3,8 +3,8 @@
 // too, or one whose import block runs standard-library paths and other
 // paths together, which goimports splits into groups, or one that uses a
 // package it does not import (examples written to be read), or one with an
-// empty import declaration, which goimports removes. Files under testdata
-// are not Go packages.
+// empty import declaration, which goimports removes. Errors count unless
+// gofmt reports them too. Files under testdata are not Go packages.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -126,16 +126,17 @@ Check checkRoot(const std::string& gofmt, const std::string& root) {
   base::ProcessResult ours = run(KORVANA_BIN, {"goimports", "-l", root + "/"});
   base::ProcessResult theirs = run(gofmt, {"-l", root + "/"});
   std::set<std::string> unclean = lines(theirs.stdoutText);
-  // Files gofmt itself rejects (fixtures outside testdata directories): an
-  // error of ours that names one of them, for the file itself or for a
-  // package being searched for a missing import, is the same rejection.
-  std::vector<std::string> rejected;
-  for (const std::string& e : lines(theirs.stderrText))
-    if (size_t at = e.find(".go:"); at != std::string::npos) rejected.push_back(e.substr(0, at + 3));
+  // An error gofmt reports as well for the file it names is the file's,
+  // not goimports' fault; so is a candidate package (of any root) that
+  // cannot be read for such an error.
   for (const std::string& e : lines(ours.stderrText)) {
-    bool same = std::any_of(rejected.begin(), rejected.end(),
-                            [&](const std::string& f) { return e.find(f + ":") != std::string::npos; });
-    if (!same) c.failures.push_back("error: " + e);
+    std::string_view cause = e;
+    if (base::hasPrefix(cause, "could not import \"")) {
+      size_t end = cause.find("\": ");
+      if (end != std::string_view::npos) cause.remove_prefix(end + 3);
+    }
+    std::string file(cause.substr(0, cause.find(':')));
+    if (!lines(run(gofmt, {"-l", file}).stderrText).count(std::string(cause))) c.failures.push_back("error: " + e);
   }
 
   // goimports prints as gofmt does: what gofmt would change, it changes.
@@ -196,7 +197,8 @@ INSTANTIATE_TEST_SUITE_P(Roots, GoimportsCorpus, ::testing::Values(std::string()
                          });
 
 // The rules on a small tree: dropping an empty import declaration is
-// accepted, and nothing else that only goimports changes is.
+// accepted, and nothing else that only goimports changes is; a syntax
+// error gofmt reports too is no failure.
 TEST(GoimportsCorpusRules, EmptyImportDeclarationOnly) {
   base::Result<std::string> gofmt = base::lookPath("gofmt");
   if (!gofmt.ok()) GTEST_SKIP() << "no gofmt";
@@ -211,6 +213,7 @@ TEST(GoimportsCorpusRules, EmptyImportDeclarationOnly) {
   write("a/clean.go", "package a\n\nimport \"fmt\"\n\nvar _ = fmt.Sprint\n");
   write("b/unused.go", "package b\n\nimport \"os\"\n\nvar X = 1\n");
   write("c/empty_and_unused.go", "package c\n\nimport ()\n\nimport \"os\"\n\nvar X = 1\n");
+  write("d/broken.go", "package d\n\nfunc (\n");
 
   Check c = checkRoot(*gofmt, root);
   std::vector<std::string> want = {"changed although gofmt-clean: " + root + "/b/unused.go",

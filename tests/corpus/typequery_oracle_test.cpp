@@ -1,7 +1,8 @@
 // The type command against the standard library's checker: for identifiers
 // sampled across packages (tests/oracle/typequery picks them and says what
 // go/types records), -def and -use give the same positions, and -info the
-// same text wherever the shortening of package paths leaves it as it is.
+// same text as go/types qualifying names by package name, but for the empty
+// interface.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -33,17 +34,10 @@ base::ProcessResult run(const std::string& path, const std::vector<std::string>&
   return base::runProcess(spec);
 }
 
-// Whether the text-form rules leave text as go/types writes it: no path to
-// shorten, no run with two dots, no empty interface spelled two ways.
-bool shorteningKeeps(std::string_view text) {
-  if (base::contains(text, "/") || base::contains(text, "interface") || base::contains(text, "any")) return false;
-  int dots = 0;
-  for (char c : text) {
-    bool inRun = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '.';
-    if (!inRun) dots = 0;
-    else if (c == '.' && ++dots >= 2) return false;
-  }
-  return true;
+// Whether the text forms are written alike: the empty interface is spelled
+// two ways.
+bool formsAgree(std::string_view text) {
+  return !base::contains(text, "interface") && !base::contains(text, "any");
 }
 
 class TypeQueryOracle : public ::testing::TestWithParam<std::pair<std::string, int>> {};
@@ -91,7 +85,7 @@ TEST_P(TypeQueryOracle, AgreesWithGoTypes) {
       // Predeclared types read "type int int" here; go/types now writes "type int".
       bool predeclaredType = s.def == "-" && base::hasPrefix(s.text, "type ");
       bool plain = !base::hasPrefix(s.text, "field ") && !base::hasPrefix(s.text, "builtin ") && !predeclaredType &&
-                   shorteningKeeps(s.text);
+                   formsAgree(s.text);
       if (plain) {
         textsCompared++;
         if (out[1] != s.text) mismatches.push_back(cursor + ": -info " + std::string(out[1]) + ", go/types " + s.text);

@@ -112,7 +112,7 @@ func main() {
 		}
 		return strings.Join(out, ",")
 	}
-	qualifier := func(p *types.Package) string { return p.Path() }
+	qualifier := func(p *types.Package) string { return p.Name() }
 
 	n := 0
 	for _, f := range pkgFiles {
