@@ -12,6 +12,7 @@
 #include "base/strings.h"
 #include "cmd/commands.h"
 #include "goapi/walker.h"
+#include "gobuild/stdlib.h"
 
 namespace korvana {
 
@@ -87,8 +88,11 @@ void runApi(Command& cmd, const std::vector<std::string>& args) {
   if (args.empty() && apiLookupInfo.empty()) cmd.Usage();
   auto start = std::chrono::steady_clock::now();
 
+  // The standard library is the Go root's own tree, as go list std lists it;
+  // "all" also takes the workspaces, which the go command lists.
   std::vector<std::string> pkgs = args;
-  if (!args.empty() && (args[0] == "std" || args[0] == "all")) pkgs = goList(args[0]);
+  if (!args.empty() && args[0] == "std") pkgs = gobuild::standardPackages(gobuild::Default());
+  else if (!args.empty() && args[0] == "all") pkgs = goList(args[0]);
 
   CursorInfo cursor;
   if (!apiLookupInfo.empty()) goapi::parseCursorOption(apiLookupInfo, &cursor.file, &cursor.pos);
