@@ -81,86 +81,156 @@ std::string replaceAll(std::string s, const std::string& from, const std::string
   return s;
 }
 
+// One line of a listing or of an api file: "pkg p[ (ctx)], feature".
+struct ApiLine {
+  std::string key;  // "pkg p, feature", normalized
+  std::string ctx;  // empty: every context
+};
+
+ApiLine splitLine(const std::string& line) {
+  static const std::regex tagged(R"(^(pkg [^ ,]+) \(([^)]*)\)(,.*)$)");
+  std::smatch m;
+  if (std::regex_match(line, m, tagged)) return {normalize(m[1].str() + m[3].str()), m[2].str()};
+  return {normalize(line), ""};
+}
+
+// The ports of the Go root in use, "goos-goarch" as its toolchain lists them.
+std::set<std::string> rootPorts() {
+  base::ProcessSpec spec;
+  spec.path = goroot() + "/bin/go";
+  spec.args = {"tool", "dist", "list"};
+  spec.captureStdout = true;
+  std::set<std::string> out;
+  for (std::string l : lines(base::runProcess(spec).stdoutText)) out.insert(replaceAll(l, "/", "-"));
+  return out;
+}
+
+std::string portOf(const std::string& ctx) {
+  return ctx.size() > 4 && ctx.compare(ctx.size() - 4, 4, "-cgo") == 0 ? ctx.substr(0, ctx.size() - 4) : ctx;
+}
+
+// Our multi-context listing: each feature with the contexts it holds in.
+struct Listing {
+  std::map<std::string, std::set<std::string>> where;  // empty set: everywhere
+  std::set<std::string> contexts;
+  // The contexts that a line of the root's api files can speak for: ours
+  // whose port the root still has.
+  std::set<std::string> referenced;
+
+  explicit Listing(const std::vector<std::string>& got, const std::set<std::string>& ports) {
+    std::set<std::string> untagged;
+    for (const std::string& l : got) {
+      ApiLine a = splitLine(l);
+      if (a.ctx.empty()) untagged.insert(a.key);
+      else where[a.key].insert(a.ctx), contexts.insert(a.ctx);
+    }
+    for (const std::string& k : untagged) where[k].clear();
+    for (const std::string& c : contexts)
+      if (ports.count(portOf(c))) referenced.insert(c);
+  }
+  bool has(const std::string& key) const { return where.count(key) != 0; }
+  // An untagged api line holds in every referenced context; a tagged one in
+  // its own.
+  bool holds(const std::string& key, const std::string& ctx) const {
+    auto it = where.find(key);
+    if (it == where.end()) return false;
+    if (it->second.empty()) return true;
+    if (!ctx.empty()) return it->second.count(ctx) != 0;
+    return std::includes(it->second.begin(), it->second.end(), referenced.begin(), referenced.end());
+  }
+};
+
+// The lines of the root's except.txt: features its API checker lets
+// disappear.
+std::set<std::string> exceptLines() {
+  std::set<std::string> out;
+  std::ifstream in(goroot() + "/api/except.txt");
+  for (std::string l; std::getline(in, l);)
+    if (l.rfind("pkg ", 0) == 0) out.insert(normalize(l));
+  return out;
+}
+
 TEST(ApiCorpus, StdAllContextsHoldsTheGo1API) {
   cmdtest::Run r = api({"-default_ctx=false", "std"});
   ASSERT_EQ(r.status, 0) << r.err;
   std::vector<std::string> got = lines(r.out);
   checkWellFormed(got);
-  std::set<std::string> ours;
+  std::set<std::string> ports = rootPorts();
+  ASSERT_FALSE(ports.empty()) << "no port list from the Go root's go tool dist list";
+  Listing ours(got, ports);
   std::set<std::string> funcTypes;  // "pkg p, type T func(" prefixes
-  for (const std::string& l : got) {
-    std::string n = normalize(l);
-    ours.insert(n);
-    size_t f = n.find(" func(");
-    if (n.find(", type ") != std::string::npos && f != std::string::npos) funcTypes.insert(n.substr(0, f + 6));
+  for (const auto& [key, ctxs] : ours.where) {
+    size_t f = key.find(" func(");
+    if (key.find(", type ") != std::string::npos && f != std::string::npos) funcTypes.insert(key.substr(0, f + 6));
   }
+  std::set<std::string> excepted = exceptLines();
 
   std::ifstream in(goroot() + "/api/go1.txt");
   ASSERT_TRUE(in) << "no api/go1.txt in the Go root";
 
-  // Packages whose Go 1.0 declarations changed since, or whose lines differ
-  // for a reason of the listing rules: how many of their lines may be
-  // missing, and why.
+  // Packages whose Go 1.0 declarations changed since (beyond what except.txt
+  // lists), or whose lines differ for a reason of the listing rules: how many
+  // of their lines may be missing, and why.
   struct Changed {
     size_t lines;
     const char* why;
   };
   const std::map<std::string, Changed> changed = {
-      {"syscall", {282, "per-platform declarations regenerated (FreeBSD 12 structures, Windows sizes written as constants)"}},
-      {"os", {34, "FileInfo, FileMode and PathError are aliases of io/fs since Go 1.16"}},
+      {"syscall", {23, "per-platform declarations regenerated (FreeBSD 12 structures, Windows sizes written as constants)"}},
+      {"os", {4, "FileInfo, FileMode and PathError are aliases of io/fs since Go 1.16"}},
       {"io/ioutil", {2, "signatures written with fs.FileInfo and fs.FileMode"}},
       {"archive/zip", {7, "signatures written with fs.FileInfo and fs.FileMode"}},
-      {"go/build", {1, "Context.ReadDir returns []fs.FileInfo"}},
       {"go/parser", {1, "ParseDir filters fs.FileInfo"}},
       {"net/http", {4, "File uses fs.FileInfo; DefaultServeMux is &defaultServeMux (names resolve through values only); "
                    "ErrLineTooLong comes from an internal package"}},
       {"net/http/httputil", {1, "ErrLineTooLong comes from an internal package"}},
-      {"html/template", {1, "FuncMap is an alias of text/template's"}},
       {"crypto/ecdsa", {12, "methods promoted from elliptic.Curve: only types of the same package promote"}},
       {"os/exec", {8, "methods promoted from *os.ProcessState: only types of the same package promote"}},
       {"debug/elf", {4, "ReadAt promoted from io.ReaderAt (same-package promotion only); Ident is [EI_NIDENT]byte"}},
       {"debug/macho", {2, "ReadAt promoted from io.ReaderAt: only types of the same package promote"}},
       {"debug/pe", {1, "ReadAt promoted from io.ReaderAt: only types of the same package promote"}},
-      {"encoding/json", {1, "RawMessage.MarshalJSON has a value receiver since Go 1.8"}},
       {"image/draw", {1, "embedded image.Image methods keep image's own unqualified texts"}},
-      {"math/big", {2, "Word is uint; MaxBase is an expression of char and int constants (priority rule)"}},
-      {"net", {1, "ListenUnixgram returns *UnixConn"}},
+      {"math/big", {1, "MaxBase is an expression of char and int constants (priority rule)"}},
       {"runtime", {1, "MemStats.BySize's element struct prints over several lines (newline rule)"}},
-      {"text/template/parse", {2, "DotNode is a struct; Node has unexported methods"}},
       {"unicode", {1, "UpperLower is MaxRune + 1 (priority rule gives ideal-int)"}},
   };
 
-  size_t total = 0, found = 0, goneContext = 0, anyText = 0, funcNames = 0;
+  size_t total = 0, found = 0, goneContext = 0, anyText = 0, funcNames = 0, except = 0;
   std::map<std::string, size_t> explained;
   std::vector<std::string> unexplained;
   for (std::string line; std::getline(in, line);) {
     if (line.rfind("pkg ", 0) != 0) continue;
     total++;
-    std::string n = normalize(line);
-    if (ours.count(n)) {
+    ApiLine a = splitLine(line);
+    if (ours.holds(a.key, a.ctx)) {
       found++;
       continue;
     }
-    // darwin/386 has no files in this Go root any more.
-    if (n.find(" (darwin-386") != std::string::npos) {
+    // A context whose port the root no longer has (or that we do not walk)
+    // is no reference for its lines.
+    if (!a.ctx.empty() && !ours.referenced.count(a.ctx)) {
       goneContext++;
       continue;
     }
     // The empty interface is written as any in today's sources.
-    std::string a = replaceAll(n, "interface{}", "any");
+    std::string k = replaceAll(a.key, "interface{}", "any");
     static const std::regex emptyIface(R"(, type (\w+) interface \{\}$)");
-    std::string alias = std::regex_replace(a, emptyIface, ", type $1 any");
-    if (ours.count(a) || ours.count(alias)) {
+    if (ours.holds(k, a.ctx) || ours.holds(std::regex_replace(k, emptyIface, ", type $1 any"), a.ctx)) {
       anyText++;
       continue;
     }
     // Type declarations of function types keep their parameter names.
-    size_t f = n.find(" func(");
-    if (n.find(", type ") != std::string::npos && f != std::string::npos && funcTypes.count(n.substr(0, f + 6))) {
+    size_t f = a.key.find(" func(");
+    if (a.key.find(", type ") != std::string::npos && f != std::string::npos && funcTypes.count(a.key.substr(0, f + 6))) {
       funcNames++;
       continue;
     }
-    std::string pkg = n.substr(4, n.find_first_of(" ,", 4) - 4);
+    // Features the root's API checker lets disappear.
+    if (excepted.count(normalize(line))) {
+      except++;
+      continue;
+    }
+    std::string pkg = a.key.substr(4, a.key.find(',') - 4);
     if (changed.count(pkg)) {
       explained[pkg]++;
       continue;
@@ -168,8 +238,8 @@ TEST(ApiCorpus, StdAllContextsHoldsTheGo1API) {
     unexplained.push_back(line);
   }
   std::cout << "go1.txt: " << found << " of " << total << " lines found as they are; " << goneContext
-            << " of darwin/386, " << anyText << " written with any, " << funcNames
-            << " function types with parameter names\n";
+            << " of contexts whose port the root lacks, " << anyText << " written with any, " << funcNames
+            << " function types with parameter names, " << except << " in except.txt\n";
   for (const auto& [pkg, count] : explained) {
     std::cout << "  " << pkg << ": " << count << " lines (" << changed.at(pkg).why << ")\n";
     EXPECT_LE(count, changed.at(pkg).lines) << pkg << " misses more go1.txt lines than its changes explain";
