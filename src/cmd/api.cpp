@@ -6,13 +6,13 @@
 
 #include "base/exit.h"
 #include "base/fs.h"
+#include "base/goroot.h"
 #include "base/log.h"
 #include "base/output.h"
 #include "base/process.h"
 #include "base/strings.h"
 #include "cmd/commands.h"
 #include "goapi/walker.h"
-#include "gobuild/stdlib.h"
 
 namespace korvana {
 
@@ -46,6 +46,9 @@ std::vector<std::string> goList(const std::string& what) {
   base::ProcessSpec spec;
   spec.path = *goPath;
   spec.args = {"list", "-e", what};
+  // The packages of the Go root in use, whichever root the go found first
+  // would take by itself.
+  spec.env = {"GOROOT=" + base::goroot::inUse()};
   spec.captureStdout = true;
   spec.stdinText = std::string();
   base::ProcessResult r = base::runProcess(spec);
@@ -88,11 +91,8 @@ void runApi(Command& cmd, const std::vector<std::string>& args) {
   if (args.empty() && apiLookupInfo.empty()) cmd.Usage();
   auto start = std::chrono::steady_clock::now();
 
-  // The standard library is the Go root's own tree, as go list std lists it;
-  // "all" also takes the workspaces, which the go command lists.
   std::vector<std::string> pkgs = args;
-  if (!args.empty() && args[0] == "std") pkgs = gobuild::standardPackages(gobuild::Default());
-  else if (!args.empty() && args[0] == "all") pkgs = goList(args[0]);
+  if (!args.empty() && (args[0] == "std" || args[0] == "all")) pkgs = goList(args[0]);
 
   CursorInfo cursor;
   if (!apiLookupInfo.empty()) goapi::parseCursorOption(apiLookupInfo, &cursor.file, &cursor.pos);

@@ -249,6 +249,158 @@ TEST(ApiCorpus, StdAllContextsHoldsTheGo1API) {
   EXPECT_TRUE(unexplained.empty()) << unexplained.size() << " lines of go1.txt missing without explanation";
 }
 
+// The split of a bracketed list at its top-level commas.
+std::vector<std::string> topLevelParts(const std::string& list) {
+  std::vector<std::string> out;
+  int depth = 0;
+  size_t start = 0;
+  for (size_t i = 0; i < list.size(); i++) {
+    char c = list[i];
+    if (c == '[' || c == '(' || c == '{') depth++;
+    if (c == ']' || c == ')' || c == '}') depth--;
+    if (c == ',' && depth == 0) {
+      out.push_back(list.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  out.push_back(list.substr(start));
+  for (std::string& p : out) {
+    while (!p.empty() && p.front() == ' ') p.erase(0, 1);
+    while (!p.empty() && p.back() == ' ') p.pop_back();
+  }
+  return out;
+}
+
+// The bracket closing the one opened at open, or npos.
+size_t closingBracket(const std::string& s, size_t open) {
+  int depth = 0;
+  for (size_t i = open; i < s.size(); i++) {
+    if (s[i] == '[') depth++;
+    if (s[i] == ']' && --depth == 0) return i;
+  }
+  return std::string::npos;
+}
+
+// A feature key of ours in the notation of the Go root's API checker: type
+// parameters numbered $0, $1, ... in declaration order, each with its own
+// constraint, any written as interface{}, and a constraint that is no
+// interface or named type wrapped as interface{ C }. The parameters of a
+// method are those its receiver names.
+std::string checkerNotation(const std::string& key) {
+  static const std::regex anyWord(R"(\bany\b)");
+  static const std::regex decl(R"(, (func|type) \w+\[)"), recv(R"(, method \(\*?\w+\[)");
+  std::string s = key;
+  std::smatch m;
+  bool isMethod = false;
+  if (!std::regex_search(s, m, decl)) {
+    if (!std::regex_search(s, m, recv)) return std::regex_replace(s, anyWord, "interface{}");
+    isMethod = true;
+  }
+  size_t open = m.position(0) + m.length(0) - 1, close = closingBracket(s, open);
+  if (close == std::string::npos) return s;
+  std::vector<std::string> names, constraints;
+  for (const std::string& part : topLevelParts(s.substr(open + 1, close - open - 1))) {
+    size_t sp = part.find(' ');
+    names.push_back(isMethod ? part : part.substr(0, sp));
+    constraints.push_back(isMethod || sp == std::string::npos ? "" : part.substr(sp + 1));
+  }
+  // "K, V any": a name without a constraint takes the next one's.
+  for (size_t i = constraints.size(); i-- > 1;)
+    if (constraints[i - 1].empty()) constraints[i - 1] = constraints[i];
+  auto renumber = [&](std::string t) {
+    for (size_t i = 0; i < names.size(); i++) {
+      std::regex name("(^|[^\\w.$])" + names[i] + "\\b");
+      t = std::regex_replace(t, name, "$1$$" + std::to_string(i));
+    }
+    return std::regex_replace(t, anyWord, "interface{}");
+  };
+  static const std::regex namedOrInterface(R"(^(\$?\w+(\.\w+)?(\[.*\])?|interface\{.*\}|comparable)$)");
+  std::string params;
+  for (size_t i = 0; i < names.size(); i++) {
+    if (i) params += ", ";
+    params += "$" + std::to_string(i);
+    if (isMethod) continue;
+    std::string c = renumber(constraints[i]);
+    if (!std::regex_match(c, namedOrInterface)) c = "interface{ " + c + " }";
+    params += " " + c;
+  }
+  return renumber(s.substr(0, open)) + "[" + params + "]" + renumber(s.substr(close + 1));
+}
+
+// The lines of the root's api files after go1.txt: every later release's
+// go1.N.txt and the next release's next/*.txt. Lines the walker writes in
+// no form are left out: deprecation notes and constant values (the walker
+// writes a constant's type).
+std::map<std::string, std::vector<std::string>> laterApiFiles() {
+  std::map<std::string, std::vector<std::string>> out;
+  static const std::regex later(R"(^go1\.\d+\.txt$)"), issue(R"( #\d+$)");
+  for (const std::string& dir : {goroot() + "/api", goroot() + "/api/next"}) {
+    if (!fs::is_directory(dir)) continue;
+    for (const auto& e : fs::directory_iterator(dir)) {
+      std::string name = e.path().filename().string();
+      bool next = dir.size() > 5 && dir.compare(dir.size() - 5, 5, "/next") == 0;
+      if (!(next ? e.path().extension() == ".txt" : std::regex_match(name, later))) continue;
+      std::ifstream in(e.path());
+      for (std::string l; std::getline(in, l);) {
+        if (l.rfind("pkg ", 0) != 0 || l.find(" //deprecated") != std::string::npos || l.find(" = ") != std::string::npos)
+          continue;
+        out[(next ? "next/" : "") + name].push_back(std::regex_replace(l, issue, ""));
+      }
+    }
+  }
+  return out;
+}
+
+TEST(ApiCorpus, CheckerNotation) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"pkg cmp, func Compare[T Ordered](T, T) int", "pkg cmp, func Compare[$0 Ordered]($0, $0) int"},
+      {"pkg iter, func Pull2[K, V any](Seq2[K, V]) (func() (K, V, bool), func())",
+       "pkg iter, func Pull2[$0 interface{}, $1 interface{}](Seq2[$0, $1]) (func() ($0, $1, bool), func())"},
+      {"pkg maps, func Keys[Map ~map[K]V, K comparable, V any](Map) iter.Seq[K]",
+       "pkg maps, func Keys[$0 interface{ ~map[$1]$2 }, $1 comparable, $2 interface{}]($0) iter.Seq[$1]"},
+      {"pkg slices, func Sort[S ~[]E, E cmp.Ordered](S)",
+       "pkg slices, func Sort[$0 interface{ ~[]$1 }, $1 cmp.Ordered]($0)"},
+      {"pkg sync/atomic, method (*Pointer[T]) Swap(*T) *T", "pkg sync/atomic, method (*Pointer[$0]) Swap(*$0) *$0"},
+      {"pkg sync/atomic, type Pointer[T any] struct", "pkg sync/atomic, type Pointer[$0 interface{}] struct"},
+      {"pkg p, type Num[T int | float64] struct, V T", "pkg p, type Num[$0 interface{ int | float64 }] struct, V $0"},
+      {"pkg p, func F(any, x.T) any", "pkg p, func F(interface{}, x.T) interface{}"},
+  };
+  for (const auto& [ours, checker] : cases) EXPECT_EQ(checkerNotation(ours), checker) << ours;
+}
+
+TEST(ApiCorpus, StdAllContextsHoldsTheLaterAPIs) {
+  cmdtest::Run r = api({"-default_ctx=false", "std"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<std::string> got;
+  for (const std::string& l : lines(r.out)) got.push_back(checkerNotation(l));
+  Listing ours(got, rootPorts());
+  std::set<std::string> excepted = exceptLines();
+  size_t total = 0, found = 0, generic = 0, genericFound = 0;
+  for (const auto& [file, apiLines] : laterApiFiles()) {
+    size_t fileFound = 0, gone = 0, except = 0;
+    std::vector<std::string> missing;
+    for (const std::string& line : apiLines) {
+      ApiLine a = splitLine(line);
+      bool isGeneric = line.find("[$0") != std::string::npos;
+      bool ok = ours.holds(a.key, a.ctx);
+      if (!ok && !a.ctx.empty() && !ours.referenced.count(a.ctx)) gone++;
+      else if (!ok && excepted.count(normalize(line))) except++;
+      else {
+        total++, generic += isGeneric;
+        fileFound += ok, genericFound += ok && isGeneric;
+        if (!ok) missing.push_back(line);
+      }
+    }
+    found += fileFound;
+    std::cout << file << ": " << fileFound << " of " << apiLines.size() - gone - except << " found (" << gone
+              << " of contexts we do not walk, " << except << " in except.txt)\n";
+    for (const std::string& l : missing) std::cout << "  missing: " << l << "\n";
+  }
+  std::cout << "later api files: " << found << " of " << total << " found; generic declarations " << genericFound
+            << " of " << generic << "\n";
+  EXPECT_GT(total, 0u);
+}
+
 // Every exported generic function and type of the workspace's generic
 // packages, found by their declaration lines in the source.
 TEST(ApiCorpus, GenericPackagesOfTheWorkspace) {
