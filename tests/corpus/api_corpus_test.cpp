@@ -1,8 +1,10 @@
-// api std in one and in all built-in contexts: every line well formed, and
-// the Go 1.0 API of the Go root (api/go1.txt) found in our multi-context
-// listing except where a declaration changed since or the listing rules
-// explain the difference. Generic packages of the workspace walk cleanly and
-// list every exported generic declaration.
+// api std in one and in all built-in contexts: every line well formed; the
+// Go 1.0 API of the Go root (api/go1.txt) found in our multi-context listing
+// except where a declaration changed since or the listing rules explain the
+// difference; the root's later api files (go1.N.txt, next/) compared in the
+// notation of the root's API checker, with every package they name walked
+// and every generic declaration found. Generic packages of the workspace
+// walk cleanly and list every exported generic declaration.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -308,11 +310,13 @@ std::string checkerNotation(const std::string& key) {
   for (size_t i = constraints.size(); i-- > 1;)
     if (constraints[i - 1].empty()) constraints[i - 1] = constraints[i];
   auto renumber = [&](std::string t) {
+    // "...E" is E, not a selector's E.
+    t = replaceAll(t, "...", "\x01");
     for (size_t i = 0; i < names.size(); i++) {
       std::regex name("(^|[^\\w.$])" + names[i] + "\\b");
       t = std::regex_replace(t, name, "$1$$" + std::to_string(i));
     }
-    return std::regex_replace(t, anyWord, "interface{}");
+    return std::regex_replace(replaceAll(t, "\x01", "..."), anyWord, "interface{}");
   };
   static const std::regex namedOrInterface(R"(^(\$?\w+(\.\w+)?(\[.*\])?|interface\{.*\}|comparable)$)");
   std::string params;
@@ -344,7 +348,9 @@ std::map<std::string, std::vector<std::string>> laterApiFiles() {
       for (std::string l; std::getline(in, l);) {
         if (l.rfind("pkg ", 0) != 0 || l.find(" //deprecated") != std::string::npos || l.find(" = ") != std::string::npos)
           continue;
-        out[(next ? "next/" : "") + name].push_back(std::regex_replace(l, issue, ""));
+        l = std::regex_replace(l, issue, "");
+        while (!l.empty() && l.back() == ' ') l.pop_back();
+        out[(next ? "next/" : "") + name].push_back(l);
       }
     }
   }
@@ -364,41 +370,77 @@ TEST(ApiCorpus, CheckerNotation) {
       {"pkg sync/atomic, type Pointer[T any] struct", "pkg sync/atomic, type Pointer[$0 interface{}] struct"},
       {"pkg p, type Num[T int | float64] struct, V T", "pkg p, type Num[$0 interface{ int | float64 }] struct, V $0"},
       {"pkg p, func F(any, x.T) any", "pkg p, func F(interface{}, x.T) interface{}"},
+      {"pkg slices, func Insert[S ~[]E, E any](S, int, ...E) S",
+       "pkg slices, func Insert[$0 interface{ ~[]$1 }, $1 interface{}]($0, int, ...$1) $0"},
+      {"pkg p, func G[T x.T](T) x.T", "pkg p, func G[$0 x.T]($0) x.T"},
   };
   for (const auto& [ours, checker] : cases) EXPECT_EQ(checkerNotation(ours), checker) << ours;
 }
 
+// The later api files against our listing: each line found, or in a
+// context we do not walk, or in except.txt, or explained by a rule of the
+// listing. Every package they name is walked, every generic declaration
+// found; the other differences are reported.
 TEST(ApiCorpus, StdAllContextsHoldsTheLaterAPIs) {
   cmdtest::Run r = api({"-default_ctx=false", "std"});
   ASSERT_EQ(r.status, 0) << r.err;
   std::vector<std::string> got;
   for (const std::string& l : lines(r.out)) got.push_back(checkerNotation(l));
   Listing ours(got, rootPorts());
+  std::set<std::string> funcTypes, packages;
+  for (const auto& [key, ctxs] : ours.where) {
+    packages.insert(key.substr(4, key.find(',') - 4));
+    size_t f = key.find(" func(");
+    if (key.find(", type ") != std::string::npos && f != std::string::npos) funcTypes.insert(key.substr(0, f + 6));
+  }
   std::set<std::string> excepted = exceptLines();
-  size_t total = 0, found = 0, generic = 0, genericFound = 0;
+  static const std::regex emptyIface(R"(, type (\w+(\[.*\])?) interface \{\}$)");
+  // The rules of the listing that explain a line written otherwise: an
+  // empty interface type declared as any, a function type declaration with
+  // its parameter names, and struct{} at a line's end, which the checker of
+  // some releases cut to struct.
+  auto explained = [&](const ApiLine& a) {
+    if (ours.holds(std::regex_replace(a.key, emptyIface, ", type $1 interface{}"), a.ctx)) return true;
+    size_t f = a.key.find(" func(");
+    if (a.key.find(", type ") != std::string::npos && f != std::string::npos && funcTypes.count(a.key.substr(0, f + 6)))
+      return true;
+    return a.key.size() > 7 && a.key.compare(a.key.size() - 7, 7, " struct") == 0 && ours.holds(a.key + "{}", a.ctx);
+  };
+  size_t total = 0, found = 0, byRule = 0, generic = 0;
+  std::set<std::string> named, missingGeneric;
   for (const auto& [file, apiLines] : laterApiFiles()) {
-    size_t fileFound = 0, gone = 0, except = 0;
+    size_t fileFound = 0, gone = 0, except = 0, fileRule = 0;
     std::vector<std::string> missing;
     for (const std::string& line : apiLines) {
       ApiLine a = splitLine(line);
-      bool isGeneric = line.find("[$0") != std::string::npos;
-      bool ok = ours.holds(a.key, a.ctx);
-      if (!ok && !a.ctx.empty() && !ours.referenced.count(a.ctx)) gone++;
-      else if (!ok && excepted.count(normalize(line))) except++;
+      if (ours.holds(a.key, a.ctx)) fileFound++;
+      else if (!a.ctx.empty() && !ours.referenced.count(a.ctx)) {
+        gone++;
+        continue;
+      } else if (excepted.count(normalize(line))) {
+        except++;
+        continue;
+      } else if (explained(a)) fileRule++;
       else {
-        total++, generic += isGeneric;
-        fileFound += ok, genericFound += ok && isGeneric;
-        if (!ok) missing.push_back(line);
+        missing.push_back(line);
+        if (line.find("[$0") != std::string::npos) missingGeneric.insert(line);
       }
+      total++;
+      generic += line.find("[$0") != std::string::npos;
+      named.insert(a.key.substr(4, a.key.find(',') - 4));
     }
-    found += fileFound;
-    std::cout << file << ": " << fileFound << " of " << apiLines.size() - gone - except << " found (" << gone
-              << " of contexts we do not walk, " << except << " in except.txt)\n";
+    found += fileFound, byRule += fileRule;
+    std::cout << file << ": " << fileFound << " of " << apiLines.size() - gone - except << " found, " << fileRule
+              << " by the listing's rules (" << gone << " of contexts we do not walk, " << except
+              << " in except.txt)\n";
     for (const std::string& l : missing) std::cout << "  missing: " << l << "\n";
   }
-  std::cout << "later api files: " << found << " of " << total << " found; generic declarations " << genericFound
+  std::cout << "later api files: " << found << " of " << total << " found, " << byRule << " by the listing's rules, "
+            << total - found - byRule << " missing; generic declarations " << generic - missingGeneric.size()
             << " of " << generic << "\n";
   EXPECT_GT(total, 0u);
+  for (const std::string& p : named) EXPECT_TRUE(packages.count(p)) << "package " << p << " not listed";
+  for (const std::string& l : missingGeneric) ADD_FAILURE() << "generic declaration missing: " << l;
 }
 
 // Every exported generic function and type of the workspace's generic
