@@ -111,6 +111,13 @@ std::string portOf(const std::string& ctx) {
   return ctx.size() > 4 && ctx.compare(ctx.size() - 4, 4, "-cgo") == 0 ? ctx.substr(0, ctx.size() - 4) : ctx;
 }
 
+// "pkg p, type T func(" of the declaration of a function type, else "".
+std::string funcTypePrefix(const std::string& key) {
+  size_t f = key.find(" func(");
+  if (key.find(", type ") == std::string::npos || f == std::string::npos) return "";
+  return key.substr(0, f + 6);
+}
+
 // Our multi-context listing: each feature with the contexts it holds in.
 struct Listing {
   std::map<std::string, std::set<std::string>> where;  // empty set: everywhere
@@ -127,10 +134,19 @@ struct Listing {
       else where[a.key].insert(a.ctx), contexts.insert(a.ctx);
     }
     for (const std::string& k : untagged) where[k].clear();
+    for (const auto& [key, ctxs] : where)
+      if (std::string p = funcTypePrefix(key); !p.empty()) funcTypes.insert(p);
     for (const std::string& c : contexts)
       if (ports.count(portOf(c))) referenced.insert(c);
   }
   bool has(const std::string& key) const { return where.count(key) != 0; }
+  // A declaration of a function type that we list with other parameter
+  // names (ours keeps the source's, the checker writes none).
+  bool hasFuncType(const std::string& key) const {
+    std::string p = funcTypePrefix(key);
+    return !p.empty() && funcTypes.count(p) != 0;
+  }
+  std::set<std::string> funcTypes;  // "pkg p, type T func(" prefixes
   // An untagged api line holds in every referenced context; a tagged one in
   // its own.
   bool holds(const std::string& key, const std::string& ctx) const {
@@ -160,11 +176,6 @@ TEST(ApiCorpus, StdAllContextsHoldsTheGo1API) {
   std::set<std::string> ports = rootPorts();
   ASSERT_FALSE(ports.empty()) << "no port list from the Go root's go tool dist list";
   Listing ours(got, ports);
-  std::set<std::string> funcTypes;  // "pkg p, type T func(" prefixes
-  for (const auto& [key, ctxs] : ours.where) {
-    size_t f = key.find(" func(");
-    if (key.find(", type ") != std::string::npos && f != std::string::npos) funcTypes.insert(key.substr(0, f + 6));
-  }
   std::set<std::string> excepted = exceptLines();
 
   std::ifstream in(goroot() + "/api/go1.txt");
@@ -222,8 +233,7 @@ TEST(ApiCorpus, StdAllContextsHoldsTheGo1API) {
       continue;
     }
     // Type declarations of function types keep their parameter names.
-    size_t f = a.key.find(" func(");
-    if (a.key.find(", type ") != std::string::npos && f != std::string::npos && funcTypes.count(a.key.substr(0, f + 6))) {
+    if (ours.hasFuncType(a.key)) {
       funcNames++;
       continue;
     }
@@ -387,12 +397,8 @@ TEST(ApiCorpus, StdAllContextsHoldsTheLaterAPIs) {
   std::vector<std::string> got;
   for (const std::string& l : lines(r.out)) got.push_back(checkerNotation(l));
   Listing ours(got, rootPorts());
-  std::set<std::string> funcTypes, packages;
-  for (const auto& [key, ctxs] : ours.where) {
-    packages.insert(key.substr(4, key.find(',') - 4));
-    size_t f = key.find(" func(");
-    if (key.find(", type ") != std::string::npos && f != std::string::npos) funcTypes.insert(key.substr(0, f + 6));
-  }
+  std::set<std::string> packages;
+  for (const auto& [key, ctxs] : ours.where) packages.insert(key.substr(4, key.find(',') - 4));
   std::set<std::string> excepted = exceptLines();
   static const std::regex emptyIface(R"(, type (\w+(\[.*\])?) interface \{\}$)");
   // The rules of the listing that explain a line written otherwise: an
@@ -401,9 +407,7 @@ TEST(ApiCorpus, StdAllContextsHoldsTheLaterAPIs) {
   // some releases cut to struct.
   auto explained = [&](const ApiLine& a) {
     if (ours.holds(std::regex_replace(a.key, emptyIface, ", type $1 interface{}"), a.ctx)) return true;
-    size_t f = a.key.find(" func(");
-    if (a.key.find(", type ") != std::string::npos && f != std::string::npos && funcTypes.count(a.key.substr(0, f + 6)))
-      return true;
+    if (ours.hasFuncType(a.key)) return true;
     return a.key.size() > 7 && a.key.compare(a.key.size() - 7, 7, " struct") == 0 && ours.holds(a.key + "{}", a.ctx);
   };
   size_t total = 0, found = 0, byRule = 0, generic = 0;
