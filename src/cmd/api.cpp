@@ -6,6 +6,7 @@
 
 #include "base/exit.h"
 #include "base/fs.h"
+#include "base/goroot.h"
 #include "base/log.h"
 #include "base/output.h"
 #include "base/process.h"
@@ -45,6 +46,9 @@ std::vector<std::string> goList(const std::string& what) {
   base::ProcessSpec spec;
   spec.path = *goPath;
   spec.args = {"list", "-e", what};
+  // The packages of the Go root in use, whichever root the go found first
+  // would take by itself.
+  spec.env = {"GOROOT=" + base::goroot::inUse()};
   spec.captureStdout = true;
   spec.stdinText = std::string();
   base::ProcessResult r = base::runProcess(spec);

@@ -106,8 +106,9 @@ void Walker::walkFile(File* f) {
           if (is->name) {
             local = std::string(is->name->name);
           } else {
-            size_t i = path->find_last_of(".-/\\");
-            local = (i == std::string::npos || i == 0) ? *path : path->substr(i + 1);
+            std::string named = withoutMajorVersion(*path);
+            size_t i = named.find_last_of(".-/\\");
+            local = (i == std::string::npos || i == 0) ? named : named.substr(i + 1);
           }
           selectorFullPkg[local] = *path;
         }

@@ -63,7 +63,8 @@ int constTypePriority(const std::string& t) {
 }
 
 std::string Walker::pkgRetType(const std::string& pkgPath, const std::string& t) {
-  std::string p = pkgPath.substr(pkgPath.find_last_of('/') == std::string::npos ? 0 : pkgPath.find_last_of('/') + 1);
+  std::string named = withoutMajorVersion(pkgPath);
+  std::string p = named.substr(named.find_last_of('/') == std::string::npos ? 0 : named.find_last_of('/') + 1);
   if (base::hasPrefix(t, "[]")) return "[]" + pkgRetType(p, t.substr(2));
   if (base::hasPrefix(t, "*")) return "*" + pkgRetType(p, t.substr(1));
   if (gosrc::isExported(t)) return p + "." + t;

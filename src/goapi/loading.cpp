@@ -146,7 +146,7 @@ void Walker::WalkPackageDir(const std::string& name, const std::string& dir, con
     ~Done() { w.packageState[key] = Loaded; }
   } done{*this, ctxKey};
 
-  std::string expected = lastPathElement(name);
+  std::string expected = lastPathElement(withoutMajorVersion(name));
   gobuild::Package described;
   if (info == nullptr) {
     context->ImportDir(described, dir, 0);

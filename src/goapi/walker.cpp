@@ -34,6 +34,16 @@ std::string lastPathElement(const std::string& path) {
   return i == std::string::npos ? path : path.substr(i + 1);
 }
 
+std::string withoutMajorVersion(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos || slash == 0 || path.size() < slash + 3 || path[slash + 1] != 'v') return path;
+  std::string_view n = std::string_view(path).substr(slash + 2);
+  if (n[0] == '0' || (n.size() == 1 && n[0] == '1')) return path;
+  for (char c : n)
+    if (c < '0' || c > '9') return path;
+  return path.substr(0, slash);
+}
+
 Package* Walker::findPackage(const std::string& name) {
   auto full = selectorFullPkg.find(name);
   if (full == selectorFullPkg.end()) return nullptr;

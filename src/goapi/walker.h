@@ -296,6 +296,9 @@ bool isOSArchFile(const gobuild::Context& ctx, const std::string& fileName);
 gosrc::Expr* funcRetType(gosrc::FuncType* ft, int index);
 // The part after the last ".", "-", "/" or backslash.
 std::string lastPathElement(const std::string& path);
+// The path without a final major-version element (/v2, /v3, ...), which
+// names no package: math/rand/v2 declares package rand.
+std::string withoutMajorVersion(const std::string& path);
 
 // The documentation step over the recorded files of pkg.
 std::unique_ptr<DocPackage> readDocPackage(Walker& w, Package& pkg, bool allDecls, bool allMethods);

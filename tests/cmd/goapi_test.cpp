@@ -193,6 +193,18 @@ pkg lib/iface, type WithErr interface, Error() string
        "pkg lib/wrap, type Wrap interface, Extra()\n"},
       // A file whose package clause is not the last path element is skipped.
       {"yaml.next", {"lib/yaml.next"}, 0, "pkg lib/yaml.next, func Kept()\n"},
+      // A major-version element names no package: lib/ver/v2 declares ver,
+      // and its importers call it ver.
+      {"major version",
+       {"lib/usever", "lib/ver/v2"},
+       0,
+       "pkg lib/usever, func Of(*ver.T) *ver.T\n"
+       "pkg lib/usever, var V *ver.T\n"
+       "pkg lib/usever, var Vs []*ver.T\n"
+       "pkg lib/ver/v2, func New() *T\n"
+       "pkg lib/ver/v2, method (*T) Next() *T\n"
+       "pkg lib/ver/v2, type T struct\n"
+       "pkg lib/ver/v2, type T struct, N int\n"},
       // Chains that lead back to themselves end without a type, not a loop.
       {"loops",
        {"lib/loops"},

@@ -33,6 +33,15 @@ TEST(ApiWalker, OSArchFileNames) {
   for (const auto& c : cases) EXPECT_EQ(isOSArchFile(linux386, c.name), c.want) << c.name;
 }
 
+TEST(ApiWalker, MajorVersionElements) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"math/rand/v2", "math/rand"}, {"lib/ver/v10", "lib/ver"}, {"lib/v1", "lib/v1"}, {"lib/v0", "lib/v0"},
+      {"lib/v02", "lib/v02"},        {"lib/v2x", "lib/v2x"},     {"lib/v", "lib/v"},   {"v2", "v2"},
+      {"/v2", "/v2"},
+  };
+  for (const auto& [path, want] : cases) EXPECT_EQ(withoutMajorVersion(path), want) << path;
+}
+
 TEST(ApiWalker, ReceiverBaseNames) {
   Walker w;
   struct {
