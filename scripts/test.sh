@@ -25,9 +25,8 @@ if [ -z "$roots" ]; then
   [ -x /usr/lib/go-1.19/bin/go ] && [ "$own" != /usr/lib/go-1.19 ] && roots="/usr/lib/go-1.19 $roots"
 fi
 reports=${KORVANA_REPORT_ROOTS-}
-# What cannot pass yet on the newer roots: the API listing against their
-# api/go1*.txt files.
-newer_reports=${KORVANA_REPORT_TESTS-^api_corpus$}
+# Tests that cannot pass yet on the newer roots (none at present).
+newer_reports=${KORVANA_REPORT_TESTS-}
 
 # report LOG: the figures a pass printed, and the names of its failures.
 report() {

@@ -38,6 +38,7 @@ const char* kindOf(const gotypes::Object* obj) {
 
 // What `type -info` writes after the object's kind and name.
 std::string typeText(const gotypes::Object* obj) {
+  gotypes::ByPackageName byName;  // package-level names by their package's name
   switch (obj->kind) {
     case ObjKind::PkgName:
     case ObjKind::Builtin:
@@ -46,9 +47,9 @@ std::string typeText(const gotypes::Object* obj) {
       std::string text = gotypes::objectString(obj);
       std::string head = "type " + gotypes::qualifiedName(obj);
       if (!base::hasPrefix(text, head)) return "";
-      return typequery::simpleType(base::trimSpace(text.substr(head.size())));
+      return std::string(base::trimSpace(text.substr(head.size())));
     }
-    default: return obj->type ? typequery::simpleType(gotypes::typeString(obj->type)) : "";
+    default: return obj->type ? gotypes::typeString(obj->type) : "";
   }
 }
 
