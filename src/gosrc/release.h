@@ -10,13 +10,8 @@ namespace gosrc {
 // The newest release whose behaviour this layer knows.
 constexpr int kNewestRelease = 26;
 
-// N of the "go1.N" that starts the VERSION file of goroot; 0 when the file
-// cannot be read or names no release.
-int rootRelease(const std::string& goroot);
-
 // The release in effect: the one given to setRelease, else that of the Go
-// root in use (GOROOT, else the compiled-in default root), else the newest
-// known. Read once; safe from any thread.
+// root in use (base::goroot). Safe from any thread.
 int release();
 
 // Makes the layer behave as go1.minor from now on (0: back to the Go root's

@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "base/goroot.h"
 #include "gobuild/constraint.h"
 #include "gobuild/context.h"
 
@@ -75,8 +76,7 @@ int fileGoMinor(const gosrc::File* f) {
 int goTypesRelease() {
   int r = release.load(std::memory_order_relaxed);
   if (r < 0) {
-    r = static_cast<int>(gobuild::Default().ReleaseTags.size());
-    if (r <= 0) r = kNewestMinor;
+    r = base::goroot::minorInUse();
     release.store(r, std::memory_order_relaxed);
   }
   return r;

@@ -4,11 +4,14 @@
 #include <string>
 
 #include "base/fs.h"
+#include "base/goroot.h"
 #include "gosrc/release.h"
 
 namespace gosrc {
 namespace {
 
+// The root's VERSION decides; a root without one (or naming no go1.N)
+// counts as the newest release known.
 TEST(Release, ReadFromTheRootsVersionFile) {
   auto dir = base::mkdirTemp(base::tempDir(), "release-");
   ASSERT_TRUE(dir.ok());
@@ -16,15 +19,15 @@ TEST(Release, ReadFromTheRootsVersionFile) {
       {"go1.26.8\ntime 2026-08-28T16:20:06Z\n", 26},
       {"go1.19.8", 19},
       {"go1.21rc2\n", 21},
-      {"devel go1.27-abcdef\n", 0},
-      {"go2.0\n", 0},
-      {"", 0},
+      {"devel go1.27-abcdef\n", 27},
+      {"go2.0\n", base::goroot::newestMinor},
+      {"", base::goroot::newestMinor},
   };
   for (const auto& [text, want] : cases) {
     ASSERT_FALSE(base::writeFile(dir.value() + "/VERSION", text));
-    EXPECT_EQ(rootRelease(dir.value()), want) << text;
+    EXPECT_EQ(base::goroot::minorOf(dir.value()), want) << text;
   }
-  EXPECT_EQ(rootRelease(dir.value() + "/missing"), 0);
+  EXPECT_EQ(base::goroot::minorOf(dir.value() + "/missing"), base::goroot::newestMinor);
   base::removeAll(dir.value());
 }
 

@@ -85,7 +85,20 @@ TEST(CheckErrors, FirstErrorPositionMatchesPlatform) {
   SourceImporter imp(gobuild::Default(), fset);
   for (const Case& c : cases) {
     gosrc::ParseResult r = gosrc::parseFile(fset, c.name + ".go", c.src, gosrc::ParseComments);
-    ASSERT_TRUE(r.file && r.errors.empty()) << c.name;
+    ASSERT_TRUE(r.file) << c.name;
+    if (!r.errors.empty()) {
+      // Later releases report a few mistakes from the parser already (a
+      // ... before the last parameter): the platform's first error is then
+      // the syntax error.
+      auto g = golden.find(c.name);
+      ASSERT_NE(g, golden.end()) << c.name;
+      const gosrc::SyntaxError& e = r.errors[0];
+      EXPECT_EQ(std::to_string(e.pos.line) + ":" + std::to_string(e.pos.column), g->second.pos) << c.name;
+      withError++;
+      if (e.msg == g->second.msg) sameText++;
+      else textDiffs += c.name + ":\n  go:  " + g->second.msg + "\n  ours: " + e.msg + "\n";
+      continue;
+    }
     Config conf;
     conf.importer = [&](const std::string& path, const std::string& dir) { return imp.importPackage(path, dir); };
     std::vector<TypeError> errs;
