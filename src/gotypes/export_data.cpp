@@ -100,6 +100,7 @@ class Reader {
   bool boolean() { return uvarint() != 0; }
   std::string_view bytes(size_t n);
   size_t offset() const { return off_; }
+  size_t size() const { return s_.size(); }
 
  private:
   Decoder* d_;
@@ -657,6 +658,7 @@ Type* Decoder::readType(DeclReader& r, Named* base) {
       uint64_t n = r.r.uvarint();
       Type* e = r.typ();
       if (failed()) return nullptr;
+      if (n == kUnknownLength) return make<Array>(e, -1);
       if (n > static_cast<uint64_t>(INT64_MAX)) {
         fail("array length out of range");
         return nullptr;
@@ -798,7 +800,7 @@ Decoder::Entry* Decoder::entryFor(std::string_view path, std::string_view name) 
 
 Package* Decoder::run(Reader& index) {
   uint64_t npkgs = index.uvarint();
-  if (npkgs == 0 || npkgs > data_.size() + 1) {
+  if (npkgs == 0 || npkgs > index.size()) {
     fail("malformed package index");
     return nullptr;
   }

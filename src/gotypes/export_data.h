@@ -67,6 +67,10 @@ struct ConstantIntForm {
 };
 ConstantIntForm constantIntForm(const Basic* b);
 
+// An array length of this marks one the checker could not tell, which
+// the compiler never writes.
+constexpr uint64_t kUnknownLength = UINT64_MAX;
+
 // A constant's value kind plus this marks its exact form, which the
 // compiler never writes: numerator and denominator of each part as
 // hexadecimal strings.

@@ -250,12 +250,8 @@ void Encoder::writeType(Record& r, Type* t) {
       return;
     case TypeKind::Array: {
       auto* a = static_cast<Array*>(t);
-      if (a->len < 0) {
-        fail("array of unknown length");
-        return;
-      }
       r.b.uvarint(tagArray);
-      r.b.uvarint(static_cast<uint64_t>(a->len));
+      r.b.uvarint(a->len < 0 ? kUnknownLength : static_cast<uint64_t>(a->len));
       typ(r, a->elem);
       return;
     }
@@ -555,6 +551,7 @@ void Encoder::declare(const Object* obj) {
 
 base::Result<std::string> Encoder::run() {
   if (!pkg_ || !pkg_->scope) return base::Error("no package to write");
+  if (pkg_->name.empty()) return base::Error("cannot write " + pkg_->path + ": package without a name");
   // Names for every type parameter a declaration of the package owns.
   for (const Object* o : pkg_->scope->elems) {
     if (o->kind == ObjKind::Func && static_cast<const Func*>(o)->sig())
