@@ -87,7 +87,8 @@ std::string Store::entryPath(const Key& key) const { return entries_ + "/" + key
 std::optional<std::string> Store::read(const Key& key) {
   if (!enabled()) return std::nullopt;
   std::string path = entryPath(key);
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Not blocking: a FIFO in an entry's place must not hang the command.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return std::nullopt;
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > (int64_t(1) << 31)) {
