@@ -317,13 +317,17 @@ void LookupObjects(Query& q) {
   gotypes::Info stdInfo;
   std::optional<std::string> compiledAt;  // the declaration, when export data tells it
   gotypes::TypeName* fieldType = nullptr;
-  bool compiled = objPkg != nullptr && objPkg != q.pkg && kind != ObjKind::Package && q.w.fromExportData(objPkg);
+  // A standard dependency checked from source knows its declarations as
+  // well as one read from export data or the cache: both answer alike.
+  bool compiled = objPkg != nullptr && objPkg != q.pkg && kind != ObjKind::Package &&
+                  (q.w.fromExportData(objPkg) || (isStdPkg(objPkg->path) && obj->pos != gosrc::NoPos));
   if (compiled) {
     // The declaration as the source check below would find it: for a
     // method of an interface, only one that interface declares itself.
     bool declared = !ifaceQuery || declaredBy(obj, objPkg, ifaceName);
-    if (declared) compiledAt = compiledDeclaration(q.w, obj);
+    if (declared) compiledAt = obj->pos != gosrc::NoPos ? posText(q.w.fset, obj->pos) : compiledDeclaration(q.w, obj);
     compiled = !declared || compiledAt.has_value();
+    if (!declared) defPos = gosrc::NoPos;  // the interface only embeds it: no declaration there
     if (compiled && kind == ObjKind::Field) fieldType = structOfField(objPkg, obj);
   }
   if (!compiled && objPkg != nullptr && objPkg != q.pkg && kind != ObjKind::Package && isStdPkg(objPkg->path)) {
