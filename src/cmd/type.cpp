@@ -16,6 +16,7 @@
 #include "gobuild/stdlib.h"
 #include "loader/pkglist.h"
 #include "loader/walker.h"
+#include "pkgcache/package_cache.h"
 #include "typequery/cursor_query.h"
 
 namespace korvana {
@@ -26,7 +27,7 @@ using loader::PkgWalker;
 
 namespace {
 
-bool typeVerbose, typeAllowBinary, typeFileCursorStdin, typeFindInfo, typeFindDef, typeFindUse;
+bool typeVerbose, typeAllowBinary, typeCache, typeFileCursorStdin, typeFindInfo, typeFindDef, typeFindUse;
 std::string typeFileCursor;
 
 // Go's text form of a duration ("1.52s", "152.3ms").
@@ -62,11 +63,13 @@ void registerTypeFlags(base::FlagSet& flags) {
   flags.boolVar(&typeFindInfo, "info", false, "find cursor info");
   flags.boolVar(&typeFindDef, "def", false, "find cursor define");
   flags.boolVar(&typeFindUse, "use", false, "find cursor usages");
+  flags.boolVar(&typeCache, "cache", true, "read and write checked dependencies in the package cache");
 }
 
 void runType(Command& cmd, const std::vector<std::string>& args) {
   if (args.empty()) cmd.Usage();
   auto start = std::chrono::steady_clock::now();
+  if (!typeCache) pkgcache::PackageCache::disable();
   PkgWalker w(gobuild::Default());
   w.verbose = typeVerbose;
 

@@ -100,6 +100,7 @@ class Reader {
   bool boolean() { return uvarint() != 0; }
   std::string_view bytes(size_t n);
   size_t offset() const { return off_; }
+  size_t size() const { return s_.size(); }
 
  private:
   Decoder* d_;
@@ -310,25 +311,7 @@ std::vector<TypeParam*> Decoder::DeclReader::tparamList() {
 // Integers are written in the fewest bytes their type allows: small values
 // in one byte, others as a length byte and big-endian magnitude.
 mpz_class Decoder::DeclReader::mpint(const Basic* b) {
-  bool isSigned = true;
-  unsigned maxBytes = 8;
-  if (b->info & IsUntyped) {
-    maxBytes = 64;
-  } else if (b->bkind == BasicKind::Float32 || b->bkind == BasicKind::Complex64) {
-    maxBytes = 3;
-  } else if (b->bkind == BasicKind::Float64 || b->bkind == BasicKind::Complex128) {
-    maxBytes = 7;
-  } else {
-    isSigned = (b->info & IsUnsigned) == 0;
-    switch (b->bkind) {
-      case BasicKind::Int8: case BasicKind::Uint8: maxBytes = 1; break;
-      case BasicKind::Int16: case BasicKind::Uint16: maxBytes = 2; break;
-      case BasicKind::Int32: case BasicKind::Uint32: maxBytes = 4; break;
-      default: maxBytes = 8; break;
-    }
-  }
-  unsigned maxSmall = isSigned ? 256 - 2 * maxBytes : 256 - maxBytes;
-  if (maxBytes == 1) maxSmall = 256;
+  auto [isSigned, maxBytes, maxSmall] = constantIntForm(b);
   unsigned n = r.byte();
   if (n < maxSmall) {
     int64_t v = n;
@@ -369,11 +352,39 @@ mpq_class Decoder::DeclReader::mpfloat(const Basic* b) {
 }
 
 constant::Value Decoder::DeclReader::value(Type* t) {
-  r.varint();  // the value's kind, implied by the type
+  int64_t kind = r.varint();  // the value's kind, implied by the type unless exact
   Basic* b = t ? asBasic(t) : nullptr;
   if (!b) {
     d->fail("constant of no basic type");
     return {};
+  }
+  if (b->bkind == BasicKind::Invalid) return {};  // a constant whose declaration has errors
+  if (kind >= kExactConstant) {
+    auto rat = [this]() {
+      mpq_class q;
+      std::string num(string()), den(string());
+      if (num.empty() || den.empty() || q.get_num().set_str(num, 16) != 0 || q.get_den().set_str(den, 16) != 0 ||
+          q.get_den() == 0) {
+        d->fail("malformed exact constant");
+        return mpq_class(0);
+      }
+      q.canonicalize();
+      return q;
+    };
+    switch (kind - kExactConstant) {
+      case static_cast<int64_t>(constant::Kind::Int): {
+        mpq_class q = rat();
+        if (q.get_den() != 1) d->fail("integer constant with a fraction");
+        return constant::Value::makeInt(q.get_num());
+      }
+      case static_cast<int64_t>(constant::Kind::Float): return constant::Value::makeRat(rat());
+      case static_cast<int64_t>(constant::Kind::Complex): {
+        mpq_class re = rat();
+        mpq_class im = rat();
+        return constant::Value::makeComplex(re, im);
+      }
+      default: d->fail("malformed exact constant"); return {};
+    }
   }
   if (b->info & IsBoolean) return constant::Value::makeBool(r.boolean());
   if (b->info & IsString) return constant::Value::makeString(std::string(string()));
@@ -388,7 +399,9 @@ constant::Value Decoder::DeclReader::value(Type* t) {
   return {};
 }
 
-Type* predeclared(uint64_t i) {
+}  // namespace
+
+Type* predeclaredType(uint64_t i) {
   static const BasicKind basics[] = {
       BasicKind::Bool, BasicKind::Int, BasicKind::Int8, BasicKind::Int16, BasicKind::Int32, BasicKind::Int64,
       BasicKind::Uint, BasicKind::Uint8, BasicKind::Uint16, BasicKind::Uint32, BasicKind::Uint64,
@@ -413,6 +426,8 @@ Type* predeclared(uint64_t i) {
   if (i >= 20 && i < 27) return typ(untyped[i - 20]);
   return nullptr;  // 29: the compiler's internal "any type", never in a package
 }
+
+namespace {
 
 Package* Decoder::packageByRef(std::string_view path) {
   if (failed()) return nullptr;
@@ -595,7 +610,7 @@ Object* Decoder::readDecl(Package* pkg, std::string_view name, uint64_t off) {
 Type* Decoder::typeAt(uint64_t off, Named* base) {
   if (failed()) return nullptr;
   if (off < kPredeclared) {
-    Type* t = predeclared(off);
+    Type* t = predeclaredType(off);
     if (!t) fail("reference to the compiler's internal type");
     return t;
   }
@@ -643,6 +658,7 @@ Type* Decoder::readType(DeclReader& r, Named* base) {
       uint64_t n = r.r.uvarint();
       Type* e = r.typ();
       if (failed()) return nullptr;
+      if (n == kUnknownLength) return make<Array>(e, -1);
       if (n > static_cast<uint64_t>(INT64_MAX)) {
         fail("array length out of range");
         return nullptr;
@@ -784,7 +800,7 @@ Decoder::Entry* Decoder::entryFor(std::string_view path, std::string_view name) 
 
 Package* Decoder::run(Reader& index) {
   uint64_t npkgs = index.uvarint();
-  if (npkgs == 0 || npkgs > data_.size() + 1) {
+  if (npkgs == 0 || npkgs > index.size()) {
     fail("malformed package index");
     return nullptr;
   }
@@ -906,8 +922,33 @@ base::Result<std::string_view> readArchiveHead(const std::string& file) {
 // archive must live as long as the objects read from it when inArena.
 base::Result<Package*> decodeArchive(const std::string& importPath, std::string_view archive, PackageMap& packages,
                                      bool inArena);
+// bin (from the version number on) must live as long as the objects.
+base::Result<Package*> decodeIndexed(const std::string& importPath, std::string_view bin, PackageMap& packages);
 
 }  // namespace
+
+ConstantIntForm constantIntForm(const Basic* b) {
+  bool isSigned = true;
+  unsigned maxBytes = 8;
+  if (b->info & IsUntyped) {
+    maxBytes = 64;
+  } else if (b->bkind == BasicKind::Float32 || b->bkind == BasicKind::Complex64) {
+    maxBytes = 3;
+  } else if (b->bkind == BasicKind::Float64 || b->bkind == BasicKind::Complex128) {
+    maxBytes = 7;
+  } else {
+    isSigned = (b->info & IsUnsigned) == 0;
+    switch (b->bkind) {
+      case BasicKind::Int8: case BasicKind::Uint8: maxBytes = 1; break;
+      case BasicKind::Int16: case BasicKind::Uint16: maxBytes = 2; break;
+      case BasicKind::Int32: case BasicKind::Uint32: maxBytes = 4; break;
+      default: maxBytes = 8; break;
+    }
+  }
+  unsigned maxSmall = isSigned ? 256 - 2 * maxBytes : 256 - maxBytes;
+  if (maxBytes == 1) maxSmall = 256;
+  return {isSigned, maxBytes, maxSmall};
+}
 
 std::optional<ExportPosition> exportPosition(const Object* obj) {
   if (!obj || obj->exportPos == 0 || obj->exportPos > positions().size()) return std::nullopt;
@@ -917,6 +958,12 @@ std::optional<ExportPosition> exportPosition(const Object* obj) {
 base::Result<Package*> readExportArchive(const std::string& importPath, std::string_view archive,
                                          PackageMap& packages) {
   return decodeArchive(importPath, archive, packages, false);
+}
+
+base::Result<Package*> readIndexedData(const std::string& importPath, std::string_view data, PackageMap& packages) {
+  if (auto it = packages.find(importPath); it != packages.end() && it->second && it->second->complete)
+    return it->second;
+  return decodeIndexed(importPath, arena().copy(data), packages);
 }
 
 namespace {
@@ -938,8 +985,10 @@ base::Result<Package*> decodeArchive(const std::string& importPath, std::string_
   if (bin.empty()) return cannotRead(importPath, "empty export data");
   if (bin[0] != 'i') return cannotRead(importPath, "unknown export data format '" + std::string(1, bin[0]) + "'");
   // Names are views into the data, which lives as long as the objects.
-  bin = inArena ? bin.substr(1) : arena().copy(bin.substr(1));
+  return decodeIndexed(importPath, inArena ? bin.substr(1) : arena().copy(bin.substr(1)), packages);
+}
 
+base::Result<Package*> decodeIndexed(const std::string& importPath, std::string_view bin, PackageMap& packages) {
   PackageMap scratch;
   Decoder header(importPath, {}, {}, scratch);
   Reader r(&header, bin);

@@ -48,4 +48,32 @@ base::Result<Package*> readExportData(const std::string& importPath, const std::
 base::Result<Package*> readExportArchive(const std::string& importPath, std::string_view archive,
                                          PackageMap& packages);
 
+// The same over indexed data alone, from its version number on: what
+// follows the "$$B\ni" of an archive's __.PKGDEF, or what writeIndexedData
+// (export_write.h) wrote. The bytes are copied.
+base::Result<Package*> readIndexedData(const std::string& importPath, std::string_view data, PackageMap& packages);
+
+// The types that type offsets below 32 name (nullptr for 29, the
+// compiler's own, and beyond).
+Type* predeclaredType(uint64_t i);
+
+// How an integer (or a float's mantissa) of type b is written: values
+// below maxSmall in one byte (zigzagged when signed), others as a length
+// byte and at most maxBytes of big-endian magnitude.
+struct ConstantIntForm {
+  bool isSigned;
+  unsigned maxBytes;
+  unsigned maxSmall;
+};
+ConstantIntForm constantIntForm(const Basic* b);
+
+// An array length of this marks one the checker could not tell, which
+// the compiler never writes.
+constexpr uint64_t kUnknownLength = UINT64_MAX;
+
+// A constant's value kind plus this marks its exact form, which the
+// compiler never writes: numerator and denominator of each part as
+// hexadecimal strings.
+constexpr int64_t kExactConstant = 64;
+
 }  // namespace gotypes

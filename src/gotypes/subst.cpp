@@ -16,6 +16,7 @@ Var* substVar(Var* v, const SubstMap& m) {
   n->isField = v->isField;
   n->isParam = v->isParam;
   n->origin = v->origin ? v->origin : v;
+  n->exportPos = v->exportPos;
   return n;
 }
 
@@ -25,6 +26,7 @@ Func* substFunc(Func* f, const SubstMap& m) {
   Func* n = make<Func>(f->pos, f->pkg, f->name, s);
   n->hasPtrRecv = f->hasPtrRecv;
   n->origin = f->origin ? f->origin : f;
+  n->exportPos = f->exportPos;
   n->parent = f->parent;
   return n;
 }
@@ -230,6 +232,7 @@ void expandNamed(Named* n) {
       s2->recv = r;
       Func* g = make<Func>(f->pos, f->pkg, f->name, s2);
       g->origin = f->origin ? f->origin : f;
+      g->exportPos = f->exportPos;
       g->parent = f->parent;
       it->methods.push_back(g);
     }
@@ -270,6 +273,7 @@ const std::vector<Func*>& namedMethods(Named* n) {
       g = make<Func>(f->pos, f->pkg, f->name, s2);
       g->hasPtrRecv = f->hasPtrRecv;
       g->origin = f;
+      g->exportPos = f->exportPos;
       g->parent = f->parent;
     }
     n->methods.push_back(g);

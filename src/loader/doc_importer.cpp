@@ -7,6 +7,7 @@
 #include "gosrc/parser.h"
 #include "gotypes/checker.h"
 #include "gotypes/export_data.h"
+#include "pkgcache/package_cache.h"
 
 namespace loader {
 
@@ -27,9 +28,28 @@ base::Result<gotypes::Package*> importForDoc(const std::string& path, const std:
   gobuild::Package bp;
   if (base::Error err = ctxt.Import(bp, path, srcDir, 0)) return err;
   if (auto it = cache->find(bp.Dir); it != cache->end()) return it->second;
-  std::vector<gosrc::File*> files;
   std::vector<std::string> names = bp.GoFiles;
   names.insert(names.end(), bp.CgoFiles.begin(), bp.CgoFiles.end());
+  std::string pkgPath = bp.ImportPath.empty() || bp.ImportPath == "." ? bp.Name : bp.ImportPath;
+
+  // Checked alone, a package's entry depends on its own files only.
+  pkgcache::PackageCache& persistent = pkgcache::PackageCache::process();
+  pkgcache::Inputs in;
+  pkgcache::Key key;
+  bool cacheable = persistent.enabled() && pkgcache::stampFiles(bp.Dir, names, &in.files);
+  if (cacheable) {
+    in.mode = "alone";
+    in.importPath = pkgPath;
+    in.dir = bp.Dir;
+    key = persistent.keyOf(ctxt, in);
+    static auto* read = new gotypes::PackageMap;
+    pkgcache::Key id;
+    if (gotypes::Package* pkg = persistent.lookup(key, in, *read, &id)) {
+      (*cache)[bp.Dir] = pkg;
+      return pkg;
+    }
+  }
+  std::vector<gosrc::File*> files;
   for (const std::string& name : names) {
     gosrc::ParseResult r = gosrc::parseFile(*fset, bp.Dir + "/" + name, gosrc::SkipObjectResolution);
     if (r.file) files.push_back(r.file);
@@ -44,8 +64,8 @@ base::Result<gotypes::Package*> importForDoc(const std::string& path, const std:
   conf.error = [](const gotypes::TypeError&) {};
   gotypes::Info none;
   none.recordDefs = none.recordUses = none.recordSelections = false;
-  std::string pkgPath = bp.ImportPath.empty() || bp.ImportPath == "." ? bp.Name : bp.ImportPath;
   gotypes::Package* pkg = gotypes::check(pkgPath, fset, files, conf, &none);
+  if (cacheable) persistent.store(key, in, pkg, *fset);
   (*cache)[bp.Dir] = pkg;
   return pkg;
 }

@@ -3,10 +3,13 @@
 // compiled export data where that is allowed and readable.
 #include "loader/walker.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include "base/exit.h"
 #include "base/filepath.h"
+#include "base/fs.h"
 #include "base/log.h"
 #include "base/quote.h"
 #include "base/strings.h"
@@ -115,6 +118,21 @@ base::Result<gotypes::Package*> PkgWalker::Import(const std::string& parentDir, 
     }
   }
 
+  // A dependency checked as dependencies are comes from the package cache
+  // when its entry is valid.
+  pkgcache::Inputs cacheIn;
+  pkgcache::Key cacheKey;
+  bool cacheable = !parentDir.empty() && conf.Info == nullptr && conf.Cursor == nullptr && !conf.WithTestFiles &&
+                   conf.IgnoreFuncBodies && pkgcache::PackageCache::process().enabled();
+  if (cacheable) {
+    if (gotypes::Package* hit = fromCache(bp, path, names, &cacheIn, &cacheKey)) {
+      if (verbose) base::logLine("cached pkg " + name);
+      imported[name] = hit;
+      return hit;
+    }
+    cacheable = !cacheIn.importPath.empty();
+  }
+
   base::Error pending;
   bool broken = false;
   auto parseAll = [&](const std::vector<std::string>& list, std::vector<gosrc::File*>& out) {
@@ -167,35 +185,125 @@ base::Result<gotypes::Package*> PkgWalker::Import(const std::string& parentDir, 
   cfg.error = [this, errorText](const gotypes::TypeError& e) {
     if (verbose) base::logLine(errorText(e));
   };
-  cfg.importer = [this, &conf, dir](const std::string& path, const std::string&) -> base::Result<gotypes::Package*> {
-    // Standard packages from compiled export data where the Go root has
-    // it; anything else, or data that cannot be read, from source.
-    if (conf.AllowBinary && isBinaryPkg(path)) {
-      auto it = gcimporter.find(path);
-      if (it != gcimporter.end() && it->second->complete) return it->second;
-      base::Result<gotypes::Package*> bin =
-          gotypes::readExportData(path, context.GOROOT, context.GOOS + "_" + context.GOARCH, gcimporter);
-      if (bin.ok() && (*bin)->complete) return bin;
-      if (!bin.ok() && verbose) base::logLine(bin.error().message());
-    }
-    PkgConfig dep;
-    dep.IgnoreFuncBodies = true;
-    dep.AllowBinary = true;
-    dep.WithTestFiles = false;
-    base::Result<gotypes::Package*> r = Import(dir, path, dep);
-    if (r.ok() && *r == nullptr) return base::Error("could not import " + path);
-    return r;
+  cfg.importer = [this, dir](const std::string& path, const std::string&) -> base::Result<gotypes::Package*> {
+    return importDependency(dir, path);
   };
   gotypes::TypeError first;
   gotypes::Package* pkg = gotypes::check(path, &fset, files, cfg, info, &first);
   imported[name] = pkg;
   base::Error result = first.msg.empty() ? base::Error() : base::Error(errorText(first));
+  if (cacheable) {
+    // A package with errors gets an entry too: what its dependents see of
+    // it is the same every time it is checked.
+    remember(pkg, pkgcache::PackageCache::process().store(cacheKey, cacheIn, pkg, fset));
+  }
 
   if (!xtestFiles.empty()) {
     gotypes::Package* xpkg = gotypes::check(path + "_test", &fset, xtestFiles, cfg, info, nullptr);
     imported[name + "_test"] = xpkg;
   }
   if (result && verbose) base::logLine(result.message());
+  return pkg;
+}
+
+base::Result<gotypes::Package*> PkgWalker::importDependency(const std::string& dir, const std::string& path) {
+  // Standard packages from compiled export data where the Go root has it;
+  // anything else, or data that cannot be read, from the cache or source.
+  if (isBinaryPkg(path)) {
+    auto it = gcimporter.find(path);
+    if (it != gcimporter.end() && it->second->complete) return it->second;
+    base::Result<gotypes::Package*> bin =
+        gotypes::readExportData(path, context.GOROOT, context.GOOS + "_" + context.GOARCH, gcimporter);
+    if (bin.ok() && (*bin)->complete) {
+      // Its entry's id: the archive stands for its sources.
+      std::vector<pkgcache::FileStamp> archive;
+      std::string dir = context.GOROOT + "/pkg/" + context.GOOS + "_" + context.GOARCH;
+      if (pkgcache::stampFiles(dir, {path + ".a"}, &archive))
+        remember(*bin, pkgcache::KeyBuilder()
+                           .add("archive")
+                           .add(path)
+                           .add(static_cast<uint64_t>(archive[0].size))
+                           .add(static_cast<uint64_t>(archive[0].mtimeNs))
+                           .key());
+      return bin;
+    }
+    if (!bin.ok() && verbose) base::logLine(bin.error().message());
+  }
+  PkgConfig dep;
+  dep.IgnoreFuncBodies = true;
+  dep.AllowBinary = true;
+  dep.WithTestFiles = false;
+  base::Result<gotypes::Package*> r = Import(dir, path, dep);
+  if (r.ok() && *r == nullptr) return base::Error("could not import " + path);
+  return r;
+}
+
+bool PkgWalker::fromExportData(const gotypes::Package* pkg) const {
+  if (cached_.count(pkg)) return true;
+  auto it = gcimporter.find(pkg->path);
+  return it != gcimporter.end() && it->second == pkg;
+}
+
+void PkgWalker::remember(gotypes::Package* pkg, const pkgcache::Key& id) {
+  if (pkg == nullptr) return;
+  ids_[pkg] = id;
+  if (pkg->complete) complete_.emplace(pkg->path, pkg);
+}
+
+// An import that fails fails the same way until the error changes or a
+// directory it could be found in appears.
+pkgcache::Key PkgWalker::failedImportId(const std::string& path, const std::string& error) const {
+  pkgcache::KeyBuilder b;
+  b.add("failed").add(path).add(error);
+  for (const std::string& root : context.SrcDirs()) {
+    struct stat st;
+    bool there = ::stat((root + "/" + path).c_str(), &st) == 0;
+    b.add(there ? static_cast<uint64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec : 0);
+  }
+  return b.key();
+}
+
+gotypes::Package* PkgWalker::fromCache(const gobuild::Package& bp, const std::string& path,
+                                       const std::vector<std::string>& names, pkgcache::Inputs* in,
+                                       pkgcache::Key* key) {
+  pkgcache::Inputs inputs;
+  inputs.mode = "dependency";
+  inputs.importPath = path;
+  inputs.dir = bp.Dir;
+  if (!pkgcache::stampFiles(bp.Dir, names, &inputs.files)) return nullptr;
+  // Its imports first, as the check would import them: the entry holds
+  // their ids and refers to their objects.
+  std::vector<std::string> imports = bp.Imports;
+  std::sort(imports.begin(), imports.end());
+  imports.erase(std::unique(imports.begin(), imports.end()), imports.end());
+  for (const std::string& imp : imports) {
+    if (imp == "C") {
+      inputs.imports.emplace_back(imp, pkgcache::Key{});
+      continue;
+    }
+    base::Result<gotypes::Package*> dep = imp == "unsafe" ? base::Result<gotypes::Package*>(gotypes::unsafePackage())
+                                                           : importDependency(bp.Dir, imp);
+    if (!dep.ok() || *dep == nullptr) {
+      inputs.imports.emplace_back(imp, failedImportId(imp, dep.ok() ? std::string() : dep.error().message()));
+      continue;
+    }
+    if (*dep == gotypes::unsafePackage()) {
+      inputs.imports.emplace_back(imp, pkgcache::Key{1, 1});
+      complete_.emplace("unsafe", *dep);
+      continue;
+    }
+    auto id = ids_.find(*dep);
+    if (id == ids_.end()) return nullptr;
+    inputs.imports.emplace_back(imp, id->second);
+  }
+  pkgcache::PackageCache& cache = pkgcache::PackageCache::process();
+  *key = cache.keyOf(context, inputs);
+  *in = std::move(inputs);
+  pkgcache::Key id;
+  gotypes::Package* pkg = cache.lookup(*key, *in, complete_, &id);
+  if (pkg == nullptr) return nullptr;
+  cached_.insert(pkg);
+  remember(pkg, id);
   return pkg;
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "base/error.h"
 #include "gobuild/context.h"
@@ -14,7 +15,9 @@
 #include "gosrc/ast.h"
 #include "gosrc/position.h"
 #include "gotypes/checker.h"
+#include "gotypes/export_data.h"
 #include "gotypes/types.h"
+#include "pkgcache/package_cache.h"
 
 namespace loader {
 
@@ -49,6 +52,12 @@ class PkgWalker {
   base::Result<gobuild::Package> importPath(const std::string& path, unsigned mode, const std::string& srcDir = "");
   bool isBinaryPkg(const std::string& path) const;
   std::vector<std::pair<std::string, std::string>> runtimeGeneratedFiles(const std::string& runtimeDir) const;
+  // A dependency as the checker imports it from code in dir: from compiled
+  // export data, the package cache or source.
+  base::Result<gotypes::Package*> importDependency(const std::string& dir, const std::string& path);
+  // Whether pkg was read from export data or the package cache rather than
+  // checked from source: its objects then carry export positions only.
+  bool fromExportData(const gotypes::Package* pkg) const;
   // The tree (possibly partial) and the parse error.
   std::pair<gosrc::File*, base::Error> parseFile(const std::string& dir, const std::string& file,
                                                  const std::optional<std::string>& src);
@@ -62,6 +71,18 @@ class PkgWalker {
   std::map<std::string, std::string> generatedFiles;  // path -> the text that stands for it
   std::map<std::string, gotypes::Package*> imported;
   std::unordered_map<std::string, gotypes::Package*> gcimporter;
+
+ private:
+  // A dependency from its cache entry, or nullptr; *in and *key are set
+  // when the package can have an entry, for writing it once checked.
+  gotypes::Package* fromCache(const gobuild::Package& bp, const std::string& path,
+                              const std::vector<std::string>& names, pkgcache::Inputs* in, pkgcache::Key* key);
+  void remember(gotypes::Package* pkg, const pkgcache::Key& id);
+  pkgcache::Key failedImportId(const std::string& path, const std::string& error) const;
+
+  gotypes::PackageMap complete_;  // every package complete so far, by path: what cache entries refer to
+  std::unordered_map<const gotypes::Package*, pkgcache::Key> ids_;  // what dependents' keys hold of them
+  std::unordered_set<const gotypes::Package*> cached_;              // read from cache entries
 };
 
 }  // namespace loader

@@ -160,20 +160,19 @@ gotypes::TypeName* LookupStructFromField(PkgWalker& w, gotypes::Info* info, goty
   return nullptr;
 }
 
-// Standard packages read from compiled export data carry where the
-// compiler saw each object declared, so their declarations in the Go
-// root's sources are known without checking those packages from source.
-bool readFromExportData(PkgWalker& w, const gotypes::Package* pkg) {
-  auto it = w.gcimporter.find(pkg->path);
-  return it != w.gcimporter.end() && it->second == pkg;
-}
-
+// Packages read from compiled export data or the package cache carry
+// where each object was declared, so their declarations are known without
+// checking those packages from source: the compiler writes Go root files
+// as "$GOROOT/...", the cache absolute names.
 std::optional<std::string> compiledDeclaration(PkgWalker& w, const gotypes::Object* obj) {
   std::optional<gotypes::ExportPosition> p = gotypes::exportPosition(obj);
   static constexpr std::string_view root = "$GOROOT/";
-  if (!p || !base::hasPrefix(p->file, root)) return std::nullopt;
-  return base::filepath::join(w.context.GOROOT, std::string(p->file.substr(root.size()))) + ":" +
-         std::to_string(p->line) + ":" + std::to_string(p->column);
+  if (!p) return std::nullopt;
+  std::string file;
+  if (base::hasPrefix(p->file, root)) file = base::filepath::join(w.context.GOROOT, std::string(p->file.substr(root.size())));
+  else if (base::filepath::isAbs(std::string(p->file))) file = std::string(p->file);
+  else return std::nullopt;
+  return file + ":" + std::to_string(p->line) + ":" + std::to_string(p->column);
 }
 
 // Whether method is declared by the interface named ifaceName of pkg, not
@@ -295,14 +294,17 @@ void LookupObjects(Query& q) {
   gotypes::Info stdInfo;
   std::optional<std::string> compiledAt;  // the declaration, when export data tells it
   gotypes::TypeName* fieldType = nullptr;
-  bool compiled = objPkg != nullptr && objPkg != q.pkg && kind != ObjKind::Package && isStdPkg(objPkg->path) &&
-                  readFromExportData(q.w, objPkg);
+  // A standard dependency checked from source knows its declarations as
+  // well as one read from export data or the cache: both answer alike.
+  bool compiled = objPkg != nullptr && objPkg != q.pkg && kind != ObjKind::Package &&
+                  (q.w.fromExportData(objPkg) || (isStdPkg(objPkg->path) && obj->pos != gosrc::NoPos));
   if (compiled) {
     // The declaration as the source check below would find it: for a
     // method of an interface, only one that interface declares itself.
     bool declared = !ifaceQuery || declaredBy(obj, objPkg, ifaceName);
-    if (declared) compiledAt = compiledDeclaration(q.w, obj);
+    if (declared) compiledAt = obj->pos != gosrc::NoPos ? posText(q.w.fset, obj->pos) : compiledDeclaration(q.w, obj);
     compiled = !declared || compiledAt.has_value();
+    if (!declared) defPos = gosrc::NoPos;  // the interface only embeds it: no declaration there
     if (compiled && kind == ObjKind::Field) fieldType = structOfField(objPkg, obj);
   }
   if (!compiled && objPkg != nullptr && objPkg != q.pkg && kind != ObjKind::Package && isStdPkg(objPkg->path)) {

@@ -23,6 +23,7 @@
 #include "base/fs.h"
 #include "base/process.h"
 #include "base/quote.h"
+#include "base/strings.h"
 #include "re2/re2.h"
 #include "run_bounded.h"
 
@@ -1091,6 +1092,38 @@ std::string lockedRoot(const std::string& tmp) {
   return root;
 }
 
+// A query in a package of tmp's workspace that imports one of its
+// packages, which the cache can hold.
+Case cacheQuery(const std::string& tmp) {
+  base::mkdirAll(tmp + "/gp/src/dep");
+  base::mkdirAll(tmp + "/gp/src/p");
+  writeOrDie(tmp + "/gp/src/dep/dep.go", "package dep\n\ntype T struct{ N int }\n");
+  std::string src = "package p\n\nimport \"dep\"\n\nvar v = dep.T{}.N\n";
+  writeOrDie(tmp + "/gp/src/p/p.go", src);
+  std::string at = "p.go:" + std::to_string(src.find("N\n"));
+  Case c{{"type", "-cursor", at, "-info", "."}, "", {"GOPATH=" + tmp + "/gp", "GO111MODULE=off"}, tmp + "/gp/src/p", {}};
+  c.expect.err = "";
+  c.expect.out = "dep.T field N int\n";
+  return c;
+}
+
+// Runs c once with a cache in tmp/cache; its entries.
+std::vector<std::string> filledCache(Case& c, const std::string& tmp) {
+  c.env.push_back("KORVANA_CACHE=" + tmp + "/cache");
+  BoundedOptions o;
+  o.dir = c.dir;
+  o.env = c.env;
+  o.seconds = kBoundSeconds;
+  runBounded(c.args, o);
+  std::vector<std::string> out;
+  auto names = base::readDirNames(tmp + "/cache/packages");
+  if (names.ok())
+    for (const std::string& n : names.value())
+      if (base::hasSuffix(n, ".pkg")) out.push_back(tmp + "/cache/packages/" + n);
+  EXPECT_FALSE(out.empty());
+  return out;
+}
+
 std::vector<SettingCase> settingCases() {
   return {
       {"pkgs_goroot_missing", false,
@@ -1204,6 +1237,41 @@ std::vector<SettingCase> settingCases() {
          Case c{{"type", "..."}, "", {"GOROOT=" + tmp + "/goroot", "GOPATH=" + tmp + "/gp"}, tmp, {}};
          c.expect.err = "";
          c.expect.out = "";
+         return c;
+       }},
+      // The package cache: whatever lies where it should be, the answer is
+      // the one without a cache and nothing is said.
+      {"type_cache_is_a_file", false,
+       [](const std::string& tmp) {
+         Case c = cacheQuery(tmp);
+         writeOrDie(tmp + "/file", "x");
+         c.env.push_back("KORVANA_CACHE=" + tmp + "/file");
+         return c;
+       }},
+      {"type_cache_entries_are_directories", false,
+       [](const std::string& tmp) {
+         Case c = cacheQuery(tmp);
+         for (const std::string& e : filledCache(c, tmp)) {
+           unlink(e.c_str());
+           base::mkdirAll(e + "/sub");
+         }
+         return c;
+       }},
+      {"type_cache_entries_are_fifos_read_only", true,
+       [](const std::string& tmp) {
+         Case c = cacheQuery(tmp);
+         for (const std::string& e : filledCache(c, tmp)) {
+           unlink(e.c_str());
+           EXPECT_EQ(mkfifo(e.c_str(), 0666), 0);
+         }
+         chmod((tmp + "/cache/packages").c_str(), 0555);
+         return c;
+       }},
+      {"type_cache_unreadable", true,
+       [](const std::string& tmp) {
+         Case c = cacheQuery(tmp);
+         filledCache(c, tmp);
+         chmod((tmp + "/cache/packages").c_str(), 0);
          return c;
        }},
       {"doc_roots_missing", false,

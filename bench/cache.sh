@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# The package cache under the type command, whole processes timed by
+# hyperfine, peak memories by /usr/bin/time:
+#  (a) type -def on ListenAndServe in a small package that imports
+#      net/http, on the Go root in use (Go 1.26 ships no archives, so the
+#      standard library is checked from source): without a cache, with an
+#      empty one (emptied before each run) and with a warm one;
+#  (b) a query in github.com/spf13/viper (GOPATH /usr/share/gocode, its
+#      dependencies from source): empty and warm cache.
+# Targets: warm (a) at most 10 ms and 10 MB, warm/empty at most 0.05;
+# warm (b)/empty (b) at most 0.1; empty/without (a) at most 1.1.
+# Usage: bench/cache.sh [path/to/korvana_stub]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bin=$(realpath "${1:-build/bin/korvana_stub}")
+[ -x "$bin" ] || { echo "no korvana_stub at $bin (build it first)" >&2; exit 1; }
+command -v hyperfine >/dev/null || { echo "hyperfine is not installed" >&2; exit 1; }
+export GO111MODULE=off GOFLAGS=
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+mkdir -p "$tmp/gopath/src/webapp"
+cat > "$tmp/gopath/src/webapp/main.go" <<'GO'
+package main
+
+import "net/http"
+
+func main() { http.ListenAndServe(":8080", nil) }
+GO
+off=$(grep -bo ListenAndServe "$tmp/gopath/src/webapp/main.go" | head -1 | cut -d: -f1)
+web="cd $tmp/gopath/src/webapp && GOPATH=$tmp/gopath $bin type -cursor main.go:$off -def ."
+viperdir=/usr/share/gocode/src/github.com/spf13/viper
+voff=$(grep -bo 'afero\.Fs' "$viperdir/viper.go" | head -1 | cut -d: -f1)
+viper="cd $viperdir && GOPATH=/usr/share/gocode $bin type -cursor viper.go:$((voff + 6)) -def ."
+c="$tmp/cache"
+
+hyperfine --warmup 1 --min-runs 10 --export-json "$tmp/a.json" \
+  --prepare true -n "net/http without cache" "KORVANA_CACHE=off sh -c '$web'" \
+  --prepare "rm -rf $c" -n "net/http empty cache" "KORVANA_CACHE=$c sh -c '$web'"
+sh -c "KORVANA_CACHE=$c $web" >/dev/null
+hyperfine --warmup 3 --min-runs 20 --export-json "$tmp/b.json" -n "net/http warm cache" "KORVANA_CACHE=$c sh -c '$web'"
+/usr/bin/time -f '%M' -o "$tmp/mem" sh -c "KORVANA_CACHE=$c $web" >/dev/null
+echo "net/http warm cache peak memory: $(cat "$tmp/mem") KB"
+
+rm -rf "$c"
+hyperfine --warmup 1 --min-runs 5 --export-json "$tmp/c.json" \
+  --prepare "rm -rf $c" -n "viper empty cache" "KORVANA_CACHE=$c sh -c '$viper'"
+sh -c "KORVANA_CACHE=$c $viper" >/dev/null
+hyperfine --warmup 3 --min-runs 10 --export-json "$tmp/d.json" -n "viper warm cache" "KORVANA_CACHE=$c sh -c '$viper'"
+
+mean() { grep -o '"mean": *[0-9.e+-]*' "$1" | awk -F: '{ print $2 + 0 }'; }
+without=$(mean "$tmp/a.json" | sed -n 1p)
+empty=$(mean "$tmp/a.json" | sed -n 2p)
+warm=$(mean "$tmp/b.json")
+vempty=$(mean "$tmp/c.json")
+vwarm=$(mean "$tmp/d.json")
+awk -v w="$without" -v e="$empty" -v h="$warm" -v ve="$vempty" -v vw="$vwarm" -v mem="$(cat "$tmp/mem")" 'BEGIN {
+  printf "net/http: without %.3fs, empty %.3fs, warm %.4fs (%s 10 ms), %d KB (%s 10 MB)\n", w, e, h, (h <= 0.010 ? "within" : "OVER"), mem, (mem <= 10240 ? "within" : "OVER")
+  printf "warm/empty = %.3f (%s 0.05); empty/without = %.3f (%s 1.1)\n", h / e, (h / e <= 0.05 ? "within" : "OVER"), e / w, (e / w <= 1.1 ? "within" : "OVER")
+  printf "viper: empty %.3fs, warm %.4fs, warm/empty = %.3f (%s 0.1)\n", ve, vw, vw / ve, (vw / ve <= 0.1 ? "within" : "OVER")
+}'

@@ -1,0 +1,181 @@
+#include "pkgcache/package_cache.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include <algorithm>
+#include <ctime>
+
+#include "base/fs.h"
+#include "base/strings.h"
+#include "gotypes/export_write.h"
+#include "pkgcache/entry.h"
+
+namespace pkgcache {
+
+namespace {
+
+constexpr int64_t kSecond = 1000000000;
+
+bool& disabled() {
+  static bool off = false;
+  return off;
+}
+
+std::string rootVersion(const std::string& goroot) {
+  static std::string root, version;
+  if (root != goroot || version.empty()) {
+    root = goroot;
+    base::Result<std::string> v = base::readFile(goroot + "/VERSION");
+    version = v.ok() ? std::string(base::trimSpace(v->substr(0, v->find('\n')))) : "unknown";
+  }
+  return version;
+}
+
+int64_t nowNs() {
+  struct timespec ts;
+  clock_gettime(CLOCK_REALTIME, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * kSecond + ts.tv_nsec;
+}
+
+// A time that cannot tell two writes apart: a whole second (file systems
+// and tools that keep no fraction), or so recent that a write in the same
+// clock tick may follow unseen.
+bool coarse(const FileStamp& f, int64_t now) {
+  int64_t mtimeNs = f.mtimeNs;
+  if (f.size < 0) return false;
+  return mtimeNs % kSecond == 0 || (now - mtimeNs < 2 * kSecond && mtimeNs - now < 2 * kSecond);
+}
+
+bool hashFile(const std::string& path, uint64_t* h) {
+  base::Result<std::string> content = base::readFile(path);
+  if (!content.ok()) return false;
+  *h = hash64(*content);
+  return true;
+}
+
+Key idFrom(const Key& key, const std::vector<std::pair<std::string, uint64_t>>& hashed) {
+  KeyBuilder b;
+  b.add(key);
+  for (const auto& [name, h] : hashed) b.add(name).add(h);
+  return b.key();
+}
+
+}  // namespace
+
+bool stampFiles(const std::string& dir, const std::vector<std::string>& names, std::vector<FileStamp>* out) {
+  out->clear();
+  for (const std::string& n : names) {
+    struct stat st;
+    if (::stat((dir + "/" + n).c_str(), &st) != 0) {
+      // A file made up by the checker's user (the runtime's generated
+      // ones), which the rest of the key decides.
+      if (errno != ENOENT) return false;
+      out->push_back({n, -1, 0});
+      continue;
+    }
+    if (!S_ISREG(st.st_mode)) return false;
+    out->push_back({n, static_cast<int64_t>(st.st_size),
+                    static_cast<int64_t>(st.st_mtim.tv_sec) * kSecond + st.st_mtim.tv_nsec});
+  }
+  std::sort(out->begin(), out->end(), [](const FileStamp& a, const FileStamp& b) { return a.name < b.name; });
+  return true;
+}
+
+PackageCache& PackageCache::process() {
+  static PackageCache* cache = new PackageCache(disabled() ? Settings{} : settingsFromEnv());
+  return *cache;
+}
+
+void PackageCache::disable() {
+  disabled() = true;
+  process().store_ = Store(Settings{});
+}
+
+Key PackageCache::keyOf(const gobuild::Context& c, const Inputs& in) const {
+  KeyBuilder b;
+  b.add(kFormatVersion).add(in.mode);
+  b.add(c.GOROOT).add(rootVersion(c.GOROOT));
+  b.add(c.GOOS).add(c.GOARCH).add(c.Compiler).add(c.CgoEnabled ? 1 : 0).add(c.UseAllFiles ? 1 : 0);
+  for (const auto* tags : {&c.BuildTags, &c.ToolTags, &c.ReleaseTags}) {
+    b.add(tags->size());
+    for (const std::string& t : *tags) b.add(t);
+  }
+  b.add(in.importPath).add(in.dir);
+  b.add(in.files.size());
+  for (const FileStamp& f : in.files) b.add(f.name).add(static_cast<uint64_t>(f.size)).add(static_cast<uint64_t>(f.mtimeNs));
+  b.add(in.imports.size());
+  for (const auto& [path, id] : in.imports) b.add(path).add(id);
+  return b.key();
+}
+
+gotypes::Package* PackageCache::lookup(const Key& key, const Inputs& in, gotypes::PackageMap& packages, Key* id) {
+  std::optional<std::string> bytes = store_.read(key);
+  if (!bytes) return nullptr;
+  Entry e;
+  if (decodeEntry(*bytes, &e) != ReadStatus::Ok || e.key != key || e.importPath != in.importPath ||
+      e.imports != in.imports)
+    return nullptr;
+  // Contents hashed when the entry was written must be unchanged; a file
+  // whose time is coarse now and was not hashed then is not trusted.
+  int64_t now = nowNs();
+  for (const FileStamp& f : in.files) {
+    auto it = std::find_if(e.hashed.begin(), e.hashed.end(), [&](const auto& h) { return h.first == f.name; });
+    if (it == e.hashed.end()) {
+      if (coarse(f, now)) return nullptr;
+      continue;
+    }
+    uint64_t h = 0;
+    if (!hashFile(in.dir + "/" + f.name, &h) || h != it->second) return nullptr;
+  }
+  if (idFrom(key, e.hashed) != e.id) return nullptr;
+  base::Result<gotypes::Package*> pkg = gotypes::readIndexedData(in.importPath, e.data, packages);
+  if (!pkg.ok() || !*pkg) return nullptr;
+  // The imports as the check found them, not every package the data names.
+  std::vector<gotypes::Package*> imports;
+  for (const auto& [path, impId] : e.imports) {
+    auto it = packages.find(path);
+    if (it != packages.end() && it->second) imports.push_back(it->second);
+  }
+  std::sort(imports.begin(), imports.end(), [](auto* a, auto* b) { return a->path < b->path; });
+  imports.erase(std::unique(imports.begin(), imports.end()), imports.end());
+  (*pkg)->imports = std::move(imports);
+  *id = e.id;
+  return *pkg;
+}
+
+Key PackageCache::idOf(const Key& key, const Inputs& in) const {
+  int64_t now = nowNs();
+  std::vector<std::pair<std::string, uint64_t>> hashed;
+  for (const FileStamp& f : in.files) {
+    if (!coarse(f, now)) continue;
+    uint64_t h = 0;
+    if (!hashFile(in.dir + "/" + f.name, &h)) h = 0;
+    hashed.emplace_back(f.name, h);
+  }
+  return idFrom(key, hashed);
+}
+
+Key PackageCache::store(const Key& key, const Inputs& in, const gotypes::Package* pkg, const gosrc::FileSet& fset) {
+  Entry e;
+  e.key = key;
+  e.importPath = in.importPath;
+  e.imports = in.imports;
+  int64_t now = nowNs();
+  for (const FileStamp& f : in.files) {
+    if (!coarse(f, now)) continue;
+    uint64_t h = 0;
+    if (!hashFile(in.dir + "/" + f.name, &h)) return idOf(key, in);
+    e.hashed.emplace_back(f.name, h);
+  }
+  e.id = idFrom(key, e.hashed);
+  if (!enabled()) return e.id;
+  base::Result<std::string> data = gotypes::writeIndexedData(pkg, fset);
+  if (!data.ok()) return e.id;
+  e.data = std::move(*data);
+  store_.write(key, encodeEntry(e));
+  return e.id;
+}
+
+}  // namespace pkgcache

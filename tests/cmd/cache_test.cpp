@@ -1,0 +1,298 @@
+// The package cache under the type command: which dependencies come from
+// their entries after each kind of change, damaged entries, a cache
+// directory that cannot be written or fills up, and processes sharing one
+// empty cache. Every answer must be the one given without a cache.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/fs.h"
+#include "base/strings.h"
+#include "run_tool.h"
+
+namespace {
+
+using cmdtest::runTool;
+
+const char* kMain = "package main\n\nimport \"a\"\n\nfunc main() { _ = a.F().X }\n";
+
+class Cache : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    base::Result<std::string> d = base::mkdirTemp("", "korvana-cache-");
+    ASSERT_TRUE(d.ok());
+    dir_ = *d;
+    cache_ = dir_ + "/cache";
+    put("m/main.go", kMain);
+    put("a/a.go", "package a\n\nimport \"b\"\n\nfunc F() b.T { return b.T{} }\n");
+    put("b/b.go", "package b\n\nimport \"c\"\n\ntype T struct{ X c.V }\n");
+    put("c/c.go", "package c\n\ntype V = int32\n");
+  }
+  void TearDown() override { std::system(("rm -rf " + dir_).c_str()); }
+
+  std::string src(const std::string& rel) { return dir_ + "/gp/src/" + rel; }
+  // Files get a time with a fraction of a second, well in the past: only
+  // what this test changes tells the cache anything.
+  void put(const std::string& rel, const std::string& text, long sec = 1600000000, long nsec = 123456789) {
+    base::mkdirAll(src(rel).substr(0, src(rel).rfind('/')));
+    ASSERT_FALSE(base::writeFile(src(rel), text));
+    setTime(rel, sec, nsec);
+  }
+  void setTime(const std::string& rel, long sec, long nsec) {
+    struct timespec ts[2] = {{sec, nsec}, {sec, nsec}};
+    ASSERT_EQ(utimensat(AT_FDCWD, src(rel).c_str(), ts, 0), 0);
+  }
+
+  // The query's answer; *cached gets the packages read from entries.
+  cmdtest::Run query(const std::string& cache, std::set<std::string>* cached = nullptr,
+                     std::vector<std::string> env = {}) {
+    cmdtest::Options opt;
+    opt.dir = src("m");
+    opt.env = {"GOPATH=" + dir_ + "/gp", "GO111MODULE=off", "KORVANA_CACHE=" + cache};
+    opt.env.insert(opt.env.end(), env.begin(), env.end());
+    int off = static_cast<int>(main_.find(".X")) + 1;
+    std::vector<std::string> args = {"type", "-cursor", "main.go:" + std::to_string(off), "-info", "-def"};
+    if (cached) args.push_back("-v");
+    args.push_back(".");
+    cmdtest::Run r = runTool(args, opt);
+    if (cached) {
+      cached->clear();
+      for (std::string_view line : base::split(r.err, "\n"))
+        if (base::hasPrefix(line, "cached pkg ")) cached->insert(std::string(line.substr(11)));
+    }
+    return r;
+  }
+  std::string uncached() {
+    cmdtest::Run r = query("off");
+    EXPECT_EQ(r.status, 0) << r.err;
+    return r.out;
+  }
+  std::vector<std::string> entries() {
+    std::vector<std::string> out;
+    base::Result<std::vector<std::string>> names = base::readDirNames(cache_ + "/packages");
+    if (names.ok())
+      for (const std::string& n : *names)
+        if (base::hasSuffix(n, ".pkg")) out.push_back(cache_ + "/packages/" + n);
+    return out;
+  }
+
+  std::string dir_, cache_;
+  std::string main_ = kMain;
+};
+
+using Set = std::set<std::string>;
+
+TEST_F(Cache, EachInputChangeIsAMissOfWhatItReaches) {
+  Set got;
+  cmdtest::Run r = query(cache_, &got);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, uncached());
+  EXPECT_EQ(got, Set{});
+  EXPECT_EQ(entries().size(), 3u);
+  r = query(cache_, &got);
+  EXPECT_EQ(r.out, uncached());
+  EXPECT_EQ(got, (Set{"a", "b", "c"}));
+
+  // A new time on b: b and a, which imports it, are checked again.
+  setTime("b/b.go", 1600000100, 5);
+  r = query(cache_, &got);
+  EXPECT_EQ(got, Set{"c"});
+  EXPECT_EQ(r.out, uncached());
+
+  // Another build context has entries of its own; the first stays.
+  r = query(cache_, &got, {"GOOS=windows"});
+  EXPECT_EQ(got, Set{});
+  r = query(cache_, &got, {"GOOS=windows"});
+  EXPECT_EQ(got, (Set{"a", "b", "c"}));
+  r = query(cache_, &got);
+  EXPECT_EQ(got, (Set{"a", "b", "c"}));
+
+  // A dependency of a dependency changes: everything above it follows.
+  put("c/c.go", "package c\n\ntype V = string\n", 1600000200, 7);
+  r = query(cache_, &got);
+  EXPECT_EQ(got, Set{});
+  EXPECT_NE(r.out.find("string"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out, uncached());
+}
+
+// A time of whole seconds cannot tell two writes apart: the content is
+// hashed, and a change of the same size under the same time is seen.
+TEST_F(Cache, ContentChangeUnderTheSameSizeAndTime) {
+  put("c/c.go", "package c\n\ntype V = int32\n", 1600000000, 0);
+  Set got;
+  cmdtest::Run first = query(cache_, &got);
+  ASSERT_EQ(first.status, 0) << first.err;
+  EXPECT_NE(first.out.find("int32"), std::string::npos) << first.out;
+  put("c/c.go", "package c\n\ntype V = int64\n", 1600000000, 0);
+  cmdtest::Run r = query(cache_, &got);
+  EXPECT_EQ(got, Set{});
+  EXPECT_NE(r.out.find("int64"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out, uncached());
+  query(cache_, &got);
+  EXPECT_EQ(got, (Set{"a", "b", "c"}));
+}
+
+// Damaged entries are misses, rewritten by the next check.
+TEST_F(Cache, DamagedEntriesAreIgnoredAndRewritten) {
+  const std::string want = uncached();
+  struct Damage {
+    const char* name;
+    std::string (*apply)(const std::string&);
+  };
+  const Damage damages[] = {
+      {"empty", [](const std::string&) { return std::string(); }},
+      {"truncated", [](const std::string& s) { return s.substr(0, s.size() / 2); }},
+      {"header only", [](const std::string& s) { return s.substr(0, 10); }},
+      {"one byte flipped", [](const std::string& s) {
+         std::string t = s;
+         t[t.size() * 2 / 3] ^= 0x20;
+         return t;
+       }},
+      {"foreign", [](const std::string& s) { return std::string(s.size(), 'x'); }},
+      {"future version", [](const std::string& s) {
+         std::string t = s;
+         t[8] = static_cast<char>(t[8] + 1);
+         return t;
+       }},
+      {"longer", [](const std::string& s) { return s + "tail"; }},
+  };
+  Set got;
+  query(cache_, &got);
+  for (const Damage& d : damages) {
+    SCOPED_TRACE(d.name);
+    std::vector<std::string> files = entries();
+    ASSERT_EQ(files.size(), 3u);
+    for (const std::string& f : files) ASSERT_FALSE(base::writeFile(f, d.apply(*base::readFile(f))));
+    cmdtest::Run r = query(cache_, &got);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, want);
+    EXPECT_EQ(got, Set{});
+    r = query(cache_, &got);
+    EXPECT_EQ(r.out, want);
+    EXPECT_EQ(got, (Set{"a", "b", "c"}));
+  }
+  // Without -v nothing is said about any of it.
+  for (const std::string& f : entries()) ASSERT_FALSE(base::writeFile(f, "garbage"));
+  cmdtest::Run r = query(cache_);
+  EXPECT_EQ(r.out, want);
+  EXPECT_EQ(r.err, "");
+}
+
+// A cache that cannot be written only costs time: the same answer, nothing
+// on standard error.
+TEST_F(Cache, UnwritableDirectoriesCostOnlySpeed) {
+  const std::string want = uncached();
+  std::vector<std::string> places = {dir_ + "/file/under/a/file"};
+  ASSERT_FALSE(base::writeFile(dir_ + "/file", "x"));
+  std::string ro = dir_ + "/ro";
+  base::mkdirAll(ro);
+  if (geteuid() != 0) {
+    chmod(ro.c_str(), 0555);
+    places.push_back(ro);
+  } else if (std::system(("mount -t tmpfs -o ro,size=64k tmpfs " + ro + " 2>/dev/null").c_str()) == 0) {
+    places.push_back(ro);
+  }
+  for (const std::string& p : places) {
+    SCOPED_TRACE(p);
+    for (int i = 0; i < 2; i++) {
+      cmdtest::Run r = query(p);
+      EXPECT_EQ(r.status, 0);
+      EXPECT_EQ(r.out, want);
+      EXPECT_EQ(r.err, "");
+    }
+  }
+  if (geteuid() == 0) std::system(("umount " + ro + " 2>/dev/null").c_str());
+  chmod(ro.c_str(), 0755);
+}
+
+TEST_F(Cache, FullDiskCostsOnlySpeed) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to mount a small file system";
+  std::string mnt = dir_ + "/full";
+  base::mkdirAll(mnt);
+  if (std::system(("mount -t tmpfs -o size=64k tmpfs " + mnt + " 2>/dev/null").c_str()) != 0)
+    GTEST_SKIP() << "cannot mount a tmpfs here";
+  std::string block(4096, 'x');
+  for (int i = 0; i < 64; i++)
+    if (base::writeFile(mnt + "/fill" + std::to_string(i), block)) break;
+  const std::string want = uncached();
+  for (int i = 0; i < 2; i++) {
+    cmdtest::Run r = query(mnt + "/cache");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, want);
+    EXPECT_EQ(r.err, "");
+  }
+  base::Result<std::vector<std::string>> left = base::readDirNames(mnt + "/cache/packages");
+  if (left.ok()) {
+    for (const std::string& n : *left) EXPECT_FALSE(base::hasPrefix(n, ".tmp-")) << "left behind: " << n;
+  }
+  std::system(("umount " + mnt).c_str());
+}
+
+// The limit holds: entries beyond it go, least recently used first, and
+// what stays is still read.
+TEST_F(Cache, SizeLimitTrimsTheDirectory) {
+  Set got;
+  query(cache_, &got, {"KORVANA_CACHE_MAX=1"});
+  EXPECT_LE(entries().size(), 1u);
+  cmdtest::Run r = query(cache_, &got, {"KORVANA_CACHE_MAX=1"});
+  EXPECT_EQ(r.out, uncached());
+  query(cache_, &got, {"KORVANA_CACHE_MAX=1M"});
+  query(cache_, &got, {"KORVANA_CACHE_MAX=1M"});
+  EXPECT_EQ(got, (Set{"a", "b", "c"}));
+}
+
+// Eight processes with one empty cache: each answers as without a cache,
+// and what they left is valid.
+TEST_F(Cache, ProcessesSharingAnEmptyCache) {
+  main_ = "package main\n\nimport (\n\t\"a\"\n\t\"net/http\"\n)\n\nfunc main() { _ = a.F().X; http.ListenAndServe(\"\", nil) }\n";
+  put("m/main.go", main_);
+  const std::string want = uncached();
+  ASSERT_NE(want.find("X"), std::string::npos);
+  std::vector<cmdtest::Run> runs(8);
+  std::vector<std::thread> threads;
+  for (auto& r : runs) threads.emplace_back([&] { r = query(cache_); });
+  for (auto& t : threads) t.join();
+  for (const auto& r : runs) {
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, want);
+    EXPECT_EQ(r.err, "");
+  }
+  Set got;
+  cmdtest::Run r = query(cache_, &got);
+  EXPECT_EQ(r.out, want);
+  EXPECT_TRUE(got.count("a")) << r.err;
+  // Standard packages come from the cache unless the Go root has archives.
+  if (r.err.find("cannot read export data for net/http") != std::string::npos) {
+    EXPECT_TRUE(got.count("net/http"));
+  }
+  base::Result<std::vector<std::string>> names = base::readDirNames(cache_ + "/packages");
+  ASSERT_TRUE(names.ok());
+  for (const std::string& n : *names) EXPECT_FALSE(base::hasPrefix(n, ".tmp-")) << "left behind: " << n;
+}
+
+TEST_F(Cache, OptionAndEnvironmentTurnItOff) {
+  Set got;
+  query(cache_, &got);
+  query("off", &got);
+  EXPECT_EQ(got, Set{});
+  cmdtest::Options opt;
+  opt.dir = src("m");
+  opt.env = {"GOPATH=" + dir_ + "/gp", "GO111MODULE=off", "KORVANA_CACHE=" + cache_};
+  int off = static_cast<int>(std::string(kMain).find(".X")) + 1;
+  cmdtest::Run r = runTool({"type", "-cache=false", "-v", "-cursor", "main.go:" + std::to_string(off), "-info", "."}, opt);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err.find("cached pkg"), std::string::npos) << r.err;
+  r = runTool({"type", "-v", "-cursor", "main.go:" + std::to_string(off), "-info", "."}, opt);
+  EXPECT_NE(r.err.find("cached pkg"), std::string::npos) << r.err;
+}
+
+}  // namespace
