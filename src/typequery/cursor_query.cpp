@@ -311,7 +311,7 @@ void LookupObjects(Query& q) {
     // An object checked from source in this run knows its declaration; only
     // one read from export data is looked for by its text form, which other
     // objects of the package may share.
-    bool knownPlace = defPos != gosrc::NoPos && !readFromExportData(q.w, objPkg);
+    bool knownPlace = defPos != gosrc::NoPos && !q.w.fromExportData(objPkg);
     std::string text = gotypes::objectString(obj);
     gotypes::Package* p = reimportWithDefinitions(q.w, objPkg->path, &stdInfo);
     if (p != nullptr) {
