@@ -134,14 +134,6 @@ std::string importPathToNameBasic(const std::string& importPath) {
   return std::string(slash == std::string_view::npos ? p : p.substr(slash + 1));
 }
 
-std::optional<std::string> importPathToNameGoPath(const std::string& importPath) {
-  if (loader::isStdPkg(importPath)) return importPathToNameBasic(importPath);
-  if (std::optional<std::string> name = moduleImportName(importPath)) return *name;
-  gobuild::Package p;
-  if (!gobuild::Default().Import(p, importPath, "", 0) && !p.Name.empty()) return p.Name;
-  return std::nullopt;
-}
-
 namespace {
 
 bool isIdentRune(int32_t r) { return r == '_' || gosrc::isLetterRune(r) || gosrc::isDigitRune(r); }
@@ -211,6 +203,16 @@ std::set<std::string, std::less<>> possibleNames(const std::string& importPath) 
 }
 
 }  // namespace
+
+std::optional<std::string> importPathToNameGoPath(const std::string& importPath) {
+  // A standard package is named by its path's last element; a major
+  // version (math/rand/v2) by the element before it.
+  if (loader::isStdPkg(importPath)) return std::string(nameElement(importPath));
+  if (std::optional<std::string> name = moduleImportName(importPath)) return *name;
+  gobuild::Package p;
+  if (!gobuild::Default().Import(p, importPath, "", 0) && !p.Name.empty()) return p.Name;
+  return std::nullopt;
+}
 
 std::string importPathToAssumedName(const std::string& importPath) {
   std::string_view elem = nameElement(importPath);

@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "base/fs.h"
+#include "base/goroot.h"
 #include "base/strings.h"
 #include "gotypes/export_write.h"
 #include "pkgcache/entry.h"
@@ -83,8 +84,14 @@ bool stampFiles(const std::string& dir, const std::vector<std::string>& names, s
   return true;
 }
 
+// From Go 1.23 on, a type written through an alias keeps the alias's name,
+// which entries do not record yet: against such roots every package is
+// checked from source, so that a warm cache never answers otherwise.
+bool formatCoversRelease() { return base::goroot::minorInUse() < kFirstReleaseWithAliasNames; }
+
 PackageCache& PackageCache::process() {
-  static PackageCache* cache = new PackageCache(disabled() ? Settings{} : settingsFromEnv());
+  static PackageCache* cache =
+      new PackageCache(disabled() || !formatCoversRelease() ? Settings{} : settingsFromEnv());
   return *cache;
 }
 

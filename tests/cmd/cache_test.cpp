@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "base/fs.h"
+#include "base/goroot.h"
 #include "base/strings.h"
+#include "pkgcache/package_cache.h"
 #include "run_tool.h"
 
 namespace {
@@ -28,6 +30,8 @@ const char* kMain = "package main\n\nimport \"a\"\n\nfunc main() { _ = a.F().X }
 class Cache : public ::testing::Test {
  protected:
   void SetUp() override {
+    if (base::goroot::minorInUse() >= pkgcache::kFirstReleaseWithAliasNames)
+      GTEST_SKIP() << "the package cache stays off against roots whose type texts name aliases";
     base::Result<std::string> d = base::mkdirTemp("", "korvana-cache-");
     ASSERT_TRUE(d.ok());
     dir_ = *d;

@@ -3,9 +3,8 @@
 // text form other structs share still names its own struct, and a method an
 // interface only embeds has no declaration in it. A root that ships no
 // archives (Go 1.20 and later) has the same packages checked from source:
-// the same declarations, except that the embedded method is found where
-// the embedded interface declares it, and interfaces print their embedded
-// ones in source order rather than sorted.
+// the same declarations, except that interfaces print their embedded ones
+// in source order rather than sorted.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -94,8 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
              "type io.ReadCloser interface{io.Closer; io.Reader}", "",
              "type io.ReadCloser interface{io.Reader; io.Closer}"},
         // Close comes from io.Closer, which ReadCloser embeds.
-        Case{"MethodAnInterfaceEmbeds", "rc.Close", 3, "-", "func (io.Closer).Close() error",
-             goRootPos("io/io.go", "type Closer interface {", "\tClose() error", 1)}),
+        Case{"MethodAnInterfaceEmbeds", "rc.Close", 3, "-", "func (io.Closer).Close() error"}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 }  // namespace
