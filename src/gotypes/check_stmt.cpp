@@ -746,11 +746,15 @@ void Checker::shortVarDecl(AssignStmt* s) {
       recordDef(id, v);
     }
   }
-  // Reused variables keep their types; assignment to them is no use.
+  // Reused variables keep their types; assignment to them is no use, but a
+  // read on the right (y, s := f(s)) is one.
   std::vector<bool> wasUsed;
   for (Var* v : lhsVars) wasUsed.push_back(v->used);
   initVars(lhsVars, s->rhs, nullptr);
-  for (size_t i = 0; i < lhsVars.size(); i++) lhsVars[i]->used = wasUsed[i];
+  for (size_t i = 0; i < lhsVars.size(); i++) {
+    bool fresh = std::find(newVars.begin(), newVars.end(), lhsVars[i]) != newVars.end();
+    lhsVars[i]->used = fresh ? wasUsed[i] : wasUsed[i] || lhsVars[i]->used;
+  }
   Pos scopePos = s->end();
   for (size_t i = 0; i < newVars.size(); i++) declare(env.scope, newIdents[i], newVars[i], scopePos);
   if (newVars.empty() && !bad) error(s->tokPos, "no new variables on left side of :=", true);
