@@ -31,8 +31,9 @@ appOracle="$tmp/typequery webapp 1000000000"
 )
 
 goroot=$(go env GOROOT)
-offset=$(grep -bo 'func (srv \*Server) ListenAndServe() error' "$goroot/src/net/http/server.go" | head -1 | cut -d: -f1)
-offset=$((offset + 19))  # on ListenAndServe
+# The receiver is srv in older roots, s in newer ones.
+offset=$(grep -bo ' \*Server) ListenAndServe() error' "$goroot/src/net/http/server.go" | head -1 | cut -d: -f1)
+offset=$((offset + 10))  # on ListenAndServe
 ours="$bin type -cursor server.go:$offset -def net/http"
 theirs="$tmp/typequery net/http 1000000000"
 compiled="env TYPEQUERY_IMPORTER=gc $theirs"
