@@ -23,6 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view src(reinterpret_cast<const char*>(data), size);
 
   // Scanner alone: it must reach EOF and make progress on every token.
+  // Comments are left out of the order: from Go 1.20 on, a semicolon the
+  // scanner inserts before a line-ending comment sits at the line's end,
+  // after the comment that is returned next.
   {
     gosrc::FileSet fset;
     gosrc::TokenFile* f = fset.addFile("fuzz.go", -1, static_cast<int>(size));
@@ -33,8 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       gosrc::Pos pos;
       std::string_view lit;
       gosrc::Token t = s.scan(&pos, &lit);
-      check(pos >= last);
       check(n <= 2 * size + 2);
+      if (t == gosrc::Token::COMMENT) continue;
+      check(pos >= last);
       last = pos;
       if (t == gosrc::Token::EOF_) break;
     }
