@@ -37,10 +37,16 @@ Basic basicKind(const Value& v) {
   }
 }
 
-const char* kBadComparison = "incompatible types for comparison";
 const char* kBadComparisonType = "invalid type for comparison";
 
-base::Result<bool> eq(Args args) {
+// Later releases name both types.
+base::Error badComparison(const Value& a, const Value& b, bool names) {
+  std::string msg = "incompatible types for comparison";
+  if (names) msg += ": " + a.typeName() + " and " + b.typeName();
+  return base::Error(msg);
+}
+
+base::Result<bool> eq(Args args, bool names) {
   if (args.size() < 2) return base::Error("missing argument for comparison");
   const Value& a = args[0];
   Basic k1 = basicKind(a);
@@ -49,7 +55,7 @@ base::Result<bool> eq(Args args) {
     Basic k2 = basicKind(b);
     bool truth = false;
     if (k1 != k2) {
-      if (a.valid() && b.valid()) return base::Error(kBadComparison);
+      if (a.valid() && b.valid()) return badComparison(a, b, names);
     } else {
       switch (k1) {
         case Basic::Bool: truth = a.asBool() == b.asBool(); break;
@@ -76,12 +82,12 @@ base::Result<bool> eq(Args args) {
   return false;
 }
 
-base::Result<bool> lt(const Value& a, const Value& b) {
+base::Result<bool> lt(const Value& a, const Value& b, bool names) {
   Basic k1 = basicKind(a);
   if (k1 == Basic::Invalid) return base::Error(kBadComparisonType);
   Basic k2 = basicKind(b);
   if (k2 == Basic::Invalid) return base::Error(kBadComparisonType);
-  if (k1 != k2) return base::Error(kBadComparison);
+  if (k1 != k2) return badComparison(a, b, names);
   switch (k1) {
     case Basic::Bool:
     case Basic::Invalid: return base::Error(kBadComparisonType);
@@ -195,27 +201,27 @@ R length(Args args) {
   }
 }
 
-R call(Args args) {
+}  // namespace
+
+R callFunction(Args args, const std::string* name) {
   const Value& f = args[0];
   if (!f.valid() || f.isNil()) return base::Error("call of nil");
-  if (f.kind() != Kind::Func) return base::Error("non-function of type " + f.typeName());
+  std::string named = name ? *name + " " : "";
+  if (f.kind() != Kind::Func) return base::Error("non-function " + named + "of type " + f.typeName());
   const Func& fn = f.asFunc();
   int n = int(args.size()) - 1;
+  std::string wrong = "wrong number of args" + (name ? " for " + *name : "") + ": got " + std::to_string(n) + " want ";
   if (fn.maxArgs >= 0 && fn.minArgs == fn.maxArgs && n != fn.minArgs) {
-    return base::Error("wrong number of args: got " + std::to_string(n) + " want " + std::to_string(fn.minArgs));
+    return base::Error(wrong + std::to_string(fn.minArgs));
   }
-  if (n < fn.minArgs) {
-    return base::Error("wrong number of args: got " + std::to_string(n) + " want at least " +
-                       std::to_string(fn.minArgs));
-  }
-  if (fn.maxArgs >= 0 && n > fn.maxArgs) {
-    return base::Error("wrong number of args: got " + std::to_string(n) + " want at most " +
-                       std::to_string(fn.maxArgs));
-  }
+  if (n < fn.minArgs) return base::Error(wrong + "at least " + std::to_string(fn.minArgs));
+  if (fn.maxArgs >= 0 && n > fn.maxArgs) return base::Error(wrong + "at most " + std::to_string(fn.maxArgs));
   return fn.body(args.subspan(1));
 }
 
-FuncMap makeBuiltins() {
+namespace {
+
+FuncMap makeBuiltins(bool names) {
   FuncMap m;
   auto truthFn = [](Args) -> R { return Value(); };  // and/or are evaluated lazily by the executor
   m["and"] = fn(1, -1, truthFn, "func(reflect.Value, ...reflect.Value) reflect.Value");
@@ -233,30 +239,30 @@ FuncMap makeBuiltins() {
   m["html"] = fn(0, -1, [](Args a) -> R { return Value(htmlEscapeString(evalArgs(a))); }, "func(...interface {}) string");
   m["js"] = fn(0, -1, [](Args a) -> R { return Value(jsEscapeString(evalArgs(a))); }, "func(...interface {}) string");
   m["urlquery"] = fn(0, -1, [](Args a) -> R { return Value(queryEscape(evalArgs(a))); }, "func(...interface {}) string");
-  m["call"] = fn(1, -1, call, "func(reflect.Value, ...reflect.Value) (reflect.Value, error)");
-  m["eq"] = fn(1, -1, [](Args a) -> R { return boolResult(eq(a)); }, "func(reflect.Value, ...reflect.Value) (bool, error)");
-  m["ne"] = fn(2, 2, [](Args a) -> R {
-    auto r = eq(a);
+  m["call"] = fn(1, -1, [](Args a) { return callFunction(a, nullptr); }, "func(reflect.Value, ...reflect.Value) (reflect.Value, error)");
+  m["eq"] = fn(1, -1, [names](Args a) -> R { return boolResult(eq(a, names)); }, "func(reflect.Value, ...reflect.Value) (bool, error)");
+  m["ne"] = fn(2, 2, [names](Args a) -> R {
+    auto r = eq(a, names);
     if (!r.ok()) return r.error();
     return Value(!*r);
   }, "func(reflect.Value, reflect.Value) (bool, error)");
-  m["lt"] = fn(2, 2, [](Args a) -> R { return boolResult(lt(a[0], a[1])); }, "func(reflect.Value, reflect.Value) (bool, error)");
-  m["le"] = fn(2, 2, [](Args a) -> R {
-    auto r = lt(a[0], a[1]);
+  m["lt"] = fn(2, 2, [names](Args a) -> R { return boolResult(lt(a[0], a[1], names)); }, "func(reflect.Value, reflect.Value) (bool, error)");
+  m["le"] = fn(2, 2, [names](Args a) -> R {
+    auto r = lt(a[0], a[1], names);
     if (!r.ok()) return r.error();
     if (*r) return Value(true);
-    return boolResult(eq(a));
+    return boolResult(eq(a, names));
   }, "func(reflect.Value, reflect.Value) (bool, error)");
-  m["gt"] = fn(2, 2, [](Args a) -> R {
-    auto r = lt(a[0], a[1]);
+  m["gt"] = fn(2, 2, [names](Args a) -> R {
+    auto r = lt(a[0], a[1], names);
     if (!r.ok()) return r.error();
     if (*r) return Value(false);
-    auto e = eq(a);
+    auto e = eq(a, names);
     if (!e.ok()) return e.error();
     return Value(!*e);
   }, "func(reflect.Value, reflect.Value) (bool, error)");
-  m["ge"] = fn(2, 2, [](Args a) -> R {
-    auto r = lt(a[0], a[1]);
+  m["ge"] = fn(2, 2, [names](Args a) -> R {
+    auto r = lt(a[0], a[1], names);
     if (!r.ok()) return r.error();
     return Value(!*r);
   }, "func(reflect.Value, reflect.Value) (bool, error)");
@@ -265,12 +271,12 @@ FuncMap makeBuiltins() {
 
 }  // namespace
 
-const FuncMap& builtins() {
-  static const FuncMap m = makeBuiltins();
-  return m;
+const FuncMap& builtins(int release) {
+  static const FuncMap older = makeBuiltins(false), newer = makeBuiltins(true);
+  return release >= release::kComparisonTypeNames ? newer : older;
 }
 
-bool isBuiltinFunc(std::string_view name) { return builtins().count(name) > 0; }
+bool isBuiltinFunc(std::string_view name) { return builtins(release::inUse()).count(name) > 0; }
 
 std::string evalArgs(Args args) {
   if (args.size() == 1 && args[0].kind() == Kind::String && args[0].safeKind() == Safe::None) {

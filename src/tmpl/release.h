@@ -1,0 +1,27 @@
+// The Go releases whose template packages changed what these engines do.
+// A template set follows one release (the Go root's in use unless told
+// otherwise, see Template::Release); each constant is the first release
+// that behaves the new way.
+#pragma once
+
+#include "base/goroot.h"
+
+namespace tmpl::release {
+
+// eq, ne, lt, ... name both types in "incompatible types for comparison".
+constexpr int kComparisonTypeNames = 21;
+// call names its function in "non-function X of type T" and "wrong number
+// of args for X".
+constexpr int kCallNamesFunction = 21;
+// A ")" without its "(" is the lexer's "unexpected right paren".
+constexpr int kLexerRightParen = 22;
+// {{else with pipeline}} chains with-else as {{else if}} chains if-else.
+constexpr int kElseWith = 23;
+// range iterates over integers and over iterator functions (iter.Seq,
+// iter.Seq2).
+constexpr int kRangeIntAndFunc = 24;
+
+// The release of the Go root in use.
+inline int inUse() { return base::goroot::minorInUse(); }
+
+}  // namespace tmpl::release
