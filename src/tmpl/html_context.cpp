@@ -4,6 +4,7 @@
 #include <cctype>
 #include <map>
 
+#include "tmpl/release.h"
 #include "tmpl/utf.h"
 
 namespace tmpl::html {
@@ -14,10 +15,13 @@ const char* stateName(State s) {
   static const char* names[] = {
       "stateText", "stateTag", "stateAttrName", "stateAfterName", "stateBeforeValue", "stateHTMLCmt",
       "stateRCDATA", "stateAttr", "stateURL", "stateSrcset", "stateJS", "stateJSDqStr", "stateJSSqStr",
-      "stateJSBqStr", "stateJSRegexp", "stateJSBlockCmt", "stateJSLineCmt", "stateCSS", "stateCSSDqStr",
+      "stateJSBqStr", "stateJSRegexp", "stateJSBlockCmt", "stateJSLineCmt", "stateJSHTMLOpenCmt",
+      "stateJSHTMLCloseCmt", "stateCSS", "stateCSSDqStr",
       "stateCSSSqStr", "stateCSSDqURL", "stateCSSSqURL", "stateCSSURL", "stateCSSBlockCmt", "stateCSSLineCmt",
       "stateError", "stateDead",
   };
+  // Template literals take substitutions from Go 1.23 on, under a new name.
+  if (s == State::JSBqStr && escapeRelease() >= release::kJSTemplateLiterals) return "stateJSTmplLit";
   return names[int(s)];
 }
 const char* delimName(Delim d) {
@@ -375,14 +379,56 @@ JSCtx nextJSCtx(std::string_view s, JSCtx preceding) {
 }
 
 Context tJS(Context c, std::string_view s, size_t* n) {
-  size_t i = s.find_first_of("\"'`/");
+  // Later releases also stop at what may open an HTML-like or hashbang
+  // comment, and inside a template literal's substitution at braces; a
+  // stop that opens nothing is passed over, without a say in jsCtx.
+  int release = escapeRelease();
+  std::string_view stops = "\"'`/";
+  if (release >= release::kJSTemplateLiterals && !c.jsBraceDepth.empty()) {
+    stops = "\"'`/<-#{}";
+  } else if (release >= release::kJSHTMLComments) {
+    stops = "\"'`/<-#";
+  }
+  size_t i = s.find_first_of(stops);
   if (i == std::string_view::npos) {
     c.jsCtx = nextJSCtx(s, c.jsCtx);
     *n = s.size();
     return c;
   }
   c.jsCtx = nextJSCtx(s.substr(0, i), c.jsCtx);
+  std::string_view rest = s.substr(i);
   switch (s[i]) {
+    case '<':
+      if (rest.starts_with("<!--")) {
+        c.state = State::JSHTMLOpenCmt;
+        i += 3;
+      }
+      break;
+    case '-':
+      if (rest.starts_with("-->")) {
+        c.state = State::JSHTMLCloseCmt;
+        i += 2;
+      }
+      break;
+    case '#':
+      if (rest.starts_with("#!")) {
+        c.state = State::JSLineCmt;
+        i++;
+      }
+      break;
+    case '{':
+      c.jsBraceDepth.back()++;
+      c.jsCtx = JSCtx::Regexp;
+      break;
+    case '}':
+      if (c.jsBraceDepth.back() == 0) {
+        c.jsBraceDepth.pop_back();
+        c.state = State::JSBqStr;
+      } else {
+        c.jsBraceDepth.back()--;
+        c.jsCtx = JSCtx::Regexp;
+      }
+      break;
     case '"': c.state = State::JSDqStr, c.jsCtx = JSCtx::Regexp; break;
     case '\'': c.state = State::JSSqStr, c.jsCtx = JSCtx::Regexp; break;
     case '`': c.state = State::JSBqStr, c.jsCtx = JSCtx::Regexp; break;
@@ -409,7 +455,9 @@ Context tJS(Context c, std::string_view s, size_t* n) {
 
 Context tJSDelimited(Context c, std::string_view s, size_t* n) {
   std::string_view specials = "\\\"";
+  bool substitutions = c.state == State::JSBqStr && escapeRelease() >= release::kJSTemplateLiterals;
   if (c.state == State::JSSqStr) specials = "\\'";
+  else if (substitutions) specials = "\\`$";
   else if (c.state == State::JSBqStr) specials = "\\`";
   else if (c.state == State::JSRegexp) specials = "\\/[]";
   size_t k = 0;
@@ -427,6 +475,26 @@ Context tJSDelimited(Context c, std::string_view s, size_t* n) {
         break;
       case '[': inCharset = true; break;
       case ']': inCharset = false; break;
+      case '/':
+        // The slash of an end tag ("</script") in a regexp is text of it,
+        // which escaping writes \x3C/script.
+        if (!inCharset && !(i > 0 && s[i - 1] == '<' && equalFold(s.substr(i + 1, 6), "script") &&
+                            escapeRelease() >= release::kScriptEndInLiterals)) {
+          c.state = State::JS;
+          c.jsCtx = JSCtx::DivOp;
+          *n = i + 1;
+          return c;
+        }
+        break;
+      case '$':
+        if (i + 1 < s.size() && s[i + 1] == '{') {
+          c.state = State::JS;
+          c.jsCtx = JSCtx::Regexp;
+          c.jsBraceDepth.push_back(0);
+          *n = i + 2;
+          return c;
+        }
+        break;
       default:
         if (!inCharset) {
           c.state = State::JS;
@@ -459,7 +527,7 @@ Context tBlockCmt(Context c, std::string_view s, size_t* n) {
 Context tLineCmt(Context c, std::string_view s, size_t* n) {
   size_t i = std::string_view::npos;
   State endState;
-  if (c.state == State::JSLineCmt) {
+  if (c.state != State::CSSLineCmt) {
     endState = State::JS;
     for (size_t k = 0; k < s.size(); k++) {
       if (s[k] == '\n' || s[k] == '\r' || s.substr(k).starts_with("\xe2\x80\xa8") ||
@@ -645,6 +713,8 @@ Context transitionOf(State st, Context c, std::string_view s, size_t* n) {
     case State::JSBlockCmt:
     case State::CSSBlockCmt: return tBlockCmt(c, s, n);
     case State::JSLineCmt:
+    case State::JSHTMLOpenCmt:
+    case State::JSHTMLCloseCmt:
     case State::CSSLineCmt: return tLineCmt(c, s, n);
     case State::CSS: return tCSS(c, s, n);
     case State::CSSDqStr:
@@ -738,9 +808,23 @@ std::string EscapeError::message() const {
 std::string Context::str() const {
   std::string e = "<nil>";
   if (err) e = err->message();
+  std::string braces;
+  if (escapeRelease() >= release::kJSTemplateLiterals) {
+    braces = " [";
+    for (size_t i = 0; i < jsBraceDepth.size(); i++) braces += (i ? " " : "") + std::to_string(jsBraceDepth[i]);
+    braces += "]";
+  }
   return std::string("{") + stateName(state) + " " + delimName(delim) + " " + urlPartName(urlPart) + " " +
-         jsCtxName(jsCtx) + " " + attrName(attr) + " " + elementName(element) + " " + e + "}";
+         jsCtxName(jsCtx) + braces + " " + attrName(attr) + " " + elementName(element) + " " + e + "}";
 }
+
+namespace {
+thread_local int currentRelease = release::inUse();
+}  // namespace
+
+int escapeRelease() { return currentRelease; }
+EscapeRelease::EscapeRelease(int release) : saved_(currentRelease) { currentRelease = release; }
+EscapeRelease::~EscapeRelease() { currentRelease = saved_; }
 
 std::string Context::mangle(const std::string& name) const {
   if (state == State::Text) return name;
@@ -762,8 +846,14 @@ Context errorContext(std::string description) {
 }
 
 bool isComment(State s) {
-  return s == State::HTMLCmt || s == State::JSBlockCmt || s == State::JSLineCmt || s == State::CSSBlockCmt ||
-         s == State::CSSLineCmt;
+  return s == State::HTMLCmt || s == State::JSBlockCmt || s == State::JSLineCmt || s == State::JSHTMLOpenCmt ||
+         s == State::JSHTMLCloseCmt || s == State::CSSBlockCmt || s == State::CSSLineCmt;
+}
+
+bool scriptEndsIn(State s) {
+  if (escapeRelease() < release::kScriptEndInLiterals) return true;
+  return !isInScriptLiteral(s) && s != State::JSBlockCmt && s != State::JSLineCmt && s != State::JSHTMLOpenCmt &&
+         s != State::JSHTMLCloseCmt;
 }
 
 bool isInScriptLiteral(State s) {
@@ -794,6 +884,8 @@ Context nudge(Context c) {
 
 Context contextAfterText(Context c, std::string_view s, size_t* consumed) {
   if (c.delim == Delim::None) {
+    // The end tag is text of the literal or comment it appears in.
+    if (c.element == Element::Script && !scriptEndsIn(c.state)) return transitionOf(c.state, c, s, consumed);
     size_t i;
     Context c1 = tSpecialTagEnd(c, s, &i);
     if (i == 0) {

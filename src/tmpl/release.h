@@ -21,6 +21,17 @@ constexpr int kElseWith = 23;
 // iter.Seq2).
 constexpr int kRangeIntAndFunc = 24;
 
+// html/template: an unquoted attribute value that escapes to nothing is
+// ZgotmplZ; "<!--", "-->" and "#!" open comments in JS; the end tag of a
+// script element inside a JS string, regexp or comment is part of it (and
+// is written \x3C/script in the literals).
+constexpr int kEmptyUnquotedAttr = 21;
+constexpr int kJSHTMLComments = 21;
+constexpr int kScriptEndInLiterals = 21;
+// html/template: actions in JS template literals are escaped for them and
+// ${...} substitutions are JS (before, an action there is an error).
+constexpr int kJSTemplateLiterals = 23;
+
 // The release of the Go root in use.
 inline int inUse() { return base::goroot::minorInUse(); }
 

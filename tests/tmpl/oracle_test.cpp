@@ -83,7 +83,7 @@ TEST_P(HTMLOracle, MatchesGoHTMLTemplate) { compare<HTMLTemplate>("html", 50); }
 
 std::string releaseName(const ::testing::TestParamInfo<int>& info) { return "go1_" + std::to_string(info.param); }
 INSTANTIATE_TEST_SUITE_P(Releases, TextOracle, ::testing::Values(19, 26), releaseName);
-INSTANTIATE_TEST_SUITE_P(Releases, HTMLOracle, ::testing::Values(19), releaseName);
+INSTANTIATE_TEST_SUITE_P(Releases, HTMLOracle, ::testing::Values(19, 26), releaseName);
 
 }  // namespace
 }  // namespace tmpl::testing
