@@ -16,8 +16,8 @@ const char* stateName(State s) {
       "stateText", "stateTag", "stateAttrName", "stateAfterName", "stateBeforeValue", "stateHTMLCmt",
       "stateRCDATA", "stateAttr", "stateURL", "stateSrcset", "stateJS", "stateJSDqStr", "stateJSSqStr",
       "stateJSBqStr", "stateJSRegexp", "stateJSBlockCmt", "stateJSLineCmt", "stateJSHTMLOpenCmt",
-      "stateJSHTMLCloseCmt", "stateCSS", "stateCSSDqStr",
-      "stateCSSSqStr", "stateCSSDqURL", "stateCSSSqURL", "stateCSSURL", "stateCSSBlockCmt", "stateCSSLineCmt",
+      "stateJSHTMLCloseCmt", "stateCSS", "stateCSSDqStr", "stateCSSSqStr", "stateCSSDqURL", "stateCSSSqURL",
+      "stateCSSURL", "stateCSSBlockCmt", "stateCSSLineCmt", "stateMetaContent", "stateMetaContentURL",
       "stateError", "stateDead",
   };
   // Template literals take substitutions from Go 1.23 on, under a new name.
@@ -37,11 +37,13 @@ const char* jsCtxName(JSCtx j) {
   return names[int(j)];
 }
 const char* attrName(Attr a) {
-  static const char* names[] = {"attrNone", "attrScript", "attrScriptType", "attrStyle", "attrURL", "attrSrcset"};
+  static const char* names[] = {"attrNone", "attrScript", "attrScriptType", "attrStyle",
+                                "attrURL",  "attrSrcset", "attrMetaContent"};
   return names[int(a)];
 }
 const char* elementName(Element e) {
-  static const char* names[] = {"elementNone", "elementScript", "elementStyle", "elementTextarea", "elementTitle"};
+  static const char* names[] = {"elementNone",     "elementScript", "elementStyle",
+                                "elementTextarea", "elementTitle",  "elementMeta"};
   return names[int(e)];
 }
 
@@ -96,6 +98,7 @@ size_t eatTagName(std::string_view s, size_t i, Element* e) {
   else if (name == "style") *e = Element::Style;
   else if (name == "textarea") *e = Element::Textarea;
   else if (name == "title") *e = Element::Title;
+  else if (name == "meta" && escapeRelease() >= release::kMetaContentURL) *e = Element::Meta;
   return j;
 }
 
@@ -120,6 +123,7 @@ State elementContentType(Element e) {
     case Element::Style: return State::CSS;
     case Element::Textarea:
     case Element::Title: return State::RCDATA;
+    case Element::Meta: return State::Text;
   }
   return State::Text;
 }
@@ -171,7 +175,7 @@ Context tTag(Context c, std::string_view s, size_t* n) {
   if (s[i] == '>') {
     Context r;
     r.state = elementContentType(c.element);
-    r.element = c.element;
+    r.element = c.element == Element::Meta ? Element::None : c.element;
     *n = i + 1;
     return r;
   }
@@ -189,6 +193,8 @@ Context tTag(Context c, std::string_view s, size_t* n) {
   Attr attr = Attr::None;
   if (c.element == Element::Script && name == "type") {
     attr = Attr::ScriptType;
+  } else if (c.element == Element::Meta && name == "content") {
+    attr = Attr::MetaContent;
   } else {
     switch (attrType(name)) {
       case ContentType::URL: attr = Attr::URL; break;
@@ -242,6 +248,7 @@ State attrStartState(Attr a) {
     case Attr::Style: return State::CSS;
     case Attr::URL: return State::URL;
     case Attr::Srcset: return State::Srcset;
+    case Attr::MetaContent: return State::MetaContent;
   }
   return State::Attr;
 }
@@ -320,6 +327,18 @@ Context tSpecialTagEnd(Context c, std::string_view s, size_t* n) {
 
 Context tAttr(Context c, std::string_view s, size_t* n) {
   *n = s.size();
+  return c;
+}
+
+// A meta element's content: what follows "url=" (in any case) is a URL.
+Context tMetaContent(Context c, std::string_view s, size_t* n) {
+  size_t i = lower(s).find("url=");
+  if (i == std::string::npos) {
+    *n = s.size();
+    return c;
+  }
+  c.state = State::MetaContentURL;
+  *n = i + 4;
   return c;
 }
 
@@ -702,7 +721,9 @@ Context transitionOf(State st, Context c, std::string_view s, size_t* n) {
     case State::BeforeValue: return tBeforeValue(c, s, n);
     case State::HTMLCmt: return tHTMLCmt(c, s, n);
     case State::RCDATA: return tSpecialTagEnd(c, s, n);
-    case State::Attr: return tAttr(c, s, n);
+    case State::Attr:
+    case State::MetaContentURL: return tAttr(c, s, n);
+    case State::MetaContent: return tMetaContent(c, s, n);
     case State::URL:
     case State::Srcset: return tURL(c, s, n);
     case State::JS: return tJS(c, s, n);
@@ -866,7 +887,7 @@ Context transition(State st, Context c, std::string_view s, size_t* consumed) {
 
 bool isInTag(State s) {
   return s == State::Tag || s == State::AttrName || s == State::AfterName || s == State::BeforeValue ||
-         s == State::Attr;
+         s == State::Attr || s == State::MetaContent || s == State::MetaContentURL;
 }
 
 Context nudge(Context c) {

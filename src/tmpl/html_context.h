@@ -12,13 +12,14 @@ namespace tmpl::html {
 enum class State {
   Text, Tag, AttrName, AfterName, BeforeValue, HTMLCmt, RCDATA, Attr, URL, Srcset, JS, JSDqStr, JSSqStr,
   JSBqStr, JSRegexp, JSBlockCmt, JSLineCmt, JSHTMLOpenCmt, JSHTMLCloseCmt, CSS, CSSDqStr, CSSSqStr, CSSDqURL, CSSSqURL, CSSURL, CSSBlockCmt,
-  CSSLineCmt, Error, Dead,
+  CSSLineCmt, MetaContent, MetaContentURL, Error, Dead,
 };
 enum class Delim { None, DoubleQuote, SingleQuote, SpaceOrTagEnd };
 enum class URLPart { None, PreQuery, QueryOrFrag, Unknown };
 enum class JSCtx { Regexp, DivOp, Unknown };
-enum class Attr { None, Script, ScriptType, Style, URL, Srcset };
-enum class Element { None, Script, Style, Textarea, Title };
+enum class Attr { None, Script, ScriptType, Style, URL, Srcset, MetaContent };
+// Meta is followed only inside its start tag, for its content attribute.
+enum class Element { None, Script, Style, Textarea, Title, Meta };
 
 // An escaping error: its description and, when known, the template
 // location ("name:line:col" or a line number).

@@ -278,7 +278,9 @@ class Escaper {
       case State::CSS: s.push_back("_html_template_cssvaluefilter"); break;
       case State::Text: s.push_back("_html_template_htmlescaper"); break;
       case State::RCDATA: s.push_back("_html_template_rcdataescaper"); break;
-      case State::Attr: break;
+      case State::Attr:
+      case State::MetaContent: break;
+      case State::MetaContentURL: s.push_back("_html_template_urlfilter"); break;
       case State::AttrName:
       case State::Tag:
         c.state = State::AttrName;

@@ -32,6 +32,10 @@ constexpr int kScriptEndInLiterals = 21;
 // ${...} substitutions are JS (before, an action there is an error).
 constexpr int kJSTemplateLiterals = 23;
 
+// html/template: in the content attribute of a meta element, an action
+// after "url=" is a URL, filtered as in URL attributes (from Go 1.26.1).
+constexpr int kMetaContentURL = 26;
+
 // The release of the Go root in use.
 inline int inUse() { return base::goroot::minorInUse(); }
 
