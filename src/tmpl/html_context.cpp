@@ -805,6 +805,7 @@ bool isJSType(std::string_view mime) {
   size_t b = 0;
   while (b < m.size() && isWS(m[b])) b++;
   m = m.substr(b);
+  if (m.empty() && escapeRelease() >= release::kEmptyScriptTypeIsJS) return true;
   static const char* types[] = {"application/ecmascript", "application/javascript", "application/json",
                                 "application/ld+json", "application/x-ecmascript", "application/x-javascript",
                                 "module", "text/ecmascript", "text/javascript", "text/javascript1.0",

@@ -28,6 +28,8 @@ constexpr int kRangeIntAndFunc = 24;
 constexpr int kEmptyUnquotedAttr = 21;
 constexpr int kJSHTMLComments = 21;
 constexpr int kScriptEndInLiterals = 21;
+// html/template: a script element whose type is empty holds JS.
+constexpr int kEmptyScriptTypeIsJS = 22;
 // html/template: actions in JS template literals are escaped for them and
 // ${...} substitutions are JS (before, an action there is an error).
 constexpr int kJSTemplateLiterals = 23;
