@@ -46,6 +46,8 @@ base::Error badComparison(const Value& a, const Value& b, bool names) {
   return base::Error(msg);
 }
 
+bool untypedNil(const Value& v) { return !v.valid() || (v.isNil() && v.typeName() == "<nil>"); }
+
 base::Result<bool> eq(Args args, bool names) {
   if (args.size() < 2) return base::Error("missing argument for comparison");
   const Value& a = args[0];
@@ -55,7 +57,8 @@ base::Result<bool> eq(Args args, bool names) {
     Basic k2 = basicKind(b);
     bool truth = false;
     if (k1 != k2) {
-      if (a.valid() && b.valid()) return badComparison(a, b, names);
+      // No value (or an untyped nil) equals nothing else.
+      if (!untypedNil(a) && !untypedNil(b)) return badComparison(a, b, names);
     } else {
       switch (k1) {
         case Basic::Bool: truth = a.asBool() == b.asBool(); break;
@@ -115,7 +118,6 @@ base::Result<int64_t> indexArg(const Value& index, size_t cap) {
   return x;
 }
 
-bool untypedNil(const Value& v) { return !v.valid() || (v.isNil() && v.typeName() == "<nil>"); }
 
 R index(Args args) {
   Value item = args[0];

@@ -224,6 +224,7 @@ inline FuncMap oracleFuncs() {
     it.minArgs = it.maxArgs = 1;
     it.typeName = std::move(type);
     it.body = [steps](Args a) -> base::Result<Value> {
+      if (a.empty() || a[0].kind() != Kind::Func) return base::Error("an iterator takes a yield function");
       steps(a[0].asFunc());
       return Value();
     };
