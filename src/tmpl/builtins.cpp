@@ -69,13 +69,13 @@ base::Result<bool> eq(Args args, bool names) {
           bool an = !a.valid() || a.isNil(), bn = !b.valid() || b.isNil();
           if (an || bn) {
             truth = an == bn;
-          } else if (a.kind() == Kind::Record && b.kind() == Kind::Record && a.typeName() == b.typeName()) {
-            truth = &a.asRecord() == &b.asRecord();
-          } else if (a.kind() == Kind::Record && b.kind() == Kind::Record) {
+          } else if (a.typeName() != b.typeName()) {
             return base::Error("non-comparable types " + sprintf("%s", std::span(&a, 1)) + ": " + a.typeName() + ", " +
                                b.typeName() + ": " + sprint(std::span(&b, 1)));
+          } else if (a.kind() == Kind::Record) {
+            truth = &a.asRecord() == &b.asRecord();
           } else {
-            return base::Error("non-comparable type " + sprint(std::span(&b, 1)) + ": " + b.typeName());
+            return base::Error("non-comparable type " + sprintf("%s", std::span(&b, 1)) + ": " + b.typeName());
           }
         }
       }
@@ -172,6 +172,8 @@ R slice(Args args) {
   }
   int64_t idx[3] = {0, int64_t(cap), int64_t(cap)};
   for (size_t i = 1; i < args.size(); i++) {
+    // Unlike index, slice takes no index read from an interface container.
+    if (args[i].boxed()) return base::Error("cannot index slice/array with type interface {}");
     auto x = indexArg(args[i], cap);
     if (!x.ok()) return x.error();
     idx[i - 1] = *x;
@@ -211,6 +213,11 @@ R callFunction(Args args, const std::string* name) {
   std::string named = name ? *name + " " : "";
   if (f.kind() != Kind::Func) return base::Error("non-function " + named + "of type " + f.typeName());
   const Func& fn = f.asFunc();
+  // An iterator function returns nothing, which call cannot give back.
+  if (fn.yields > 0) {
+    if (!name) return base::Error("function called with 0 args; should be 1 or 2");
+    return base::Error("function " + *name + " has 0 return values; should be 1 or 2");
+  }
   int n = int(args.size()) - 1;
   std::string wrong = "wrong number of args" + (name ? " for " + *name : "") + ": got " + std::to_string(n) + " want ";
   if (fn.maxArgs >= 0 && fn.minArgs == fn.maxArgs && n != fn.minArgs) {
@@ -286,7 +293,7 @@ std::string evalArgs(Args args) {
   }
   std::vector<Value> printable(args.begin(), args.end());
   for (auto& v : printable) {
-    if (!v.valid()) v = Value("<no value>");
+    if (!v.valid() || (v.boxed() && untypedNil(v))) v = Value("<no value>");
   }
   return sprint(printable);
 }
