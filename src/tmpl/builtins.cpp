@@ -167,6 +167,8 @@ R slice(Args args) {
     cap = item.asString().size();
   } else if (item.kind() == Kind::List) {
     cap = item.asList().size();
+  } else if (item.isNil() && item.typeName().starts_with("[]")) {
+    cap = 0;  // a nil slice slices as an empty one
   } else {
     return base::Error("can't slice item of type " + item.typeName());
   }
@@ -185,6 +187,7 @@ R slice(Args args) {
     return base::Error("invalid slice index: " + std::to_string(idx[1]) + " > " + std::to_string(idx[2]));
   }
   if (item.kind() == Kind::String) return Value(item.asString().substr(size_t(idx[0]), size_t(idx[1] - idx[0])));
+  if (item.isNil()) return item;
   const auto& l = item.asList();
   return Value::list(std::vector<Value>(l.begin() + idx[0], l.begin() + idx[1]), item.typeName());
 }
@@ -209,7 +212,7 @@ R length(Args args) {
 
 R callFunction(Args args, const std::string* name) {
   const Value& f = args[0];
-  if (!f.valid() || f.isNil()) return base::Error("call of nil");
+  if (untypedNil(f) || (f.isNil() && f.typeName().starts_with("func"))) return base::Error("call of nil");
   std::string named = name ? *name + " " : "";
   if (f.kind() != Kind::Func) return base::Error("non-function " + named + "of type " + f.typeName());
   const Func& fn = f.asFunc();
@@ -287,13 +290,34 @@ const FuncMap& builtins(int release) {
 
 bool isBuiltinFunc(std::string_view name) { return builtins(release::inUse()).count(name) > 0; }
 
+namespace {
+
+// The record a pointer points to, printed without the pointer's "&".
+class Pointee : public Record {
+ public:
+  explicit Pointee(Value pointer) : pointer_(std::move(pointer)) {}
+  std::string typeName() const override { return pointer_.typeName().substr(1); }
+  std::optional<Value> field(std::string_view name) const override { return pointer_.asRecord().field(name); }
+  const Func* method(std::string_view name) const override { return pointer_.asRecord().method(name); }
+  std::vector<std::pair<std::string, Value>> fields() const override { return pointer_.asRecord().fields(); }
+
+ private:
+  Value pointer_;
+};
+
+}  // namespace
+
 std::string evalArgs(Args args) {
   if (args.size() == 1 && args[0].kind() == Kind::String && args[0].safeKind() == Safe::None) {
     return args[0].asString();
   }
   std::vector<Value> printable(args.begin(), args.end());
   for (auto& v : printable) {
-    if (!v.valid() || (v.boxed() && untypedNil(v))) v = Value("<no value>");
+    if (untypedNil(v)) {
+      v = Value("<no value>");
+    } else if (v.kind() == Kind::Record && v.typeName().starts_with("*")) {
+      v = Value(std::shared_ptr<const Record>(std::make_shared<Pointee>(v)));
+    }
   }
   return sprint(printable);
 }

@@ -174,7 +174,17 @@ class State {
     appendValue(s, v);
     return s;
   }
-  [[noreturn]] void cannotIterate(const Value& v) { errorf("range can't iterate over " + printed(v)); }
+  // Go names the value after following its pointer: an error value is the
+  // record holding its message.
+  [[noreturn]] void cannotIterate(const Value& v) {
+    std::string s;
+    if (v.kind() == Kind::Error) {
+      s = "{" + v.asString() + "}";
+    } else {
+      appendPrinted(s, v);
+    }
+    errorf("range can't iterate over " + s);
+  }
 
   // Calls the iterator once with a yield function that runs the body for
   // each step; whether a step ran. An iterator of single values gives the
@@ -379,7 +389,11 @@ class State {
       }
       default: break;
     }
-    errorf("can't evaluate field " + fieldName + " in type " + (receiver.boxed() ? "interface {}" : receiver.typeName()));
+    // An error value is known by its interface type.
+    std::string type = receiver.boxed()                  ? "interface {}"
+                       : receiver.kind() == Kind::Error ? "error"
+                                                         : receiver.typeName();
+    errorf("can't evaluate field " + fieldName + " in type " + type);
   }
 
   Value evalCall(const Value& dot, const Func& fn, bool builtin, const Node* node, const std::string& name,
