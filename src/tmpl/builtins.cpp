@@ -110,8 +110,10 @@ base::Result<int64_t> indexArg(const Value& index, size_t cap) {
   int64_t x;
   switch (index.kind()) {
     case Kind::Int: x = index.asInt(); break;
-    case Kind::Invalid:
-    case Kind::Nil: return base::Error("cannot index slice/array with nil");
+    case Kind::Invalid: return base::Error("cannot index slice/array with nil");
+    case Kind::Nil:
+      if (untypedNil(index)) return base::Error("cannot index slice/array with nil");
+      [[fallthrough]];
     default: return base::Error("cannot index slice/array with type " + index.typeName());
   }
   if (x < 0 || uint64_t(x) > cap) return base::Error("index out of range: " + std::to_string(x));
@@ -124,12 +126,13 @@ R index(Args args) {
   if (untypedNil(item)) return base::Error("index of untyped nil");
   for (size_t i = 1; i < args.size(); i++) {
     const Value& ix = args[i];
-    switch (item.kind()) {
+    bool nilSlice = item.isNil() && item.typeName().starts_with("[]");
+    switch (nilSlice ? Kind::List : item.kind()) {
       case Kind::Nil: return base::Error("index of nil pointer");
       case Kind::List:
       case Kind::String: {
-        bool isList = item.kind() == Kind::List;
-        size_t len = isList ? item.asList().size() : item.asString().size();
+        bool isList = item.kind() != Kind::String;
+        size_t len = nilSlice ? 0 : isList ? item.asList().size() : item.asString().size();
         auto x = indexArg(ix, len);
         if (!x.ok()) return x.error();
         if (size_t(*x) == len) {
