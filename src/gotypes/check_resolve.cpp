@@ -580,7 +580,7 @@ void Checker::typeDecl(TypeName* obj, TypeSpec* spec, Named* def) {
     // Since Go 1.23 a type written through an alias is named by it.
     if (obj->aliasTparams.empty() && isValid(t) && goTypesRelease() >= 23) {
       if (Type* c = aliasableCopy(t)) {
-        c->alias = make<AliasRef>(AliasRef{obj, {}});
+        c->alias = make<AliasRef>(AliasRef{obj, {}, t});
         t = c;
       }
     }

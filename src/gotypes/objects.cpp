@@ -26,6 +26,7 @@ Type* aliasableCopy(Type* t) {
   if (!t) return nullptr;
   Type* c = nullptr;
   switch (t->kind) {
+    case TypeKind::Basic: c = make<Basic>(*static_cast<Basic*>(t)); break;
     case TypeKind::Pointer: c = make<Pointer>(*static_cast<Pointer*>(t)); break;
     case TypeKind::Array: c = make<Array>(*static_cast<Array*>(t)); break;
     case TypeKind::Slice: c = make<Slice>(*static_cast<Slice*>(t)); break;
