@@ -23,6 +23,8 @@ type Ptr = *Local
 
 type Fn = func(Name) Count
 
+type Spot = other.Coord
+
 var (
 	total  Count
 	label  Name = "x"
@@ -37,6 +39,7 @@ var (
 	raw    []byte
 	letter rune
 	both   map[Name]Count
+	spot   Spot
 )
 
 const Limit Count = 10
@@ -61,5 +64,6 @@ func Use() {
 	g := grid[0]
 	p := ptr
 	k := both["a"]
-	println(sum, inferred, t, r, bs, ch, c, g[0], p, k, deg, label, fn)
+	y := spot.Y
+	println(sum, inferred, t, r, bs, ch, c, g[0], p, k, deg, label, fn, y)
 }
