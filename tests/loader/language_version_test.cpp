@@ -6,11 +6,9 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <map>
 
+#include "../gobuild/module_fixture.h"
 #include "gobuild/context.h"
 #include "loader/language_version.h"
 
@@ -18,17 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void put(const fs::path& file, const std::string& text) {
-  fs::create_directories(file.parent_path());
-  std::ofstream(file) << text;
-}
-
-gobuild::Context contextWith(const std::map<std::string, std::string>& vars) {
-  return gobuild::contextFromEnv([&](const char* name) -> const char* {
-    auto it = vars.find(name);
-    return it != vars.end() ? it->second.c_str() : std::getenv(name);
-  });
-}
+using moduletest::put;
 
 TEST(LanguageVersion, AsTheGoCommandSetsIt) {
   fs::path top = fs::temp_directory_path() / ("korvana_langver_" + std::to_string(getpid()));
@@ -46,14 +34,10 @@ TEST(LanguageVersion, AsTheGoCommandSetsIt) {
   put(vapp / "vendor/example.com/v/v.go", "package v\n");
   put(top / "gopath/src/plain/p.go", "package plain\n");
 
-  std::map<std::string, std::string> env = {{"GO111MODULE", "on"},
-                                            {"GOFLAGS", ""},
-                                            {"GOWORK", "off"},
-                                            {"GOMODCACHE", cache.string()},
-                                            {"GOPATH", (top / "gopath").string()}};
-  gobuild::Context modules = contextWith(env);
-  env["GO111MODULE"] = "off";
-  gobuild::Context gopath = contextWith(env);
+  std::vector<std::string> env = {"GO111MODULE=on", "GOFLAGS=", "GOWORK=off", "GOMODCACHE=" + cache.string(),
+                                  "GOPATH=" + (top / "gopath").string()};
+  gobuild::Context modules = moduletest::contextFor(env);
+  gobuild::Context gopath = moduletest::contextFor(moduletest::withEnv(env, "GO111MODULE=off"));
 
   struct Case {
     const char* name;
