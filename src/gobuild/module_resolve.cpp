@@ -182,6 +182,14 @@ class Loader {
       return {};
     }
     for (std::string_view line : base::split(*text, "\n")) {
+      // "## explicit; go 1.21" after a module's line: its go version.
+      if (base::hasPrefix(line, "## ") && !set.deps.empty()) {
+        for (std::string_view a : base::split(line.substr(3), ";")) {
+          a = base::trimSpace(a);
+          if (base::hasPrefix(a, "go ")) set.deps.back().goVersion = std::string(base::trimSpace(a.substr(3)));
+        }
+        continue;
+      }
       if (!base::hasPrefix(line, "# ")) continue;
       std::vector<std::string_view> f = base::fields(line.substr(2));
       if (f.size() < 2) continue;
@@ -387,6 +395,18 @@ bool ModuleSet::importPathOf(const std::string& dir, std::string* importPath, Lo
     return true;
   }
   return false;
+}
+
+const Module* ModuleSet::moduleOfDir(const std::string& dir) const {
+  std::string importPath;
+  Location where;
+  if (importPathOf(dir, &importPath, &where)) return where.module;
+  std::string d = base::filepath::clean(dir);
+  const Module* best = nullptr;
+  for (const Module& m : deps)
+    if (!m.dir.empty() && (d == m.dir || base::hasPrefix(d, m.dir + "/")) && (!best || m.dir.size() > best->dir.size()))
+      best = &m;
+  return best;
 }
 
 std::vector<std::pair<std::string, std::string>> ModuleSet::packageRoots() const {

@@ -114,7 +114,11 @@ void Checker::selector(Operand& x, SelectorExpr* e, Named* def, bool wantType) {
     bool isPtr = false;
     deref(T, &isPtr);
     if (m->hasPtrRecv && !isPtr && !r.indirect && !isInterface(T)) {
-      error(e->sel->pos(), "cannot call pointer method " + std::string(sel) + " on " + typeString(T));
+      if (goTypesRelease() > 19)
+        error(e->sel->pos(), "invalid method expression " + typeString(T) + "." + std::string(sel) +
+                                 " (needs pointer receiver (*" + typeString(T) + ")." + std::string(sel) + ")");
+      else
+        error(e->sel->pos(), "cannot call pointer method " + std::string(sel) + " on " + typeString(T));
       x.mode = Mode::Invalid;
       return;
     }

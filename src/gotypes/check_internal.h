@@ -118,6 +118,8 @@ class Checker {
   Type* typInternal(Expr* e, Named* def);
   // alias (when given) receives the generic alias e names.
   Type* genericType(Expr* e, bool report, TypeName** alias = nullptr);
+  // "<e> (...) is not a type" for an operand that is no type.
+  void notATypeError(const Operand& x, Expr* e);
   Type* instantiatedAlias(TypeName* alias, Expr* x, const std::vector<Expr*>& args);
   std::string genericAliasString(TypeName* alias);
   Type* instantiatedType(Expr* x, const std::vector<Expr*>& args, Named* def);

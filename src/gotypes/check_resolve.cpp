@@ -580,7 +580,7 @@ void Checker::typeDecl(TypeName* obj, TypeSpec* spec, Named* def) {
     // Since Go 1.23 a type written through an alias is named by it.
     if (obj->aliasTparams.empty() && isValid(t) && goTypesRelease() >= 23) {
       if (Type* c = aliasableCopy(t)) {
-        c->alias = make<AliasRef>(AliasRef{obj, {}});
+        c->alias = make<AliasRef>(AliasRef{obj, {}, t});
         t = c;
       }
     }
@@ -640,8 +640,15 @@ void Checker::collectMethods(TypeName* obj) {
   std::vector<Func*> kept;
   for (Func* f : list) {
     std::string id = f->id();
-    if (seen.count(id)) {
-      error(f->pos, "method " + std::string(f->name) + " already declared for " + objectString(obj));
+    if (auto prev = seen.find(id); prev != seen.end()) {
+      // Later releases point at the first declaration.
+      if (goTypesRelease() > 19) {
+        gosrc::Position p = fset->position(prev->second->pos);
+        error(f->pos, "method " + std::string(obj->name) + "." + std::string(f->name) + " already declared at " +
+                          p.filename + ":" + std::to_string(p.line) + ":" + std::to_string(p.column));
+      } else {
+        error(f->pos, "method " + std::string(f->name) + " already declared for " + objectString(obj));
+      }
       continue;
     }
     if (u && u->kind == TypeKind::Struct) {

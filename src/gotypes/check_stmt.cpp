@@ -643,7 +643,11 @@ Type* Checker::assignVar(Expr* lhs, Operand& x) {
           }
         }
       }
-      error(z.expr->pos(), "cannot assign to " + opString(z));
+      // Later releases give the reason rather than the operand.
+      if (goTypesRelease() > 19)
+        error(z.expr->pos(), "cannot assign to " + exprString(z.expr) + " (neither addressable nor a map index expression)");
+      else
+        error(z.expr->pos(), "cannot assign to " + opString(z));
       return nullptr;
     }
   }

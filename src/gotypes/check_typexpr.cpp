@@ -111,6 +111,44 @@ Type* Checker::definedType(Expr* e, Named* def) {
   return t;
 }
 
+// Releases after Go 1.19 say what a name stands for by its object's kind
+// ("x (local variable) is not a type") and reject a selector that is no
+// qualified name at its selected name; earlier ones describe the operand.
+void Checker::notATypeError(const Operand& x, Expr* e) {
+  if (goTypesRelease() > 19) {
+    if (auto* sel = as<SelectorExpr>(e)) {
+      auto* qual = as<Ident>(sel->x);
+      Object* o = qual ? env.scope->lookupParent(qual->name, qual->pos(), nullptr) : nullptr;
+      if (!o || o->kind != ObjKind::PkgName) {
+        error(sel->sel->pos(), exprString(e) + " is not a type");
+        return;
+      }
+    } else if (auto* id = as<Ident>(e)) {
+      Object* o = env.scope->lookupParent(id->name, id->pos(), nullptr);
+      std::string what;
+      if (x.mode == Mode::BuiltinMode) what = "built-in function";
+      else if (x.isNil()) what = "untyped nil";
+      else if (o && o->kind == ObjKind::Const) what = "constant";
+      else if (o && o->kind == ObjKind::Func) what = "function";
+      else if (o && o->kind == ObjKind::Var) {
+        auto* v = static_cast<Var*>(o);
+        bool result = false;
+        if (env.sig && env.sig->results)
+          for (Var* r : env.sig->results->vars) result = result || r == v;
+        if (result) what = "result variable";
+        else if (v->isParam) what = "parameter";
+        else if (pkg && v->parent == pkg->scope) what = "package-level variable";
+        else what = "local variable";
+      }
+      if (!what.empty()) {
+        error(e->pos(), std::string(id->name) + " (" + what + ") is not a type");
+        return;
+      }
+    }
+  }
+  error(e->pos(), opString(x) + " is not a type");
+}
+
 Type* Checker::genericType(Expr* e, bool report, TypeName** alias) {
   Operand x;
   genericAlias = nullptr;
@@ -156,7 +194,7 @@ Type* Checker::typInternal(Expr* e0, Named* def) {
         case Mode::TypeExpr: return x.type;
         case Mode::Invalid: return invalidType();
         case Mode::NoValue: error(e0->pos(), exprString(e0) + " used as type"); return invalidType();
-        default: error(e0->pos(), opString(x) + " is not a type"); return invalidType();
+        default: notATypeError(x, e0); return invalidType();
       }
     }
     case NodeKind::IndexExpr: {

@@ -2,7 +2,8 @@
 // sampled across packages (tests/oracle/typequery picks them and says what
 // go/types records), -def and -use give the same positions, and -info the
 // same text as go/types qualifying names by package name, but for the empty
-// interface.
+// interface. Besides the libraries, a fixture workspace writes types through
+// aliases of every kind (tests/testdata/typealias), each identifier sampled.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -23,13 +24,19 @@ struct Sample {
   int offset = 0;
 };
 
-std::vector<std::string> env() { return {std::string("GOPATH=") + gocode, "GO111MODULE=off", "GOFLAGS="}; }
+struct Target {
+  std::string pkg;
+  int every;  // every Nth identifier is sampled
+  std::string gopath = gocode;
+};
 
-base::ProcessResult run(const std::string& path, const std::vector<std::string>& args) {
+void PrintTo(const Target& t, std::ostream* os) { *os << t.pkg; }
+
+base::ProcessResult run(const std::string& path, const std::vector<std::string>& args, const std::string& gopath) {
   base::ProcessSpec spec;
   spec.path = path;
   spec.args = args;
-  spec.env = env();
+  spec.env = {"GOPATH=" + gopath, "GO111MODULE=off", "GOFLAGS="};
   spec.captureStdout = spec.captureStderr = true;
   return base::runProcess(spec);
 }
@@ -40,14 +47,14 @@ bool formsAgree(std::string_view text) {
   return !base::contains(text, "interface") && !base::contains(text, "any");
 }
 
-class TypeQueryOracle : public ::testing::TestWithParam<std::pair<std::string, int>> {};
+class TypeQueryOracle : public ::testing::TestWithParam<Target> {};
 
 TEST_P(TypeQueryOracle, AgreesWithGoTypes) {
-  const auto& [pkg, every] = GetParam();
+  const auto& [pkg, every, gopath] = GetParam();
   base::Result<std::string> go = base::lookPath("go");
   if (!go.ok()) GTEST_SKIP() << "no go tool";
   base::ProcessResult oracle =
-      run(*go, {"run", std::string(KORVANA_SOURCE_DIR) + "/tests/oracle/typequery/main.go", pkg, std::to_string(every)});
+      run(*go, {"run", std::string(KORVANA_SOURCE_DIR) + "/tests/oracle/typequery/main.go", pkg, std::to_string(every)}, gopath);
   ASSERT_TRUE(oracle.success) << oracle.failure << oracle.stderrText;
 
   std::vector<Sample> samples;
@@ -69,7 +76,7 @@ TEST_P(TypeQueryOracle, AgreesWithGoTypes) {
     for (size_t i; (i = next++) < samples.size();) {
       const Sample& s = samples[i];
       std::string cursor = s.file + ":" + std::to_string(s.offset);
-      base::ProcessResult r = run(KORVANA_BIN, {"type", "-cursor", cursor, "-def", "-info", "-use", pkg});
+      base::ProcessResult r = run(KORVANA_BIN, {"type", "-cursor", cursor, "-def", "-info", "-use", pkg}, gopath);
       std::vector<std::string_view> out = base::split(base::trimSuffix(r.stdoutText, "\n"), "\n");
       std::string expectUses = base::replaceAll(s.uses, ",", "\n");
       std::string got = r.stdoutText;
@@ -101,10 +108,8 @@ TEST_P(TypeQueryOracle, AgreesWithGoTypes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Packages, TypeQueryOracle,
-                         ::testing::Values(std::make_pair(std::string("strings"), 25),
-                                           std::make_pair(std::string("net/url"), 25),
-                                           std::make_pair(std::string("encoding/json"), 60),
-                                           std::make_pair(std::string("sort"), 20),
-                                           std::make_pair(std::string("github.com/google/go-cmp/cmp"), 60)));
+                         ::testing::Values(Target{"strings", 25}, Target{"net/url", 25}, Target{"encoding/json", 60},
+                                           Target{"sort", 20}, Target{"github.com/google/go-cmp/cmp", 60},
+                                           Target{"aliases", 1, KORVANA_SOURCE_DIR "/tests/testdata/typealias"}));
 
 }  // namespace
