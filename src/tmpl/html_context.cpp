@@ -187,7 +187,7 @@ Context tTag(Context c, std::string_view s, size_t* n) {
   }
   if (i == j) {
     *n = s.size();
-    return errorCtx("expected space, attr name, or end of tag, but got " + quote32(s.substr(i)));
+    return errorCtx("expected space, attr name, or end of tag, but got " + quote(s.substr(i)));
   }
   std::string name = lower(s.substr(i, j - i));
   Attr attr = Attr::None;
