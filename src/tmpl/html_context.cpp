@@ -187,7 +187,7 @@ Context tTag(Context c, std::string_view s, size_t* n) {
   }
   if (i == j) {
     *n = s.size();
-    return errorCtx("expected space, attr name, or end of tag, but got " + quote32(s.substr(i)));
+    return errorCtx("expected space, attr name, or end of tag, but got " + quote(s.substr(i)));
   }
   std::string name = lower(s.substr(i, j - i));
   Attr attr = Attr::None;
@@ -330,8 +330,19 @@ Context tAttr(Context c, std::string_view s, size_t* n) {
   return c;
 }
 
-// A meta element's content: what follows "url=" (in any case) is a URL.
+// A meta element's content: what follows "url=" (in any case) up to a
+// ";" is a URL.
 Context tMetaContent(Context c, std::string_view s, size_t* n) {
+  if (c.state == State::MetaContentURL) {
+    size_t end = s.find(';');
+    if (end == std::string_view::npos) {
+      *n = s.size();
+      return c;
+    }
+    c.state = State::MetaContent;
+    *n = end + 1;
+    return c;
+  }
   size_t i = lower(s).find("url=");
   if (i == std::string::npos) {
     *n = s.size();
@@ -721,9 +732,9 @@ Context transitionOf(State st, Context c, std::string_view s, size_t* n) {
     case State::BeforeValue: return tBeforeValue(c, s, n);
     case State::HTMLCmt: return tHTMLCmt(c, s, n);
     case State::RCDATA: return tSpecialTagEnd(c, s, n);
-    case State::Attr:
-    case State::MetaContentURL: return tAttr(c, s, n);
-    case State::MetaContent: return tMetaContent(c, s, n);
+    case State::Attr: return tAttr(c, s, n);
+    case State::MetaContent:
+    case State::MetaContentURL: return tMetaContent(c, s, n);
     case State::URL:
     case State::Srcset: return tURL(c, s, n);
     case State::JS: return tJS(c, s, n);

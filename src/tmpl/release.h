@@ -1,7 +1,9 @@
 // The Go releases whose template packages changed what these engines do.
 // A template set follows one release (the Go root's in use unless told
 // otherwise, see Template::Release); each constant is the first release
-// that behaves the new way.
+// that behaves the new way. The engines of Go 1.19 and Go 1.26 are the
+// ones recorded (tests/oracle/tmpl); the releases between them follow
+// the release history as far as it is known here.
 #pragma once
 
 #include "base/goroot.h"
