@@ -344,6 +344,16 @@ bool Checker::unify(Type* x, Type* y, SubstMap& m, int depth) {
         return true;
       }
     }
+    // A binding or an argument that still holds inference variables (the
+    // type parameters of a generic function passed as an argument) unifies
+    // on, binding them.
+    auto holdsVariables = [&](Type* t) {
+      SubstMap probe;
+      probe.from = m.from;
+      probe.to.assign(m.from.size(), typ(BasicKind::Invalid));
+      return subst(t, probe) != t;
+    };
+    if (holdsVariables(m.to[xi]) || holdsVariables(y)) return unify(m.to[xi], y, m, depth + 1);
     return false;
   }
   // A type parameter of the calling code stands for its core type.
