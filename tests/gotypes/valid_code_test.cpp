@@ -55,6 +55,21 @@ const Case kCases[] = {
      "func FromPtr[T any](x *T) T { return *x }\n"
      "func FromSeqPtr[T any](s Seq[*T]) Seq[T] { return Map(s, FromPtr) }\n",
      21},
+    // The element type comes from the slice's constraint before the
+    // untyped rune could make it rune.
+    {"core_type_before_untyped_constant",
+     "package p\nfunc Index[S ~[]E, E comparable](s S, v E) int { return -1 }\n"
+     "func f(b []byte) int { return Index(b, '&') }\n"},
+    // A generic function assigned to a variable (a field) of a function type.
+    {"generic_function_assigned_to_a_function_variable",
+     "package p\nfunc defaultLabel[ID comparable](id ID) string { return \"\" }\n"
+     "type Dot[ID comparable] struct{ Label func(ID) string }\n"
+     "func (d Dot[ID]) label() func(ID) string {\n\tl := d.Label\n\tif l == nil {\n\t\tl = defaultLabel\n\t}\n\treturn l\n}\n",
+     21},
+    // A generic function calling itself with its type parameters swapped.
+    {"recursive_call_with_swapped_type_parameters",
+     "package p\nfunc intersects[K comparable, T1, T2 any](x map[K]T1, y map[K]T2) bool {\n"
+     "\tif len(x) > len(y) {\n\t\treturn intersects(y, x)\n\t}\n\treturn false\n}\n"},
 };
 
 TEST(ValidCode, ChecksWithoutErrors) {
