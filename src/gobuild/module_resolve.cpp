@@ -466,6 +466,17 @@ base::Result<const ModuleSet*> modulesFor(const Context& ctxt, std::string_view 
   auto abs = base::filepath::abs(dirIn);
   if (!abs.ok()) return static_cast<const ModuleSet*>(nullptr);
   std::string dir = *abs;
+  // A module in the module cache is never a main module: as for the go
+  // command, its imports resolve through the build list of the main module
+  // of the working directory. Only without one does its own go.mod serve.
+  std::string inCache = ctxt.modCache().empty() ? "" : base::filepath::clean(ctxt.modCache()) + "/";
+  if (!inCache.empty() && base::hasPrefix(dir, inCache)) {
+    auto wd = base::getwd();
+    if (wd.ok() && !base::hasPrefix(*wd, inCache)) {
+      auto set = modulesFor(ctxt, *wd);
+      if (!set.ok() || *set != nullptr) return set;
+    }
+  }
   auto [goMod, goWork] = moduleFilesAbove(dir, ctxt.GOWORK);
   if (goWork.empty() && goMod.empty()) return static_cast<const ModuleSet*>(nullptr);
   std::string sub;

@@ -141,6 +141,11 @@ class Checker {
   void exprOrType(Operand& x, Expr* e, bool allowGeneric);
   void multiExpr(std::vector<Operand>& xs, Expr* e);
   void rawExpr(Operand& x, Expr* e, Type* hint, bool allowGeneric);
+  // A generic function value x of e, going to a value of type target: its
+  // type arguments come from target where that is a function type (since
+  // Go 1.21); otherwise it cannot be used without instantiation.
+  void instantiateByTarget(Operand& x, Expr* e, Type* target, bool argument);
+  static bool isGenericFunc(const Operand& x);
   void exprInternal(Operand& x, Expr* e, Type* hint);
   void singleValue(Operand& x);
   void unary(Operand& x, UnaryExpr* e);
@@ -249,6 +254,9 @@ class Checker {
   uint32_t nextTypeParamId = 1;
   TypeName* genericAlias = nullptr;  // the generic alias the last name resolved to
   bool hintIsArgument = false;  // the hint of the next rawExpr is a parameter's type
+  // The next rawExpr leaves a generic function value as it is: the left
+  // side of an assignment, checked after it, gives its type arguments.
+  bool keepGenericFunc = false;
   Pos inferPos = NoPos;
   std::string inferCallee;  // the function named in inference errors  // the call whose type arguments are being inferred
   int pkgMinor = kNewestMinor;                               // the package's language version

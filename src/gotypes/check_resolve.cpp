@@ -416,10 +416,20 @@ void Checker::cycleReport(const std::vector<Object*>& cycle) {
 }
 
 void Checker::packageObjects() {
-  // Types first, so that methods are associated before they are looked up.
+  // Types first, so that methods are associated before they are looked up;
+  // defined types before aliases, so that an alias whose type leads back to
+  // itself through a defined type (an interface method returning *alias)
+  // meets that type's name, which breaks the cycle, before its own
+  // unfinished declaration.
   std::vector<Object*> list = objList;
+  auto isAlias = [&](Object* o) {
+    auto it = objMap.find(o);
+    return it != objMap.end() && it->second->tdecl && it->second->tdecl->assign != NoPos;
+  };
   for (Object* o : list)
-    if (o->kind == ObjKind::TypeName) objDecl(o, nullptr);
+    if (o->kind == ObjKind::TypeName && !isAlias(o)) objDecl(o, nullptr);
+  for (Object* o : list)
+    if (o->kind == ObjKind::TypeName && isAlias(o)) objDecl(o, nullptr);
   for (Object* o : list)
     if (o->kind != ObjKind::TypeName) objDecl(o, nullptr);
 }
