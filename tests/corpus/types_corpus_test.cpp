@@ -39,6 +39,12 @@ const char* kGocode = "/usr/share/gocode";
 // default): package lists and the oracle come from that root's toolchain.
 std::string goTool() { return gobuild::Default().GOROOT + "/bin/go"; }
 
+// Where the oracle for the root in use is built: one per root, so that
+// passes against two roots in one build directory never share one.
+std::string oraclePath() {
+  return std::string(KORVANA_BINARY_DIR) + "/types_oracle-go1." + std::to_string(base::goroot::minorInUse());
+}
+
 // Builds tests/oracle/types as path; returns the build's complaints.
 std::string buildOracle(const std::string& path) {
   return run("cd " KORVANA_SOURCE_DIR "/tests/oracle/types && " + goTool() + " build -o " + path + " main.go 2>&1");
@@ -68,7 +74,7 @@ TEST_F(TypesCorpus, EveryPackageChecksWithoutErrors) {
   // Packages that go/types itself finds errors in (cgo code seen without
   // cgo, imports the workspace cannot resolve) are checked but not
   // counted: the oracle's own errors decide, not names.
-  std::string oracle = std::string(KORVANA_BINARY_DIR) + "/types_oracle";
+  std::string oracle = oraclePath();
   std::string build = buildOracle(oracle);
   ASSERT_TRUE(build.empty()) << build;
   auto failingInOracle = [&](const std::string& flags, size_t from, size_t to) {
@@ -138,7 +144,7 @@ TEST_F(TypesCorpus, ModulePackagesCheckWithoutErrors) {
   }
   ASSERT_GT(pkgs.size() + newer, 100u);
 
-  std::string oracle = std::string(KORVANA_BINARY_DIR) + "/types_oracle";
+  std::string oracle = oraclePath();
   std::string build = buildOracle(oracle);
   ASSERT_TRUE(build.empty()) << build;
   auto text = [](const std::string& file) {
@@ -206,7 +212,7 @@ TEST_F(TypesCorpus, ModulePackagesCheckWithoutErrors) {
 }
 
 TEST_F(TypesCorpus, RecordsEqualThoseOfGoTypes) {
-  std::string oracle = std::string(KORVANA_BINARY_DIR) + "/types_oracle";
+  std::string oracle = oraclePath();
   std::string build = buildOracle(oracle);
   ASSERT_TRUE(build.empty()) << build;
   // Packages of later roots (generic and iterator code) join where the
@@ -251,7 +257,7 @@ TEST_F(TypesCorpus, RecordsEqualThoseOfGoTypes) {
 // files, so they have many errors: the same ones, at the same places, with
 // the same texts, as go/types reports.
 TEST_F(TypesCorpus, ExternalTestErrorsEqualThoseOfGoTypes) {
-  std::string oracle = std::string(KORVANA_BINARY_DIR) + "/types_oracle";
+  std::string oracle = oraclePath();
   std::string build = buildOracle(oracle);
   ASSERT_TRUE(build.empty()) << build;
   const char* sample[] = {"bufio", "bytes", "context", "reflect", "runtime", "net/http", "os", "strings", "time"};
@@ -287,7 +293,7 @@ TEST_F(TypesCorpus, ExternalTestErrorsEqualThoseOfGoTypes) {
 // The errors must be those go/types reports for the same code.
 TEST_F(TypesCorpus, MutatedPackagesReportWhatGoTypesReports) {
   namespace fs = std::filesystem;
-  std::string oracle = std::string(KORVANA_BINARY_DIR) + "/types_oracle";
+  std::string oracle = oraclePath();
   std::string build = buildOracle(oracle);
   ASSERT_TRUE(build.empty()) << build;
   const char* sample[] = {"strings", "bytes", "sort", "fmt", "encoding/json", "text/template", "go/scanner",
