@@ -233,6 +233,9 @@ class Checker {
   std::unordered_map<Object*, DeclInfo*> objMap;
   std::vector<Object*> objList;
   std::unordered_map<TypeName*, std::vector<Func*>> pendingMethods;
+  // Aliases of a declared type met while the type was still being declared:
+  // they are named by the alias once it is complete.
+  std::unordered_map<Named*, std::vector<TypeName*>> aliasesOfResolving;
   std::unordered_map<Func*, DeclInfo*> methodDecls;
   std::vector<Object*> objPath;
   std::vector<std::function<void()>> delayed;

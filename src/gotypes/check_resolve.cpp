@@ -592,6 +592,8 @@ void Checker::typeDecl(TypeName* obj, TypeSpec* spec, Named* def) {
       if (Type* c = aliasableCopy(t)) {
         c->alias = make<AliasRef>(AliasRef{obj, {}, t});
         t = c;
+      } else if (t->kind == TypeKind::Named && static_cast<Named*>(t)->resolving) {
+        aliasesOfResolving[static_cast<Named*>(t)].push_back(obj);
       }
     }
     if (!obj->type) obj->type = t;
@@ -632,6 +634,15 @@ void Checker::typeDecl(TypeName* obj, TypeSpec* spec, Named* def) {
   named->resolving = false;
   env.scope = saved;
   if (isValid(named->underlying) && !validType(named)) named->underlying = invalidType();
+  if (auto pending = aliasesOfResolving.find(named); pending != aliasesOfResolving.end()) {
+    for (TypeName* alias : pending->second) {
+      Type* c = alias->type == named ? aliasableCopy(named) : nullptr;
+      if (!c) continue;
+      c->alias = make<AliasRef>(AliasRef{alias, {}, named});
+      alias->type = c;
+    }
+    aliasesOfResolving.erase(pending);
+  }
   collectMethods(obj);
 }
 

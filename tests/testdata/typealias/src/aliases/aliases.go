@@ -40,6 +40,7 @@ var (
 	letter rune
 	both   map[Name]Count
 	spot   Spot
+	link   other.Link
 )
 
 const Limit Count = 10
@@ -65,5 +66,6 @@ func Use() {
 	p := ptr
 	k := both["a"]
 	y := spot.Y
-	println(sum, inferred, t, r, bs, ch, c, g[0], p, k, deg, label, fn, y)
+	l := link
+	println(sum, inferred, t, r, bs, ch, c, g[0], p, k, deg, label, fn, y, l)
 }

@@ -12,3 +12,8 @@ type Pair[K comparable, V any] struct {
 	Key K
 	Val V
 }
+
+// Link is met while Node is still being declared.
+type Node struct{ next *Link }
+
+type Link = Node
