@@ -114,7 +114,12 @@ void Checker::selector(Operand& x, SelectorExpr* e, Named* def, bool wantType) {
     bool isPtr = false;
     deref(T, &isPtr);
     if (m->hasPtrRecv && !isPtr && !r.indirect && !isInterface(T)) {
-      error(e->sel->pos(), "cannot call pointer method " + std::string(sel) + " on " + typeString(T));
+      std::string t = typeString(T), name = std::string(sel);
+      if (goTypesRelease() > 19)
+        error(e->sel->pos(), "invalid method expression " + t + "." + name + " (needs pointer receiver (*" + t + ")." +
+                                 name + ")");
+      else
+        error(e->sel->pos(), "cannot call pointer method " + name + " on " + t);
       x.mode = Mode::Invalid;
       return;
     }
@@ -270,12 +275,23 @@ Signature* Checker::instantiateSignature(Pos pos, Signature* sig, const std::vec
   return n;
 }
 
+std::string summaryType(Type* t) {
+  if (isUntyped(t) && isNumeric(t)) return "number";
+  std::string s = typeString(t);
+  if (isUntyped(t) && t != typ(BasicKind::UntypedNil)) return s.substr(8);  // without "untyped "
+  return s;
+}
+
 bool Checker::satisfies(Pos pos, Type* targ, Type* bnd, const SubstMap& m, bool report) {
   if (!bnd || !isValid(targ)) return true;
   Type* b = subst(bnd, m);
   std::string reason;
   if (implements(targ, b, &reason, pos == NoPos ? Pos(1) : pos)) return true;
   if (report) {
+    // Later releases say a type argument does not satisfy its constraint.
+    std::string implementing = typeString(targ) + " does not implement ";
+    if (goTypesRelease() > 19 && reason.rfind(implementing, 0) == 0)
+      reason = typeString(targ) + " does not satisfy " + reason.substr(implementing.size());
     if (reason.find(" comparable") != std::string::npos && reason.find(" comparable") + 11 == reason.size())
       error(pos, reason);
     else
@@ -618,9 +634,12 @@ void Checker::arguments(CallExpr* call, Signature* sig, std::vector<Operand>& ar
     auto tupleStr = [&](bool have) {
       std::string s = "(";
       if (have) {
+        // Untyped numbers are "number", other untyped types go without
+        // "untyped "; later releases mark the argument spread with "...".
         for (size_t i = 0; i < args.size(); i++) {
           if (i > 0) s += ", ";
-          s += isUntyped(args[i].type) && args[i].mode == Mode::Constant ? "number" : typeString(args[i].type);
+          s += summaryType(args[i].type);
+          if (call->ellipsis != NoPos && i + 1 == args.size() && goTypesRelease() > 19) s += "...";
         }
       } else {
         for (size_t i = 0; i < sig->params->vars.size(); i++) {
@@ -702,7 +721,7 @@ void Checker::callExpr(Operand& x, CallExpr* e) {
       exprWithHint(x, e->args[0], T);
       if (!x.invalid()) {
         if (isGeneric(T)) {
-          error(fun->pos(), "cannot use generic type " + typeString(T) + " without instantiation");
+          error(unparen(fun)->pos(), "cannot use generic type " + exprString(unparen(fun)) + " without instantiation");
           x.mode = Mode::Invalid;
         } else {
           conversion(x, T);

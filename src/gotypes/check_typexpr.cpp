@@ -4,6 +4,7 @@
 #include <functional>
 #include <unordered_set>
 
+#include "base/stack.h"
 #include "gotypes/check_internal.h"
 
 namespace gotypes {
@@ -14,8 +15,13 @@ void Checker::ident(Operand& x, Ident* e, Named* def, bool wantType) {
   x.expr = e;
   x.type = invalidType();
   if (e->name == "_") {
-    if (wantType) error(e->pos(), "cannot use _ as type");
-    else error(e->pos(), "cannot use _ as value");
+    (void)wantType;
+    if (auto it = recvBlanks.find(e); it != recvBlanks.end()) {
+      x.mode = Mode::TypeExpr;
+      x.type = it->second;
+      return;
+    }
+    error(e->pos(), "cannot use _ as value or type");
     return;
   }
   Scope* where = nullptr;
@@ -128,11 +134,32 @@ Type* Checker::genericType(Expr* e, bool report, TypeName** alias) {
   return x.type;
 }
 
+std::string Checker::objectKindText(Object* obj) const {
+  if (!obj) return "";
+  switch (obj->kind) {
+    case ObjKind::Const: return "constant";
+    case ObjKind::Func: return "function";
+    case ObjKind::Builtin: return "built-in function";
+    case ObjKind::Var: {
+      auto* v = static_cast<Var*>(obj);
+      if (v->isField) return "";
+      if (pkg && pkg->scope && pkg->scope->lookup(v->name) == v) return "package-level variable";
+      if (!v->isParam) return "local variable";
+      if (env.sig && env.sig->results)
+        for (Var* r : env.sig->results->vars)
+          if (r == v) return "result variable";
+      return "parameter";
+    }
+    default: return "";
+  }
+}
+
 Type* Checker::typInternal(Expr* e0, Named* def) {
   if (!e0) return invalidType();
-  if (nestDepth >= kMaxNesting) {
-    error(e0->pos(), "type nested too deeply");
-    return invalidType();
+  if (nestDepth >= kMaxNesting && base::stackLow()) {
+    Type* t = nullptr;
+    base::runOnFreshStack([&] { t = typInternal(e0, def); });
+    return t;
   }
   struct Depth {
     int& d;
@@ -156,7 +183,14 @@ Type* Checker::typInternal(Expr* e0, Named* def) {
         case Mode::TypeExpr: return x.type;
         case Mode::Invalid: return invalidType();
         case Mode::NoValue: error(e0->pos(), exprString(e0) + " used as type"); return invalidType();
-        default: error(e0->pos(), opString(x) + " is not a type"); return invalidType();
+        default: {
+          // Since Go 1.25 a name says what it denotes: "x (local variable)".
+          std::string what;
+          if (auto* id = as<Ident>(e0); id && goTypesRelease() >= 25 && env.scope)
+            what = objectKindText(env.scope->lookupParent(id->name, id->pos(), nullptr));
+          error(e0->pos(), (what.empty() ? opString(x) : exprString(e0) + " (" + what + ")") + " is not a type");
+          return invalidType();
+        }
       }
     }
     case NodeKind::IndexExpr: {
@@ -261,7 +295,9 @@ Type* Checker::instantiatedType(Expr* x, const std::vector<Expr*>& args, Named* 
     return invalidType();
   }
   if (!isGeneric(g)) {
-    error(x->pos(), typeString(g) + " is not a generic type");
+    std::string list;
+    for (size_t i = 0; i < args.size(); i++) list += (i ? ", " : "") + exprString(args[i]);
+    error(x->pos(), "invalid operation: " + exprString(x) + "[" + list + "] (" + typeString(g) + " is not a generic type)");
     return invalidType();
   }
   auto* orig = static_cast<Named*>(g);
@@ -465,6 +501,7 @@ Signature* Checker::funcType(FieldList* recv, FuncType* ftyp, Scope** scopeOut) 
         auto* tn = make<TypeName>(rnames[i]->pos(), pkg, rnames[i]->name, tp);
         tp->obj = tn;
         declare(scope, rnames[i], tn, NoPos);
+        if (rnames[i]->name == "_") recvBlanks[rnames[i]] = tp;
         rps.push_back(tp);
       }
       sig->rparams = rps;
