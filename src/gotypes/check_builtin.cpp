@@ -390,8 +390,15 @@ bool Checker::builtin(Operand& x, CallExpr* call, BuiltinId id) {
           }
         }
       };
-      toF(re);
-      toF(im);
+      if (isUntyped(re.type) && isUntyped(im.type) && (re.mode != Mode::Constant || im.mode != Mode::Constant)) {
+        // An untyped value that is no constant holds a shift: both become
+        // float64, and the shift fails.
+        convertUntyped(re, typ(BasicKind::Float64));
+        convertUntyped(im, typ(BasicKind::Float64));
+      } else {
+        toF(re);
+        toF(im);
+      }
       matchTypes(re, im);
       if (re.invalid() || im.invalid()) return false;
       if (!identical(re.type, im.type)) {
@@ -426,6 +433,13 @@ bool Checker::builtin(Operand& x, CallExpr* call, BuiltinId id) {
       Type* se = nullptr;
       if (src && src->kind == TypeKind::Slice) se = static_cast<Slice*>(src)->elem;
       else if (src && isString(src)) se = universeByte;
+      if ((!de || !se) && goTypesRelease() > 19) {
+        // Later releases name the argument that is no slice.
+        Operand& bad = !de ? args[0] : args[1];
+        error(bad.expr->pos(), "invalid copy: argument must be a slice; have " +
+                                   (bad.isNil() ? std::string("untyped nil") : opString(bad)));
+        return false;
+      }
       if (!de || !se) {
         error(args[0].expr->pos(), "invalid argument: copy expects slice arguments; found " + opString(args[0]) + " and " +
                                        opString(args[1]));

@@ -741,8 +741,23 @@ void Checker::callExpr(Operand& x, CallExpr* e) {
   }
   Type* ct = coreType(x.type);
   if (!ct || ct->kind != TypeKind::Signature) {
-    if (goTypesRelease() > 19)
-      error(x.expr->pos(), "invalid operation: cannot call " + opString(x) + ": " + typeString(x.type) + " is not a function");
+    if (goTypesRelease() > 19) {
+      // A type parameter names the first type of its set that is no
+      // function, or that its set has no specific type.
+      std::string cause = typeString(x.type) + " is not a function";
+      if (x.type->kind == TypeKind::TypeParam) {
+        cause.clear();
+        forEachTerm(x.type, [&](Type* t, bool) {
+          Type* u = t ? underlying(t) : nullptr;
+          if (!t) cause = "no specific type";
+          else if (u && u->kind != TypeKind::Signature) cause = typeString(t) + " is not a function";
+          return cause.empty();
+        });
+        if (cause.empty()) cause = commonUnderCause(x.type, nullptr);
+        if (cause.empty()) cause = "no specific type";
+      }
+      error(x.expr->pos(), "invalid operation: cannot call " + opString(x) + ": " + cause);
+    }
     else
       error(x.expr->pos(), "invalid operation: cannot call non-function " + opString(x));
     useExprs(e->args);

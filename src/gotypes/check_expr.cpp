@@ -1609,7 +1609,9 @@ void Checker::shift(Operand& x, Operand& y, Expr* e, Token op) {
       return;
     }
   }
-  if (!y.invalid() && !allInteger(y.type)) {
+  // After Go 1.19 a constant count of any type counts by its value.
+  bool constCount = goTypesRelease() > 19 && y.mode == Mode::Constant && yval.kind() == constant::Kind::Int;
+  if (!y.invalid() && !constCount && !allInteger(y.type)) {
     error(y.expr->pos(), "invalid operation: shift count " + opString(y) + " must be integer");
     x.mode = Mode::Invalid;
     return;
@@ -2086,14 +2088,16 @@ void Checker::compositeLit(Operand& x, CompositeLit* e, Type* hint) {
           Operand v;
           if (i >= s->fields.size()) {
             expr(v, el);
-            error(v.expr->pos(), "too many values in " + exprString(e));
+            error(v.expr->pos(), goTypesRelease() > 19 ? "too many values in struct literal of type " + typeString(base)
+                                                       : "too many values in " + typeString(base) + "{…}");
             break;
           }
           Var* f = s->fields[i];
           exprWithHint(v, el, f->type);
           if (!f->exported() && f->pkg != pkg && !(f->pkg && f->pkg->path == pkg->path)) {
             error(v.expr->pos(), "implicit assignment to unexported field " + std::string(f->name) + " in " +
-                                     typeString(base) + " literal");
+                                     (goTypesRelease() > 19 ? "struct literal of type " + typeString(base)
+                                                            : typeString(base) + " literal"));
           }
           assignment(v, f->type, "struct literal");
           i++;
@@ -2110,18 +2114,24 @@ void Checker::compositeLit(Operand& x, CompositeLit* e, Type* hint) {
       Type* elem = u->kind == TypeKind::Array ? static_cast<Array*>(u)->elem : static_cast<Slice*>(u)->elem;
       int64_t length = u->kind == TypeKind::Array ? static_cast<Array*>(u)->len : -1;
       int64_t idx = 0, max = 0;
+      std::unordered_set<int64_t> seen;  // the indices given so far
       for (Expr* el : e->elts) {
         Expr* ve = el;
+        bool valid = false;
         if (auto* kv = as<KeyValueExpr>(el)) {
           int64_t v = -1;
           if (index(kv->key, length, &v)) {
-            if (v >= 0) idx = v;
+            if (v >= 0) idx = v, valid = true;
             else error(kv->key->pos(), "index " + exprString(kv->key) + " must be integer constant");
           }
           ve = kv->value;
         } else if (length >= 0 && idx >= length) {
           error(el->pos(), "index " + std::to_string(idx) + " is out of bounds (>= " + std::to_string(length) + ")");
+        } else {
+          valid = true;
         }
+        if (valid && !seen.insert(idx).second)
+          error(el->pos(), "duplicate index " + std::to_string(idx) + " in array or slice literal");
         idx++;
         if (idx > max) max = idx;
         Operand v;
@@ -2146,9 +2156,11 @@ void Checker::compositeLit(Operand& x, CompositeLit* e, Type* hint) {
         assignment(k, m->key, "map literal");
         // A key that failed leaves its value unchecked, as go/types does.
         if (k.invalid()) continue;
-        if (k.mode == Mode::Constant && !isInterface(m->key)) {
+        if (k.mode == Mode::Constant) {
+          // Keys of an interface type are the same only with the same type.
           std::string key = k.val.exactString();
-          if (!seenKeys.insert(key).second) error(k.expr->pos(), "duplicate key " + exprString(kv->key) + " in map literal");
+          if (isInterface(m->key)) key += "|" + typeString(k.type);
+          if (!seenKeys.insert(key).second) error(k.expr->pos(), "duplicate key " + k.val.toString() + " in map literal");
         }
         Operand v;
         exprWithHint(v, kv->value, m->elem);

@@ -383,7 +383,7 @@ void Checker::constArity(ValueSpec* s, ValueSpec* last) {
   if (l < r) {
     // Values taken over from an earlier spec are told by their place.
     Expr* extra = last->values[l];
-    if (last != s) error(s->pos(), "extra init expr at " + fset->position(extra->pos()).String());
+    if (last != s) error(s->pos(), "extra init expr at " + fset->position(last->pos()).String());
     else error(extra->pos(), "extra init expr " + exprString(extra));
   } else if (l > r) {
     error(s->names[r]->pos(), "missing init expr for " + std::string(s->names[r]->name));

@@ -635,26 +635,72 @@ Type* Checker::unionType(Expr* e) {
   };
   flatten(e);
   auto* u = make<Union>();
+  std::vector<Expr*> kept;  // the term expressions of u's terms
   for (Expr* t : terms) {
     Term term;
+    Expr* x = t;
     if (auto* un = as<UnaryExpr>(t); un && un->op == Token::TILDE) {
       term.tilde = true;
-      t = un->x;
+      x = un->x;
     }
-    term.type = typExpr(t);
+    term.type = typExpr(x);
     if (!isValid(term.type)) continue;
-    if (term.tilde) {
-      Type* ut = underlying(term.type);
-      if (ut && !identical(ut, term.type) && term.type->kind != TypeKind::Named) {
-      } else if (term.type->kind == TypeKind::Named && static_cast<Named*>(term.type)->underlying &&
-                 !identical(underlying(term.type), term.type)) {
-        error(t->pos(), "invalid use of ~ (underlying type of " + typeString(term.type) + " is " +
-                            typeString(underlying(term.type)) + ")");
+    // A lone type parameter cannot be a term.
+    if (term.type->kind == TypeKind::TypeParam) {
+      error(x->pos(), term.tilde ? "type in term " + exprString(t) + " cannot be a type parameter"
+                                 : std::string("term cannot be a type parameter"));
+      continue;
+    }
+    if (terms.size() == 1 && !term.tilde) return term.type;
+    u->terms.push_back(term);
+    kept.push_back(t);
+  }
+  // The terms' validity once their types are set up: ~ only on a type
+  // that is its own underlying type and no interface, interfaces without
+  // methods or comparable, and no two terms that overlap.
+  delayed.push_back([this, u, kept]() {
+    // A term names every package by its path.
+    auto text = [](const Term& t) {
+      RelativeTo paths(nullptr);
+      return (t.tilde ? "~" : "") + typeString(t.type);
+    };
+    for (size_t i = 0; i < u->terms.size(); i++) {
+      const Term& t = u->terms[i];
+      Type* ut = underlying(t.type);
+      if (!ut) continue;
+      bool iface = ut->kind == TypeKind::Interface;
+      if (t.tilde && iface) {
+        error(kept[i]->pos(), "invalid use of ~ (" + typeString(t.type) + " is an interface)");
         continue;
       }
+      if (t.tilde && !identical(ut, t.type)) {
+        error(kept[i]->pos(), "invalid use of ~ (underlying type of " + typeString(t.type) + " is " + typeString(ut) + ")");
+        continue;
+      }
+      if (iface) {
+        const TypeSet* ts = typeSetOf(static_cast<Interface*>(ut));
+        auto* named = t.type->kind == TypeKind::Named ? static_cast<Named*>(t.type) : nullptr;
+        if (!ts->methods.empty())
+          error(kept[i]->pos(), "cannot use " + text(t) + " in union (" + text(t) + " contains methods)");
+        else if (named && named->obj && !named->obj->pkg && named->obj->name == "comparable")
+          error(kept[i]->pos(), "cannot use comparable in union");
+        else if (ts->comparable)
+          error(kept[i]->pos(), "cannot use " + text(t) + " in union (" + text(t) + " embeds comparable)");
+        continue;
+      }
+      for (size_t j = 0; j < i; j++) {
+        const Term& o = u->terms[j];
+        Type* ou = underlying(o.type);
+        if (!ou || ou->kind == TypeKind::Interface) continue;
+        Type* a = t.tilde ? ou : o.type;
+        Type* b = o.tilde ? ut : t.type;
+        if (identical(a, b)) {
+          error(kept[i]->pos(), "overlapping terms " + text(t) + " and " + text(o), true);
+          break;
+        }
+      }
     }
-    u->terms.push_back(term);
-  }
+  });
   if (u->terms.size() == 1 && !u->terms[0].tilde) return u->terms[0].type;
   return u;
 }
@@ -778,6 +824,10 @@ void Checker::interfaceType(Interface* it, InterfaceType* e, Named* def) {
                       (is<UnaryExpr>(te) && as<UnaryExpr>(te)->op == Token::TILDE);
     Type* t = isTermExpr ? unionType(te) : typExpr(te);
     if (!isValid(t)) continue;
+    if (t->kind == TypeKind::TypeParam) {
+      error(te->pos(), "term cannot be a type parameter");
+      continue;
+    }
     it->embeddeds.push_back(t);
     it->embedPos.push_back(te->pos());
   }
