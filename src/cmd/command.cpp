@@ -54,6 +54,8 @@ std::vector<Command*> buildTable() {
                   "Matches of the prefix as typed come first, then those of other case, each by name.\n"
                   "-json prints a JSON array of objects with kind, name, type, package and, for a standard\n"
                   "package the file does not import yet, the import to add. The package defaults to \".\"."),
+      makeCommand(runCheck, registerCheckFlags, "check [-json] [-tests] [-cursor_stdin file] [packages]",
+                  "syntax and type errors of packages", checkLongText),
       makeCommand(runGoimports, registerGoimportsFlags, "goimports [flags] [path ...]", "updates go import lines",
                   "goimports updates your Go import lines, adding missing ones and removing unreferenced ones. "),
       makeCommand(runPkgs, registerPkgsFlags, "pkgs", "list go packages of the source roots",

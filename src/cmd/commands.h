@@ -22,12 +22,14 @@ KORVANA_COMMAND(Api)
 KORVANA_COMMAND(Doc)
 KORVANA_COMMAND(Type)
 KORVANA_COMMAND(Complete)
+KORVANA_COMMAND(Check)
 KORVANA_COMMAND(Goimports)
 KORVANA_COMMAND(Pkgs)
 
 #undef KORVANA_COMMAND
 
-// The multi-line help text of the doc command.
+// The multi-line help texts of the doc and check commands.
 extern const char* const docLongText;
+extern const char* const checkLongText;
 
 }  // namespace korvana

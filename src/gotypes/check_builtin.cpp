@@ -196,6 +196,39 @@ bool Checker::builtin(Operand& x, CallExpr* call, BuiltinId id) {
     useExprs(call->args);
     return false;
   }
+  // Arguments evaluated up front, except where the first one is a type.
+  std::vector<Operand> args;
+  bool firstIsType = id == BuiltinId::Make || id == BuiltinId::New || id == BuiltinId::Offsetof ||
+                     id == BuiltinId::Sizeof || id == BuiltinId::Alignof;
+  bool savedCall = env.hasCallOrRecv;
+  env.hasCallOrRecv = false;
+  if (!firstIsType) {
+    // A single call argument spreads its results over the parameters.
+    if (nargs == 1 && (is<CallExpr>(unparen(call->args[0])) || id == BuiltinId::Append || id == BuiltinId::Print ||
+                       id == BuiltinId::Println || id == BuiltinId::Copy || id == BuiltinId::Complex)) {
+      multiExpr(args, call->args[0]);
+      nargs = args.size();
+    } else {
+      for (Expr* a : call->args) {
+        Operand o;
+        expr(o, a);
+        args.push_back(o);
+      }
+    }
+  }
+  if (!firstIsType) {
+    for (size_t i = 0; i < args.size(); i++) {
+      if (!args[i].invalid()) continue;
+      env.hasCallOrRecv = savedCall || env.hasCallOrRecv;
+      // append's result is its first argument's type whatever the rest.
+      if (id == BuiltinId::Append && i > 0 && !args[0].invalid() && !args[0].isNil()) {
+        x.mode = Mode::Value;
+        x.type = args[0].type;
+        return true;
+      }
+      return false;
+    }
+  }
   // Minimum and maximum argument counts.
   struct Arity {
     int min;
@@ -219,47 +252,13 @@ bool Checker::builtin(Operand& x, CallExpr* call, BuiltinId id) {
     default: break;
   }
   if (static_cast<int>(nargs) < ar.min || (!ar.variadic && static_cast<int>(nargs) > ar.min)) {
-    // Later releases than Go 1.19 call it an invalid operation, at the ")".
-    bool later = goTypesRelease() > 19;
-    std::string head = later ? "invalid operation: " : "";
-    if (static_cast<int>(nargs) < ar.min)
-      error(call->rparen, head + "not enough arguments for " + exprString(call) + " (expected " +
-                              std::to_string(ar.min) + ", found " + std::to_string(nargs) + ")");
-    else
-      error(later ? call->rparen : call->args[ar.min]->pos(), head + "too many arguments for " + exprString(call) +
-                                                                  " (expected " + std::to_string(ar.min) + ", found " +
-                                                                  std::to_string(nargs) + ")");
-    useExprs(call->args);
+    error(call->rparen, std::string("invalid operation: ") +
+                            (static_cast<int>(nargs) < ar.min ? "not enough" : "too many") + " arguments for " +
+                            exprString(call) + " (expected " + std::to_string(ar.min) + ", found " +
+                            std::to_string(nargs) + ")");
+    if (firstIsType) useExprs(call->args);
+    env.hasCallOrRecv = savedCall || env.hasCallOrRecv;
     return false;
-  }
-  // Arguments evaluated up front, except where the first one is a type.
-  std::vector<Operand> args;
-  bool firstIsType = id == BuiltinId::Make || id == BuiltinId::New || id == BuiltinId::Offsetof ||
-                     id == BuiltinId::Sizeof || id == BuiltinId::Alignof;
-  bool savedCall = env.hasCallOrRecv;
-  env.hasCallOrRecv = false;
-  if (!firstIsType) {
-    if (nargs == 1 && (id == BuiltinId::Append || id == BuiltinId::Print || id == BuiltinId::Println ||
-                       id == BuiltinId::Copy || id == BuiltinId::Complex)) {
-      multiExpr(args, call->args[0]);
-    } else {
-      for (Expr* a : call->args) {
-        Operand o;
-        expr(o, a);
-        args.push_back(o);
-      }
-    }
-    for (size_t i = 0; i < args.size(); i++) {
-      if (!args[i].invalid()) continue;
-      env.hasCallOrRecv = savedCall || env.hasCallOrRecv;
-      // append's result is its first argument's type whatever the rest.
-      if (id == BuiltinId::Append && i > 0 && !args[0].invalid() && !args[0].isNil()) {
-        x.mode = Mode::Value;
-        x.type = args[0].type;
-        return true;
-      }
-      return false;
-    }
   }
   bool argHasCall = env.hasCallOrRecv;
   env.hasCallOrRecv = savedCall || argHasCall;
@@ -319,7 +318,8 @@ bool Checker::builtin(Operand& x, CallExpr* call, BuiltinId id) {
       Operand& s = args[0];
       Type* S = s.type;
       if (s.isNil()) {
-        error(s.expr->pos(), "first argument to append must be a typed slice; found untyped nil");
+        error(s.expr->pos(), goTypesRelease() > 19 ? "invalid append: argument must be a slice; have untyped nil"
+                                                   : "first argument to append must be a slice; have untyped nil");
         return false;
       }
       Type* cs = coreType(S);
@@ -343,7 +343,15 @@ bool Checker::builtin(Operand& x, CallExpr* call, BuiltinId id) {
         }
         assignment(t, make<Slice>(elem), "argument to append");
       } else if (call->ellipsis != NoPos) {
-        error(call->ellipsis, "can only use ... with final argument in list");
+        // append(s...) and append(s, x, y...) as a call of
+        // func(S, ...E) S: one argument too few or too many.
+        std::string have;
+        for (size_t i = 0; i < args.size(); i++) have += (i ? ", " : "") + summaryType(args[i].type);
+        if (goTypesRelease() > 19) have += "...";
+        bool few = args.size() < 2;
+        error(few ? call->rparen : args[2].expr->pos(),
+              std::string(few ? "not enough" : "too many") + " arguments in call to append\n\thave (" + have +
+                  ")\n\twant (" + typeString(S) + ", ..." + typeString(elem) + ")");
       } else {
         for (size_t i = 1; i < args.size(); i++) assignment(args[i], elem, "argument to append");
       }
@@ -382,8 +390,15 @@ bool Checker::builtin(Operand& x, CallExpr* call, BuiltinId id) {
           }
         }
       };
-      toF(re);
-      toF(im);
+      if (isUntyped(re.type) && isUntyped(im.type) && (re.mode != Mode::Constant || im.mode != Mode::Constant)) {
+        // An untyped value that is no constant holds a shift: both become
+        // float64, and the shift fails.
+        convertUntyped(re, typ(BasicKind::Float64));
+        convertUntyped(im, typ(BasicKind::Float64));
+      } else {
+        toF(re);
+        toF(im);
+      }
       matchTypes(re, im);
       if (re.invalid() || im.invalid()) return false;
       if (!identical(re.type, im.type)) {
@@ -418,6 +433,13 @@ bool Checker::builtin(Operand& x, CallExpr* call, BuiltinId id) {
       Type* se = nullptr;
       if (src && src->kind == TypeKind::Slice) se = static_cast<Slice*>(src)->elem;
       else if (src && isString(src)) se = universeByte;
+      if ((!de || !se) && goTypesRelease() > 19) {
+        // Later releases name the argument that is no slice.
+        Operand& bad = !de ? args[0] : args[1];
+        error(bad.expr->pos(), "invalid copy: argument must be a slice; have " +
+                                   (bad.isNil() ? std::string("untyped nil") : opString(bad)));
+        return false;
+      }
       if (!de || !se) {
         error(args[0].expr->pos(), "invalid argument: copy expects slice arguments; found " + opString(args[0]) + " and " +
                                        opString(args[1]));
@@ -477,8 +499,10 @@ bool Checker::builtin(Operand& x, CallExpr* call, BuiltinId id) {
       }
       Type* ct = coreType(T);
       size_t min = 1;
+      std::string cause = "no core type";
+      if (!ct && goTypesRelease() > 19) cause = commonUnderCause(T, &ct);
       if (!ct) {
-        error(call->args[0]->pos(), "invalid argument: cannot make " + exprString(call->args[0]) + ": no core type");
+        error(call->args[0]->pos(), "invalid argument: cannot make " + exprString(call->args[0]) + ": " + cause);
         return false;
       }
       switch (ct->kind) {
@@ -611,7 +635,7 @@ bool Checker::builtin(Operand& x, CallExpr* call, BuiltinId id) {
     case BuiltinId::Print:
     case BuiltinId::Println: {
       for (Operand& a : args) {
-        assignment(a, nullptr, std::string("argument to ") + name);
+        assignment(a, nullptr, std::string("argument to ") + builtinWord() + name);
         if (a.invalid()) return false;
       }
       x.mode = Mode::NoValue;

@@ -274,12 +274,23 @@ Signature* Checker::instantiateSignature(Pos pos, Signature* sig, const std::vec
   return n;
 }
 
+std::string summaryType(Type* t) {
+  if (isUntyped(t) && isNumeric(t)) return "number";
+  std::string s = typeString(t);
+  if (isUntyped(t) && t != typ(BasicKind::UntypedNil)) return s.substr(8);  // without "untyped "
+  return s;
+}
+
 bool Checker::satisfies(Pos pos, Type* targ, Type* bnd, const SubstMap& m, bool report) {
   if (!bnd || !isValid(targ)) return true;
   Type* b = subst(bnd, m);
   std::string reason;
   if (implements(targ, b, &reason, pos == NoPos ? Pos(1) : pos)) return true;
   if (report) {
+    // Later releases say a type argument does not satisfy its constraint.
+    std::string implementing = typeString(targ) + " does not implement ";
+    if (goTypesRelease() > 19 && reason.rfind(implementing, 0) == 0)
+      reason = typeString(targ) + " does not satisfy " + reason.substr(implementing.size());
     if (reason.find(" comparable") != std::string::npos && reason.find(" comparable") + 11 == reason.size())
       error(pos, reason);
     else
@@ -667,9 +678,12 @@ void Checker::arguments(CallExpr* call, Signature* sig, std::vector<Operand>& ar
     auto tupleStr = [&](bool have) {
       std::string s = "(";
       if (have) {
+        // Untyped numbers are "number", other untyped types go without
+        // "untyped "; later releases mark the argument spread with "...".
         for (size_t i = 0; i < args.size(); i++) {
           if (i > 0) s += ", ";
-          s += isUntyped(args[i].type) && args[i].mode == Mode::Constant ? "number" : typeString(args[i].type);
+          s += summaryType(args[i].type);
+          if (call->ellipsis != NoPos && i + 1 == args.size() && goTypesRelease() > 19) s += "...";
         }
       } else {
         for (size_t i = 0; i < sig->params->vars.size(); i++) {
@@ -751,7 +765,7 @@ void Checker::callExpr(Operand& x, CallExpr* e) {
       exprWithHint(x, e->args[0], T);
       if (!x.invalid()) {
         if (isGeneric(T)) {
-          error(fun->pos(), "cannot use generic type " + typeString(T) + " without instantiation");
+          error(unparen(fun)->pos(), "cannot use generic type " + exprString(unparen(fun)) + " without instantiation");
           x.mode = Mode::Invalid;
         } else {
           conversion(x, T);
@@ -771,8 +785,23 @@ void Checker::callExpr(Operand& x, CallExpr* e) {
   }
   Type* ct = coreType(x.type);
   if (!ct || ct->kind != TypeKind::Signature) {
-    if (goTypesRelease() > 19)
-      error(x.expr->pos(), "invalid operation: cannot call " + opString(x) + ": " + typeString(x.type) + " is not a function");
+    if (goTypesRelease() > 19) {
+      // A type parameter names the first type of its set that is no
+      // function, or that its set has no specific type.
+      std::string cause = typeString(x.type) + " is not a function";
+      if (x.type->kind == TypeKind::TypeParam) {
+        cause.clear();
+        forEachTerm(x.type, [&](Type* t, bool) {
+          Type* u = t ? underlying(t) : nullptr;
+          if (!t) cause = "no specific type";
+          else if (u && u->kind != TypeKind::Signature) cause = typeString(t) + " is not a function";
+          return cause.empty();
+        });
+        if (cause.empty()) cause = commonUnderCause(x.type, nullptr);
+        if (cause.empty()) cause = "no specific type";
+      }
+      error(x.expr->pos(), "invalid operation: cannot call " + opString(x) + ": " + cause);
+    }
     else
       error(x.expr->pos(), "invalid operation: cannot call non-function " + opString(x));
     useExprs(e->args);

@@ -3,6 +3,7 @@
 // and function literals.
 #include <algorithm>
 
+#include "base/stack.h"
 #include "gotypes/check_internal.h"
 
 namespace gotypes {
@@ -308,8 +309,15 @@ std::string Checker::opString(const Operand& x) {
     s += "type ";
     s += typeString(x.type);
     if (x.type->kind == TypeKind::TypeParam) {
+      Type* bound = static_cast<TypeParam*>(x.type)->bound;
       s += " constrained by ";
-      s += typeString(static_cast<TypeParam*>(x.type)->bound);
+      s += typeString(bound);
+      // Since Go 1.20 an empty type set is said.
+      Type* bu = bound ? underlying(bound) : nullptr;
+      if (goTypesRelease() > 19 && bu && bu->kind == TypeKind::Interface) {
+        const TypeSet* ts = typeSetOf(static_cast<Interface*>(bu));
+        if (!ts->allTypes && ts->terms.empty()) s += " with empty type set";
+      }
     }
   }
   s += ')';
@@ -406,7 +414,7 @@ void Checker::representable(Operand& x, Basic* t) {
     else
       error(x.expr->pos(), opString(x) + " overflows " + typeString(t));
   } else {
-    error(x.expr->pos(), "cannot convert " + opString(x) + " to type " + typeString(t));
+    error(x.expr->pos(), "cannot convert " + opString(x) + (goTypesRelease() > 19 ? " to type " : " to ") + typeString(t));
   }
   x.mode = Mode::Invalid;
 }
@@ -496,8 +504,36 @@ bool Checker::implicitTypeAndValue(Operand& x, Type* target, Type** out) {
   }
 }
 
+void Checker::checkUntypedShifts(Expr* e, Type* target) {
+  std::vector<Expr*> pending = {e};
+  while (!pending.empty()) {
+    Expr* at = pending.back();
+    pending.pop_back();
+    if (auto* p = as<ParenExpr>(at)) {
+      pending.push_back(p->x);
+    } else if (auto* u = as<UnaryExpr>(at)) {
+      pending.push_back(u->x);
+    } else if (auto* b = as<BinaryExpr>(at)) {
+      if (untypedShifts.count(b)) {
+        error(b->x->pos(), "invalid operation: shifted operand " + exprString(b->x) + " (type " + typeString(target) +
+                               ") must be integer");
+      } else if (b->op != Token::EQL && b->op != Token::NEQ && b->op != Token::LSS && b->op != Token::LEQ &&
+                 b->op != Token::GTR && b->op != Token::GEQ && b->op != Token::SHL && b->op != Token::SHR) {
+        pending.push_back(b->y);
+        pending.push_back(b->x);
+      }
+    }
+  }
+}
+
+void Checker::untypedShiftsTo(const Operand& x, Type* target) {
+  if (x.mode == Mode::Constant || untypedShifts.empty() || !x.expr || !isTyped(target)) return;
+  if (isFloat(target) || isComplex(target)) checkUntypedShifts(x.expr, target);
+}
+
 void Checker::convertUntyped(Operand& x, Type* target) {
   if (x.invalid() || !isUntyped(x.type) || !isValid(target)) return;
+  untypedShiftsTo(x, target);
   Type* t = nullptr;
   Operand orig = x;
   if (!implicitTypeAndValue(x, target, &t)) {
@@ -509,7 +545,8 @@ void Checker::convertUntyped(Operand& x, Type* target) {
         return;
       }
     }
-    error(x.expr->pos(), "cannot convert " + opString(orig) + " to " + typeString(target));
+    error(x.expr->pos(), "cannot convert " + opString(orig) + (goTypesRelease() > 19 ? " to type " : " to ") +
+                             typeString(target));
     x.mode = Mode::Invalid;
     return;
   }
@@ -517,7 +554,6 @@ void Checker::convertUntyped(Operand& x, Type* target) {
 }
 
 void Checker::overflow(Operand& x, Pos opPos) {
-  (void)opPos;
   if (x.val.isUnknown()) {
     error(x.expr->pos(), "constant result is not representable");
     x.mode = Mode::Invalid;
@@ -528,9 +564,22 @@ void Checker::overflow(Operand& x, Pos opPos) {
     if (b) representable(x, b);
     return;
   }
-  // Untyped integer constants are bounded to keep arithmetic finite.
+  // Untyped integer constants are bounded to keep arithmetic finite. The
+  // error names the operation and stands at its operator.
   if (x.val.kind() == constant::Kind::Int && x.val.bitLen() > 512) {
-    error(x.expr->pos(), "constant " + std::string("overflow"));
+    std::string name;
+    Token op = Token::ILLEGAL;
+    if (auto* b = as<BinaryExpr>(x.expr)) op = b->op;
+    else if (auto* u = as<UnaryExpr>(x.expr); u && u->op == Token::XOR) name = "bitwise complement ";
+    switch (op) {
+      case Token::ADD: name = "addition "; break;
+      case Token::SUB: name = "subtraction "; break;
+      case Token::XOR: name = "bitwise XOR "; break;
+      case Token::MUL: name = "multiplication "; break;
+      case Token::SHL: name = "shift "; break;
+      default: break;
+    }
+    error(opPos != NoPos ? opPos : x.expr->pos(), "constant " + name + "overflow");
     x.mode = Mode::Invalid;
   }
 }
@@ -590,7 +639,18 @@ bool Checker::implements(Type* V, Type* T, std::string* reason, Pos constraintAt
     if (V->kind == TypeKind::TypeParam) ok = forEachTerm(V, inSet);
     else ok = inSet(V, false);
     if (!ok) {
-      if (reason) {
+      // A type parameter's set is not a subset: nothing more is said. A
+      // type whose underlying type is a term written without ~ is told so.
+      Type* alt = nullptr;
+      for (const Term& term : ts->terms)
+        if (!alt && !term.tilde && identical(term.type, underlying(term.type)) && identical(underlying(V), term.type))
+          alt = term.type;
+      if (reason && V->kind == TypeKind::TypeParam) {
+        reason->clear();
+      } else if (reason && alt) {
+        *reason = "(possibly missing ~ for " + typeString(alt) + (goTypesRelease() > 19 ? " in " : " in constraint ") +
+                  typeString(T) + ")";
+      } else if (reason) {
         std::string terms;
         for (size_t i = 0; i < ts->terms.size(); i++) {
           if (i > 0) terms += " | ";
@@ -695,6 +755,7 @@ void Checker::assignment(Operand& x, Type* T, const std::string& context) {
       }
       if (!T || !x.isNil()) target = defaultType(x.type);
     }
+    untypedShiftsTo(x, target);
     Operand orig = x;
     Type* nt = nullptr;
     if (!implicitTypeAndValue(x, target, &nt)) {
@@ -802,7 +863,7 @@ bool Checker::convertibleTo(Operand& x, Type* T, std::string* cause) {
 }
 
 void Checker::conversion(Operand& x, Type* T) {
-  std::string versionCause;
+  std::string versionCause, constCause;
   bool constArg = x.mode == Mode::Constant;
   bool ok = false;
   bool isConstResult = false;
@@ -837,23 +898,35 @@ void Checker::conversion(Operand& x, Type* T) {
       ok = convertibleTo(x, T) && b && representableConst(x.val, b, &r);
       if (ok) x.val = r;
       else if (convertibleTo(x, T) && b && isNumeric(x.type) && isNumeric(T)) {
-        // A numeric constant that does not fit: truncation or overflow.
-        std::string what = (!isInteger(x.type) && isInteger(T) && constant::toInt(x.val).isUnknown()) ? "truncated" : "overflows";
-        error(x.expr->pos(), "cannot convert " + opString(x) + " to type " + typeString(T) + " (" + what + ")");
+        // A numeric constant that does not fit; since Go 1.22 an integer
+        // one is said to overflow.
+        if (goTypesRelease() >= 22 && isInteger(x.type) && isInteger(T))
+          error(x.expr->pos(), "constant " + x.val.toString() + " overflows " + typeString(T));
+        else
+          error(x.expr->pos(), "cannot convert " + opString(x) + (goTypesRelease() > 19 ? " to type " : " to ") +
+                                   typeString(T));
         x.mode = Mode::Invalid;
         return;
       }
     }
     isConstResult = ok;
   } else if (constArg && T->kind == TypeKind::TypeParam) {
+    // The constant converts to each term; the first that fails is the
+    // cause, and the result is a value, not a constant.
+    bool later = goTypesRelease() > 19;
     ok = forEachTerm(T, [&](Type* u, bool) {
       if (!u) return true;
       Operand y = x;
-      if (!convertibleTo(y, u)) return false;
       Basic* b = asBasic(u);
-      if (b && isConstType(u) && !representableConst(x.val, b, nullptr)) return false;
-      return true;
+      if (convertibleTo(y, u) && !(b && isConstType(u) && !representableConst(x.val, b, nullptr))) return true;
+      if (goTypesRelease() >= 22 && isInteger(x.type) && isInteger(u))
+        constCause = "constant " + x.val.toString() + " overflows " + typeString(u) + " (in " + typeString(T) + ")";
+      else
+        constCause = "cannot convert " + opString(x) + (later ? " to type " : " to ") + typeString(u) + " (in " +
+                     typeString(T) + ")";
+      return false;
     });
+    if (!ok) x.mode = Mode::Value;
   } else if (x.mode != Mode::Invalid) {
     ok = convertibleTo(x, T, &versionCause);
   }
@@ -864,19 +937,24 @@ void Checker::conversion(Operand& x, Type* T) {
       return;
     }
     // For type parameters, name the term that does not convert.
-    std::string cause;
-    if (x.mode != Mode::Invalid && (x.type->kind == TypeKind::TypeParam || T->kind == TypeKind::TypeParam)) {
-      bool xtp = x.type->kind == TypeKind::TypeParam;
-      Type* tp = xtp ? x.type : T;
-      forEachTerm(tp, [&](Type* term, bool) {
-        if (!term) return true;
+    std::string cause = constCause;
+    if (cause.empty() && x.mode != Mode::Invalid && (x.type->kind == TypeKind::TypeParam || T->kind == TypeKind::TypeParam)) {
+      // Each term of a type parameter on either side, as the first
+      // pair that does not convert names them.
+      bool xtp = x.type->kind == TypeKind::TypeParam, ttp = T->kind == TypeKind::TypeParam;
+      std::string to = goTypesRelease() > 19 ? " to type " : " to ";
+      auto in = [](Type* term, Type* tp, bool param) {
+        return typeString(term) + (param ? " (in " + typeString(tp) + ")" : std::string());
+      };
+      forEachTerm(x.type, [&](Type* from, bool) {
+        if (!from) return true;
         Operand y = x;
-        if (xtp) y.type = term;
-        if (convertibleTo(y, xtp ? T : term)) return true;
-        std::string to = goTypesRelease() > 19 ? " to type " : " to ";
-        cause = "cannot convert " + (xtp ? typeString(term) + " (in " + typeString(tp) + ")" : opString(x)) + to +
-                (xtp ? typeString(T) : typeString(term) + " (in " + typeString(tp) + ")");
-        return false;
+        y.type = from;
+        return forEachTerm(T, [&](Type* term, bool) {
+          if (!term || convertibleTo(y, term)) return true;
+          cause = "cannot convert " + in(from, x.type, xtp) + to + in(term, T, ttp);
+          return false;
+        });
       });
     }
     if (x.mode != Mode::Invalid) {
@@ -953,11 +1031,8 @@ void Checker::instantiateByTarget(Operand& x, Expr* e, Type* hint, bool argument
 }
 
 void Checker::rawExpr(Operand& x, Expr* e, Type* hint, bool allowGeneric) {
-  if (++nestDepth > kMaxNesting) {
-    error(e->pos(), "expression nested too deeply");
-    x.mode = Mode::Invalid;
-    x.type = invalidType();
-    x.expr = e;
+  if (++nestDepth > kMaxNesting && base::stackLow()) {
+    base::runOnFreshStack([&] { rawExpr(x, e, hint, allowGeneric); });
     nestDepth--;
     return;
   }
@@ -968,7 +1043,8 @@ void Checker::rawExpr(Operand& x, Expr* e, Type* hint, bool allowGeneric) {
   exprInternal(x, e, hint);
   if (!allowGeneric && !keep && isGenericFunc(x)) instantiateByTarget(x, e, hint, argument);
   if (!allowGeneric && x.mode == Mode::TypeExpr && isGeneric(x.type)) {
-    error(e->pos(), "cannot use generic type " + typeString(x.type) + " without instantiation");
+    Expr* at = unparen(e);
+    error(at->pos(), "cannot use generic type " + exprString(at) + " without instantiation");
     x.mode = Mode::Invalid;
   }
   recordType(e, x);
@@ -1241,15 +1317,8 @@ void Checker::unary(Operand& x, UnaryExpr* e) {
   }
   switch (e->op) {
     case Token::ARROW: {
-      Type* ct = coreType(x.type);
-      if (!ct || ct->kind != TypeKind::Chan) {
-        error(e->pos(), "invalid operation: cannot receive from non-channel " + opString(x));
-        x.mode = Mode::Invalid;
-        return;
-      }
-      auto* ch = static_cast<Chan*>(ct);
-      if (ch->dir == ChanDir::SendOnly) {
-        error(e->pos(), "invalid operation: cannot receive from send-only channel " + opString(x));
+      Chan* ch = channelFor(x, "receive from", ChanDir::SendOnly, x.expr->pos());
+      if (!ch) {
         x.mode = Mode::Invalid;
         return;
       }
@@ -1260,7 +1329,8 @@ void Checker::unary(Operand& x, UnaryExpr* e) {
       return;
     }
     case Token::TILDE:
-      error(e->pos(), "cannot use ~ outside of interface or type constraint");
+      error(e->pos(), std::string("cannot use ~ outside of interface or type constraint") +
+                          (goTypesRelease() > 19 && isInteger(x.type) ? " (use ^ for bitwise complement)" : ""));
       x.mode = Mode::Invalid;
       return;
     default: break;
@@ -1332,7 +1402,74 @@ void Checker::matchTypes(Operand& x, Operand& y) {
   }
 }
 
-void Checker::comparison(Operand& x, Operand& y, Token op) {
+std::string Checker::commonUnderCause(Type* t, Type** common) {
+  // The terms must share one underlying type; channels may differ in
+  // direction where they do not conflict.
+  std::string cause;
+  Type* first = nullptr;
+  Type* cu = nullptr;
+  forEachTerm(t, [&](Type* term, bool) {
+    if (!term) return cause = "no specific type", false;
+    Type* u = underlying(term);
+    if (!first) {
+      first = term, cu = u;
+      return true;
+    }
+    if (identical(u, cu)) return true;
+    if (u->kind == TypeKind::Chan && cu->kind == TypeKind::Chan) {
+      auto *a = static_cast<Chan*>(cu), *b = static_cast<Chan*>(u);
+      if (!identical(a->elem, b->elem))
+        return cause = "channels " + typeString(first) + " and " + typeString(term) + " have different element types", false;
+      if (a->dir != ChanDir::SendRecv && b->dir != ChanDir::SendRecv && a->dir != b->dir)
+        return cause = "channels " + typeString(first) + " and " + typeString(term) + " have conflicting directions", false;
+      if (a->dir == ChanDir::SendRecv) first = term, cu = u;
+      return true;
+    }
+    cause = typeString(first) + " and " + typeString(term) + " have different underlying types";
+    return false;
+  });
+  if (cause.empty() && !cu) cause = "no specific type";
+  if (common) *common = cause.empty() ? cu : nullptr;
+  return cause;
+}
+
+Chan* Checker::channelFor(const Operand& x, const char* what, ChanDir forbidden, Pos at) {
+  const char* wrongDir = forbidden == ChanDir::SendOnly ? "send-only channel " : "receive-only channel ";
+  std::string head = std::string("invalid operation: cannot ") + what + " ";
+  bool param = x.type->kind == TypeKind::TypeParam;
+  Type* ct = coreType(x.type);
+  auto* ch = ct && ct->kind == TypeKind::Chan ? static_cast<Chan*>(ct) : nullptr;
+  if (goTypesRelease() <= 19) {
+    if (param && !ct) error(at, head + opString(x) + ": no core type");
+    else if (!ch) error(at, head + "non-channel " + opString(x));
+    else if (ch->dir == forbidden) error(at, head + wrongDir + opString(x));
+    else return ch;
+    return nullptr;
+  }
+  // Each type of the type set must be a channel that allows the operation,
+  // all with one element type; the first that fails is the cause.
+  std::string cause;
+  Type* first = nullptr;
+  bool any = false;
+  forEachTerm(x.type, [&](Type* t, bool) {
+    if (!t) return cause = "no specific channel type", false;
+    any = true;
+    Type* u = underlying(t);
+    if (!u || u->kind != TypeKind::Chan) return cause = "non-channel " + typeString(t), false;
+    if (static_cast<Chan*>(u)->dir == forbidden) return cause = wrongDir + typeString(t), false;
+    if (first && !identical(static_cast<Chan*>(underlying(first))->elem, static_cast<Chan*>(u)->elem))
+      return cause = "channels " + typeString(first) + " and " + typeString(t) + " have different element types", false;
+    if (!first) first = t;
+    return true;
+  });
+  if (cause.empty() && !any) cause = "no specific channel type";
+  if (cause.empty() && !ch) cause = "no specific channel type";
+  if (cause.empty()) return ch;
+  error(at, param ? head + opString(x) + ": " + cause : head + cause + " " + opString(x));
+  return nullptr;
+}
+
+void Checker::comparison(Operand& x, Operand& y, Token op, bool switchCase) {
   // What a type offers for comparison, for the error's cause.
   auto kindString = [](Type* t) -> std::string {
     Type* u = t->kind == TypeKind::TypeParam ? t : underlying(t);
@@ -1349,10 +1486,24 @@ void Checker::comparison(Operand& x, Operand& y, Token op) {
       default: return typeString(t);
     }
   };
+  bool later = goTypesRelease() > 19;
   auto incomparableCause = [&](Type* t) -> std::string {
     Type* u = underlying(t);
     if (u && (u->kind == TypeKind::Slice || u->kind == TypeKind::Map || u->kind == TypeKind::Signature))
       return kindString(t) + " can only be compared to nil";
+    // What makes it incomparable: a type set, a field, an element.
+    if (t->kind == TypeKind::TypeParam) {
+      if (u && u->kind == TypeKind::Interface) {
+        const TypeSet* ts = typeSetOf(static_cast<Interface*>(u));
+        if (!ts->allTypes && ts->terms.empty()) return "empty type set";
+      }
+      return "incomparable types in type set";
+    }
+    if (u && u->kind == TypeKind::Struct) {
+      for (Var* f : static_cast<Struct*>(u)->fields)
+        if (!comparable(f->type, true)) return "struct containing " + typeString(f->type) + " cannot be compared";
+    }
+    if (u && u->kind == TypeKind::Array) return typeString(later ? t : u) + " cannot be compared";
     return "operator " + std::string(tokenString(op)) + " not defined on " + kindString(t);
   };
   if (!isValid(x.type) || !isValid(y.type)) {
@@ -1391,6 +1542,12 @@ void Checker::comparison(Operand& x, Operand& y, Token op) {
       } else {
         ok = true;
       }
+      // A type parameter is named with the operator it cannot take.
+      if (!ok && (x.type->kind == TypeKind::TypeParam || y.type->kind == TypeKind::TypeParam)) {
+        errOp = x.type->kind == TypeKind::TypeParam ? &x : &y;
+        cause = "type parameter " + typeString(errOp->type) + (later ? " cannot use operator " : " is not comparable with ") +
+                std::string(tokenString(op));
+      }
     }
   } else {
     mismatch = true;
@@ -1399,11 +1556,11 @@ void Checker::comparison(Operand& x, Operand& y, Token op) {
     std::string what = exprString(x.expr) + " " + std::string(tokenString(op)) + " " + exprString(y.expr);
     // Later releases than Go 1.19 put a mismatch at the second operand and
     // drop "cannot compare".
-    bool later = goTypesRelease() > 19;
     if (mismatch && later) errOp = &y;
+    if (mismatch) cause = "mismatched types " + typeString(x.type) + " and " + typeString(y.type);
     std::string head = later ? "invalid operation: " : "invalid operation: cannot compare ";
-    if (mismatch)
-      error(errOp->expr->pos(), head + what + " (mismatched types " + typeString(x.type) + " and " + typeString(y.type) + ")");
+    if (switchCase)
+      error(x.expr->pos(), "invalid case " + exprString(x.expr) + " in switch on " + exprString(y.expr) + " (" + cause + ")");
     else
       error(errOp->expr->pos(), head + what + " (" + cause + ")");
     x.mode = Mode::Invalid;
@@ -1412,6 +1569,10 @@ void Checker::comparison(Operand& x, Operand& y, Token op) {
   if (x.mode == Mode::Constant && y.mode == Mode::Constant) {
     x.val = constant::Value::makeBool(constant::compare(x.val, constOp(op), y.val));
   } else {
+    // The operands take their final types now, untyped ones their default
+    // type, and with it the shifts inside them.
+    if (isUntyped(x.type)) untypedShiftsTo(x, defaultType(x.type));
+    if (isUntyped(y.type)) untypedShiftsTo(y, defaultType(y.type));
     x.mode = Mode::Value;
     x.val = constant::Value();
   }
@@ -1439,9 +1600,12 @@ void Checker::shift(Operand& x, Operand& y, Expr* e, Token op) {
     }
     if (isUntyped(y.type)) {
       if (yval.kind() != constant::Kind::Int) {
-        error(y.expr->pos(), "invalid shift count " + opString(y));
-        x.mode = Mode::Invalid;
-        return;
+        // A count that is no integer says why it does not fit a uint.
+        representable(y, asBasic(typ(BasicKind::Uint)));
+        if (y.invalid()) {
+          x.mode = Mode::Invalid;
+          return;
+        }
       }
       y.type = typ(BasicKind::Uint);
       y.val = yval;
@@ -1453,7 +1617,9 @@ void Checker::shift(Operand& x, Operand& y, Expr* e, Token op) {
       return;
     }
   }
-  if (!y.invalid() && !allInteger(y.type)) {
+  // After Go 1.19 a constant count of any type counts by its value.
+  bool constCount = goTypesRelease() > 19 && y.mode == Mode::Constant && yval.kind() == constant::Kind::Int;
+  if (!y.invalid() && !constCount && !allInteger(y.type)) {
     error(y.expr->pos(), "invalid operation: shift count " + opString(y) + " must be integer");
     x.mode = Mode::Invalid;
     return;
@@ -1474,14 +1640,20 @@ void Checker::shift(Operand& x, Operand& y, Expr* e, Token op) {
       }
       if (isUntyped(x.type) && x.type != typ(BasicKind::UntypedRune)) x.type = typ(BasicKind::UntypedInt);
       x.val = constant::shift(xval, constOp(op), static_cast<unsigned>(s));
-      overflow(x, NoPos);
+      auto* b = as<BinaryExpr>(e);
+      if (b) x.expr = e;
+      overflow(x, b ? b->opPos : NoPos);
       return;
     }
     if (isUntyped(x.type)) {
       // A non-constant shift of an untyped constant: the value becomes an
       // untyped integer whose final type the context decides.
+      // It keeps the constant's kind: 1.0 << s becomes a float64 where
+      // nothing else types it, and fails there.
+      untypedShifts.insert(e);
       x.mode = Mode::Value;
-      x.type = typ(BasicKind::UntypedInt);
+      if (x.type != typ(BasicKind::UntypedFloat) && x.type != typ(BasicKind::UntypedComplex))
+        x.type = typ(BasicKind::UntypedInt);
       x.val = constant::Value();
       return;
     }
@@ -1924,14 +2096,16 @@ void Checker::compositeLit(Operand& x, CompositeLit* e, Type* hint) {
           Operand v;
           if (i >= s->fields.size()) {
             expr(v, el);
-            error(v.expr->pos(), "too many values in " + exprString(e));
+            error(v.expr->pos(), goTypesRelease() > 19 ? "too many values in struct literal of type " + typeString(base)
+                                                       : "too many values in " + typeString(base) + "{…}");
             break;
           }
           Var* f = s->fields[i];
           exprWithHint(v, el, f->type);
           if (!f->exported() && f->pkg != pkg && !(f->pkg && f->pkg->path == pkg->path)) {
             error(v.expr->pos(), "implicit assignment to unexported field " + std::string(f->name) + " in " +
-                                     typeString(base) + " literal");
+                                     (goTypesRelease() > 19 ? "struct literal of type " + typeString(base)
+                                                            : typeString(base) + " literal"));
           }
           assignment(v, f->type, "struct literal");
           i++;
@@ -1948,18 +2122,24 @@ void Checker::compositeLit(Operand& x, CompositeLit* e, Type* hint) {
       Type* elem = u->kind == TypeKind::Array ? static_cast<Array*>(u)->elem : static_cast<Slice*>(u)->elem;
       int64_t length = u->kind == TypeKind::Array ? static_cast<Array*>(u)->len : -1;
       int64_t idx = 0, max = 0;
+      std::unordered_set<int64_t> seen;  // the indices given so far
       for (Expr* el : e->elts) {
         Expr* ve = el;
+        bool valid = false;
         if (auto* kv = as<KeyValueExpr>(el)) {
           int64_t v = -1;
           if (index(kv->key, length, &v)) {
-            if (v >= 0) idx = v;
+            if (v >= 0) idx = v, valid = true;
             else error(kv->key->pos(), "index " + exprString(kv->key) + " must be integer constant");
           }
           ve = kv->value;
         } else if (length >= 0 && idx >= length) {
           error(el->pos(), "index " + std::to_string(idx) + " is out of bounds (>= " + std::to_string(length) + ")");
+        } else {
+          valid = true;
         }
+        if (valid && !seen.insert(idx).second)
+          error(el->pos(), "duplicate index " + std::to_string(idx) + " in array or slice literal");
         idx++;
         if (idx > max) max = idx;
         Operand v;
@@ -1984,9 +2164,11 @@ void Checker::compositeLit(Operand& x, CompositeLit* e, Type* hint) {
         assignment(k, m->key, "map literal");
         // A key that failed leaves its value unchecked, as go/types does.
         if (k.invalid()) continue;
-        if (k.mode == Mode::Constant && !isInterface(m->key)) {
+        if (k.mode == Mode::Constant) {
+          // Keys of an interface type are the same only with the same type.
           std::string key = k.val.exactString();
-          if (!seenKeys.insert(key).second) error(k.expr->pos(), "duplicate key " + exprString(kv->key) + " in map literal");
+          if (isInterface(m->key)) key += "|" + typeString(k.type);
+          if (!seenKeys.insert(key).second) error(k.expr->pos(), "duplicate key " + k.val.toString() + " in map literal");
         }
         Operand v;
         exprWithHint(v, kv->value, m->elem);

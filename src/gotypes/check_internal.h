@@ -60,6 +60,10 @@ struct Env {
   bool hasCallOrRecv = false;
 };
 
+// An argument's type in a "have (...)" list: untyped numbers are
+// "number", other untyped types go without "untyped ".
+std::string summaryType(Type* t);
+
 class Checker {
  public:
   Checker(const Config& conf, FileSet* fset, Package* pkg, Info* info);
@@ -73,6 +77,9 @@ class Checker {
   void error(Pos pos, std::string msg, bool soft = false);
   void errorf(Node* at, std::string msg) { error(at ? at->pos() : NoPos, std::move(msg)); }
   void softErrorf(Node* at, std::string msg) { error(at ? at->pos() : NoPos, std::move(msg), true); }
+  // What a name denotes, in the words of "x (local variable) is not a
+  // type"; empty for other objects.
+  std::string objectKindText(Object* obj) const;
   std::string opString(const Operand& x);
   // What opString(x) says after "<e> (": the operand's mode and type. The
   // whole text when it does not begin with e's text.
@@ -91,8 +98,16 @@ class Checker {
   void packageObjects();
   void objDecl(Object* obj, Named* def);
   void cycleError(Object* obj);
+  // "extra init expr x" or "missing init expr for y" of a value spec
+  // whose names and values do not pair up.
+  void arityError(ValueSpec* s);
+  // The same for a constant spec, whose values may be those of last, the
+  // spec before it with a type or values.
+  void constArity(ValueSpec* s, ValueSpec* last);
   // The cycle from the object reported at to the one that refers back to it.
   void cycleReport(const std::vector<Object*>& cycle);
+  // The follow-up lines of a cycle's error, one per declaration in it.
+  void cycleLines(const std::vector<Object*>& cycle);
   void constDecl(Const* obj, Expr* typ, Expr* init, bool inherited);
   void varDecl(Var* obj, const std::vector<Var*>& lhs, Expr* typ, Expr* init);
   void typeDecl(TypeName* obj, TypeSpec* spec, Named* def);
@@ -152,7 +167,15 @@ class Checker {
   void binary(Operand& x, Expr* e, Expr* lhs, Expr* rhs, Token op, Pos opPos);
   void binaryOperands(Operand& x, Operand& y, Expr* e, Token op, Pos opPos);
   void shift(Operand& x, Operand& y, Expr* e, Token op);
-  void comparison(Operand& x, Operand& y, Token op);
+  // Why the types of t's type set share no underlying type ("no specific
+  // type", "A and B have different underlying types"), empty when they
+  // do; *common is that type then.
+  std::string commonUnderCause(Type* t, Type** common);
+  // The channel of a receive from or send to x, else nullptr after the
+  // error at at: x is no channel, or one of the direction forbidden.
+  Chan* channelFor(const Operand& x, const char* what, ChanDir forbidden, Pos at);
+  // switchCase: x is a case value, y the switch's tag.
+  void comparison(Operand& x, Operand& y, Token op, bool switchCase = false);
   void matchTypes(Operand& x, Operand& y);
   void convertUntyped(Operand& x, Type* target);
   bool implicitTypeAndValue(Operand& x, Type* target, Type** out);
@@ -247,6 +270,13 @@ class Checker {
   std::unordered_set<PkgName*> dotImportUsed;
   std::map<std::pair<Scope*, Object*>, PkgName*> dotImportMap;  // by file scope
   std::unordered_set<const CallExpr*> panics;
+  // The blank type parameters of generic receivers (the _ of T[_]).
+  std::unordered_map<const Ident*, TypeParam*> recvBlanks;
+  // Non-constant shifts of untyped constants (1 << s): the context gives
+  // the shifted operand its type, and that type must be an integer one.
+  std::unordered_set<const Expr*> untypedShifts;
+  void checkUntypedShifts(Expr* e, Type* target);
+  void untypedShiftsTo(const Operand& x, Type* target);  // x takes type target
   std::unordered_set<const CallExpr*> conversions;
   std::unordered_set<Object*> reportedCycles;
   Pos errorPosOverride = NoPos;

@@ -258,13 +258,7 @@ void Checker::collectObjects(const std::vector<File*>& files) {
               objList.push_back(obj);
               declare(pkg->scope, name, obj, NoPos);
             }
-            if (s->values.empty() && !s->type && !last) {
-              if (!s->names.empty()) error(s->names[0]->pos(), "missing init expr for const declaration");
-            } else if (last == s && s->values.size() < s->names.size() && !s->values.empty()) {
-              error(s->names[s->values.size()]->pos(), "missing init expr for const declaration");
-            } else if (last == s && s->values.size() > s->names.size()) {
-              error(s->values[s->names.size()]->pos(), "extra init expr");
-            }
+            constArity(s, last);
           }
           continue;
         }
@@ -298,10 +292,7 @@ void Checker::collectObjects(const std::vector<File*>& files) {
               declare(pkg->scope, name, obj, NoPos);
             }
             if (shared) shared->lhs = lhs;
-            if (s->values.size() > 1 && s->values.size() != s->names.size()) {
-              if (s->values.size() > s->names.size()) error(s->values[s->names.size()]->pos(), "extra init expr");
-              else error(s->names[s->values.size()]->pos(), "missing init expr for variable declaration");
-            }
+            if (s->values.size() > 1) arityError(s);
           }
           continue;
         }
@@ -337,8 +328,10 @@ void Checker::collectObjects(const std::vector<File*>& files) {
       if (!f->recv || f->recv->list.empty()) {
         if (f->recv) error(f->recv->pos(), "method has no receiver");
         if (name->name == "init" || (name->name == "main" && pkg->name == "main")) {
-          if (f->type->typeParams && !f->type->typeParams->list.empty())
-            error(f->type->typeParams->pos(), "func " + std::string(name->name) + " must have no type parameters");
+          if (FieldList* tps = f->type->typeParams; tps && !tps->list.empty()) {
+            Pos at = !tps->list[0]->names.empty() ? tps->list[0]->names[0]->pos() : tps->pos();
+            error(at, "func " + std::string(name->name) + " must have no type parameters");
+          }
           if ((f->type->params && !f->type->params->list.empty()) || (f->type->results && !f->type->results->list.empty()))
             error(name->pos(), "func " + std::string(name->name) + " must have no arguments and no return values");
         }
@@ -378,6 +371,25 @@ void Checker::collectObjects(const std::vector<File*>& files) {
   }
 }
 
+void Checker::arityError(ValueSpec* s) {
+  if (s->values.size() > s->names.size())
+    error(s->values[s->names.size()]->pos(), "extra init expr " + exprString(s->values[s->names.size()]));
+  else if (s->values.size() < s->names.size())
+    error(s->names[s->values.size()]->pos(), "missing init expr for " + std::string(s->names[s->values.size()]->name));
+}
+
+void Checker::constArity(ValueSpec* s, ValueSpec* last) {
+  size_t l = s->names.size(), r = last ? last->values.size() : 0;
+  if (l < r) {
+    // Values taken over from an earlier spec are told by their place.
+    Expr* extra = last->values[l];
+    if (last != s) error(s->pos(), "extra init expr at " + fset->position(last->pos()).String());
+    else error(extra->pos(), "extra init expr " + exprString(extra));
+  } else if (l > r) {
+    error(s->names[r]->pos(), "missing init expr for " + std::string(s->names[r]->name));
+  }
+}
+
 void Checker::cycleError(Object* obj) {
   // Reported once, at the object of the cycle that comes first in the source.
   size_t i = 0;
@@ -400,6 +412,7 @@ void Checker::cycleReport(const std::vector<Object*>& cycle) {
   std::string name(first->name);
   if (goTypesRelease() <= 19) {
     error(first->pos, "illegal cycle in declaration of " + name);
+    cycleLines(cycle);
     return;
   }
   // Later releases say how the objects refer to each other.
@@ -409,10 +422,19 @@ void Checker::cycleReport(const std::vector<Object*>& cycle) {
     return;
   }
   error(first->pos, (type ? "invalid recursive type " : "invalid cycle in declaration of ") + name);
+  cycleLines(cycle);
+}
+
+void Checker::cycleLines(const std::vector<Object*>& cycle) {
+  // Each declaration with the one it refers to ("\tx refers to y"); up to
+  // Go 1.19 "\tx refers to" and a last line naming the first again.
+  bool later = goTypesRelease() > 19;
   for (size_t k = 0; k < cycle.size(); k++) {
-    Object* next = cycle[(k + 1) % cycle.size()];
-    error(cycle[k]->pos, "\t" + std::string(cycle[k]->name) + " refers to " + std::string(next->name));
+    std::string line = "\t" + std::string(cycle[k]->name) + " refers to";
+    if (later) line += " " + std::string(cycle[(k + 1) % cycle.size()]->name);
+    error(cycle[k]->pos, line);
   }
+  if (!later && !cycle.empty()) error(cycle[0]->pos, "\t" + std::string(cycle[0]->name));
 }
 
 void Checker::packageObjects() {
@@ -454,7 +476,15 @@ void Checker::objDecl(Object* obj, Named* def) {
       case ObjKind::Const:
       case ObjKind::Var:
         if (!obj->type) {
-          error(obj->pos, "initialization cycle for " + std::string(obj->name));
+          auto from = std::find(objPath.begin(), objPath.end(), obj);
+          std::vector<Object*> cycle(from, objPath.end());
+          // Later releases say a reference to itself in one line.
+          if (cycle.size() == 1 && goTypesRelease() > 19) {
+            error(obj->pos, "initialization cycle: " + std::string(obj->name) + " refers to itself");
+          } else {
+            error(obj->pos, "initialization cycle for " + std::string(obj->name));
+            cycleLines(cycle);
+          }
           obj->type = invalidType();
         }
         return;

@@ -6,6 +6,7 @@
 #include <map>
 #include <unordered_map>
 
+#include "base/stack.h"
 #include "gotypes/check_internal.h"
 
 namespace gotypes {
@@ -27,16 +28,20 @@ void Checker::funcBody(DeclInfo* decl, std::string_view name, Signature* sig, Bl
 
 void Checker::usage(Scope* s) {
   std::vector<Var*> unused;
-  std::function<void(Scope*)> walk = [&](Scope* sc) {
+  // The scope and the ones nested in it short of function literals, with
+  // a list of its own: blocks may nest as deep as the parser allows.
+  std::vector<Scope*> pending = {s};
+  while (!pending.empty()) {
+    Scope* sc = pending.back();
+    pending.pop_back();
     for (Object* o : sc->elems) {
       if (o->kind != ObjKind::Var) continue;
       auto* v = static_cast<Var*>(o);
       if (!v->used && !v->isParam && !v->isField && v->name != "_") unused.push_back(v);
     }
     for (Scope* c : sc->children)
-      if (!c->isFunc) walk(c);
-  };
-  walk(s);
+      if (!c->isFunc) pending.push_back(c);
+  }
   std::sort(unused.begin(), unused.end(), [](Var* a, Var* b) { return a->pos < b->pos; });
   for (Var* v : unused)
     error(v->pos, goTypesRelease() > 19 ? "declared and not used: " + std::string(v->name) : std::string(v->name) + " declared but not used",
@@ -104,8 +109,10 @@ struct DepthGuard {
 
 void Checker::stmt(Stmt* s0, unsigned ctxt) {
   if (!s0) return;
-  if (nestDepth >= kMaxNesting) {
-    error(s0->pos(), "statement nested too deeply");
+  // Deep nesting carries on on a fresh stack: the toolchain's checker has
+  // no limit of its own, the parser's bounds the depth.
+  if (nestDepth >= kMaxNesting && base::stackLow()) {
+    base::runOnFreshStack([&] { stmt(s0, ctxt); });
     return;
   }
   DepthGuard guard(nestDepth);
@@ -170,17 +177,8 @@ void Checker::stmt(Stmt* s0, unsigned ctxt) {
       expr(ch, s->chan);
       expr(val, s->value);
       if (ch.invalid() || val.invalid()) return;
-      Type* ct = coreType(ch.type);
-      if (!ct || ct->kind != TypeKind::Chan) {
-        error(s->arrow, "invalid operation: cannot send to non-channel " + opString(ch));
-        return;
-      }
-      auto* c = static_cast<Chan*>(ct);
-      if (c->dir == ChanDir::RecvOnly) {
-        error(s->arrow, "invalid operation: cannot send to receive-only channel " +
-                            (goTypesRelease() > 19 ? typeString(ch.type) + " " : std::string()) + opString(ch));
-        return;
-      }
+      Chan* c = channelFor(ch, "send to", ChanDir::RecvOnly, s->arrow);
+      if (!c) return;
       assignment(val, c->elem, "send");
       return;
     }
@@ -369,15 +367,9 @@ void Checker::declStmt(GenDecl* d) {
           auto* obj = make<Const>(name->pos(), pkg, name->name, nullptr, constant::Value());
           Expr* init = last && i < last->values.size() ? last->values[i] : nullptr;
           constDecl(obj, last ? last->type : nullptr, init, last != s);
-          if (!init && !(last == s && !s->values.empty())) {
-            if (!last || last->values.empty()) error(name->pos(), "missing init expr for const declaration");
-          }
           consts.push_back(obj);
         }
-        if (last == s && s->values.size() > s->names.size())
-          error(s->values[s->names.size()]->pos(), "extra init expr");
-        else if (last == s && s->values.size() < s->names.size() && !s->values.empty())
-          error(s->names[s->values.size()]->pos(), "missing init expr for const declaration");
+        constArity(s, last);
         env.hasIota = saved.hasIota;
         env.iota = saved.iota;
         Pos scopePos = s->end();
@@ -405,6 +397,14 @@ void Checker::declStmt(GenDecl* d) {
             initVars(lhs, s->values, nullptr);
           } else if (s->values.size() == lhs.size()) {
             for (size_t i = 0; i < lhs.size(); i++) {
+              Operand x;
+              exprWithHint(x, s->values[i], lhs[i]->type);
+              initVar(lhs[i], x, "variable declaration");
+            }
+          } else if (s->values.size() > 1) {
+            // Several values, not one per name: the pairs that exist.
+            arityError(s);
+            for (size_t i = 0; i < lhs.size() && i < s->values.size(); i++) {
               Operand x;
               exprWithHint(x, s->values[i], lhs[i]->type);
               initVar(lhs[i], x, "variable declaration");
@@ -614,7 +614,7 @@ Type* Checker::assignVar(Expr* lhs, Operand& x) {
     recordDef(id, nullptr);
     instantiate(nullptr);
     if (x.invalid()) return nullptr;
-    assignment(x, nullptr, "assignment");
+    assignment(x, nullptr, "assignment to _ identifier");
     return x.invalid() ? nullptr : x.type;
   }
   // Assigning to a variable is not a use of it.
@@ -787,7 +787,8 @@ void Checker::rangeStmt(RangeStmt* s, unsigned ctxt) {
   if (!x.invalid()) {
     Type* ct = coreType(x.type);
     if (!ct && x.type->kind == TypeKind::TypeParam) {
-      cause = goTypesRelease() > 19 ? "no specific type" : "no core type";
+      cause = goTypesRelease() > 19 ? commonUnderCause(x.type, nullptr) : "no core type";
+      if (cause.empty()) cause = "no specific type";
     } else if (ct) {
       switch (ct->kind) {
         case TypeKind::Basic:
@@ -995,7 +996,7 @@ void Checker::switchStmt(SwitchStmt* s, unsigned ctxt) {
       matchTypes(yc, xc);
       if (yc.invalid() || xc.invalid()) continue;
       Operand r = yc;
-      comparison(r, xc, Token::EQL);
+      comparison(r, xc, Token::EQL, true);
       if (r.invalid() || yc.mode != Mode::Constant) continue;
       // The same constant twice is a duplicate case.
       std::string key = typeString(yc.type) + "|" + yc.val.exactString();

@@ -4,6 +4,7 @@
 #include <functional>
 #include <unordered_set>
 
+#include "base/stack.h"
 #include "gotypes/check_internal.h"
 
 namespace gotypes {
@@ -14,8 +15,13 @@ void Checker::ident(Operand& x, Ident* e, Named* def, bool wantType) {
   x.expr = e;
   x.type = invalidType();
   if (e->name == "_") {
-    if (wantType) error(e->pos(), "cannot use _ as type");
-    else error(e->pos(), "cannot use _ as value");
+    (void)wantType;
+    if (auto it = recvBlanks.find(e); it != recvBlanks.end()) {
+      x.mode = Mode::TypeExpr;
+      x.type = it->second;
+      return;
+    }
+    error(e->pos(), "cannot use _ as value or type");
     return;
   }
   Scope* where = nullptr;
@@ -124,22 +130,10 @@ void Checker::notATypeError(const Operand& x, Expr* e) {
         return;
       }
     } else if (auto* id = as<Ident>(e)) {
-      Object* o = env.scope->lookupParent(id->name, id->pos(), nullptr);
       std::string what;
       if (x.mode == Mode::BuiltinMode) what = "built-in function";
       else if (x.isNil()) what = "untyped nil";
-      else if (o && o->kind == ObjKind::Const) what = "constant";
-      else if (o && o->kind == ObjKind::Func) what = "function";
-      else if (o && o->kind == ObjKind::Var) {
-        auto* v = static_cast<Var*>(o);
-        bool result = false;
-        if (env.sig && env.sig->results)
-          for (Var* r : env.sig->results->vars) result = result || r == v;
-        if (result) what = "result variable";
-        else if (v->isParam) what = "parameter";
-        else if (pkg && v->parent == pkg->scope) what = "package-level variable";
-        else what = "local variable";
-      }
+      else what = objectKindText(env.scope->lookupParent(id->name, id->pos(), nullptr));
       if (!what.empty()) {
         error(e->pos(), std::string(id->name) + " (" + what + ") is not a type");
         return;
@@ -166,11 +160,31 @@ Type* Checker::genericType(Expr* e, bool report, TypeName** alias) {
   return x.type;
 }
 
+std::string Checker::objectKindText(Object* obj) const {
+  if (!obj) return "";
+  switch (obj->kind) {
+    case ObjKind::Const: return "constant";
+    case ObjKind::Func: return "function";
+    case ObjKind::Builtin: return "built-in function";
+    case ObjKind::Var: {
+      auto* v = static_cast<Var*>(obj);
+      if (v->isField) return "";
+      if (pkg && pkg->scope && pkg->scope->lookup(v->name) == v) return "package-level variable";
+      if (env.sig && env.sig->results)
+        for (Var* r : env.sig->results->vars)
+          if (r == v) return "result variable";
+      return v->isParam ? "parameter" : "local variable";
+    }
+    default: return "";
+  }
+}
+
 Type* Checker::typInternal(Expr* e0, Named* def) {
   if (!e0) return invalidType();
-  if (nestDepth >= kMaxNesting) {
-    error(e0->pos(), "type nested too deeply");
-    return invalidType();
+  if (nestDepth >= kMaxNesting && base::stackLow()) {
+    Type* t = nullptr;
+    base::runOnFreshStack([&] { t = typInternal(e0, def); });
+    return t;
   }
   struct Depth {
     int& d;
@@ -299,7 +313,9 @@ Type* Checker::instantiatedType(Expr* x, const std::vector<Expr*>& args, Named* 
     return invalidType();
   }
   if (!isGeneric(g)) {
-    error(x->pos(), typeString(g) + " is not a generic type");
+    std::string list;
+    for (size_t i = 0; i < args.size(); i++) list += (i ? ", " : "") + exprString(args[i]);
+    error(x->pos(), "invalid operation: " + exprString(x) + "[" + list + "] (" + typeString(g) + " is not a generic type)");
     return invalidType();
   }
   auto* orig = static_cast<Named*>(g);
@@ -503,6 +519,7 @@ Signature* Checker::funcType(FieldList* recv, FuncType* ftyp, Scope** scopeOut) 
         auto* tn = make<TypeName>(rnames[i]->pos(), pkg, rnames[i]->name, tp);
         tp->obj = tn;
         declare(scope, rnames[i], tn, NoPos);
+        if (rnames[i]->name == "_") recvBlanks[rnames[i]] = tp;
         rps.push_back(tp);
       }
       sig->rparams = rps;
@@ -636,26 +653,72 @@ Type* Checker::unionType(Expr* e) {
   };
   flatten(e);
   auto* u = make<Union>();
+  std::vector<Expr*> kept;  // the term expressions of u's terms
   for (Expr* t : terms) {
     Term term;
+    Expr* x = t;
     if (auto* un = as<UnaryExpr>(t); un && un->op == Token::TILDE) {
       term.tilde = true;
-      t = un->x;
+      x = un->x;
     }
-    term.type = typExpr(t);
+    term.type = typExpr(x);
     if (!isValid(term.type)) continue;
-    if (term.tilde) {
-      Type* ut = underlying(term.type);
-      if (ut && !identical(ut, term.type) && term.type->kind != TypeKind::Named) {
-      } else if (term.type->kind == TypeKind::Named && static_cast<Named*>(term.type)->underlying &&
-                 !identical(underlying(term.type), term.type)) {
-        error(t->pos(), "invalid use of ~ (underlying type of " + typeString(term.type) + " is " +
-                            typeString(underlying(term.type)) + ")");
+    // A lone type parameter cannot be a term.
+    if (term.type->kind == TypeKind::TypeParam) {
+      error(x->pos(), term.tilde ? "type in term " + exprString(t) + " cannot be a type parameter"
+                                 : std::string("term cannot be a type parameter"));
+      continue;
+    }
+    if (terms.size() == 1 && !term.tilde) return term.type;
+    u->terms.push_back(term);
+    kept.push_back(t);
+  }
+  // The terms' validity once their types are set up: ~ only on a type
+  // that is its own underlying type and no interface, interfaces without
+  // methods or comparable, and no two terms that overlap.
+  delayed.push_back([this, u, kept]() {
+    // A term names every package by its path.
+    auto text = [](const Term& t) {
+      RelativeTo paths(nullptr);
+      return (t.tilde ? "~" : "") + typeString(t.type);
+    };
+    for (size_t i = 0; i < u->terms.size(); i++) {
+      const Term& t = u->terms[i];
+      Type* ut = underlying(t.type);
+      if (!ut) continue;
+      bool iface = ut->kind == TypeKind::Interface;
+      if (t.tilde && iface) {
+        error(kept[i]->pos(), "invalid use of ~ (" + typeString(t.type) + " is an interface)");
         continue;
       }
+      if (t.tilde && !identical(ut, t.type)) {
+        error(kept[i]->pos(), "invalid use of ~ (underlying type of " + typeString(t.type) + " is " + typeString(ut) + ")");
+        continue;
+      }
+      if (iface) {
+        const TypeSet* ts = typeSetOf(static_cast<Interface*>(ut));
+        auto* named = t.type->kind == TypeKind::Named ? static_cast<Named*>(t.type) : nullptr;
+        if (!ts->methods.empty())
+          error(kept[i]->pos(), "cannot use " + text(t) + " in union (" + text(t) + " contains methods)");
+        else if (named && named->obj && !named->obj->pkg && named->obj->name == "comparable")
+          error(kept[i]->pos(), "cannot use comparable in union");
+        else if (ts->comparable)
+          error(kept[i]->pos(), "cannot use " + text(t) + " in union (" + text(t) + " embeds comparable)");
+        continue;
+      }
+      for (size_t j = 0; j < i; j++) {
+        const Term& o = u->terms[j];
+        Type* ou = underlying(o.type);
+        if (!ou || ou->kind == TypeKind::Interface) continue;
+        Type* a = t.tilde ? ou : o.type;
+        Type* b = o.tilde ? ut : t.type;
+        if (identical(a, b)) {
+          error(kept[i]->pos(), "overlapping terms " + text(t) + " and " + text(o), true);
+          break;
+        }
+      }
     }
-    u->terms.push_back(term);
-  }
+  });
   if (u->terms.size() == 1 && !u->terms[0].tilde) return u->terms[0].type;
   return u;
 }
@@ -779,6 +842,10 @@ void Checker::interfaceType(Interface* it, InterfaceType* e, Named* def) {
                       (is<UnaryExpr>(te) && as<UnaryExpr>(te)->op == Token::TILDE);
     Type* t = isTermExpr ? unionType(te) : typExpr(te);
     if (!isValid(t)) continue;
+    if (t->kind == TypeKind::TypeParam) {
+      error(te->pos(), "term cannot be a type parameter");
+      continue;
+    }
     it->embeddeds.push_back(t);
     it->embedPos.push_back(te->pos());
   }

@@ -95,6 +95,18 @@ const TypeSet* typeSetOf(Interface* it) {
   // Mark first: an interface that embeds itself ends here.
   auto* ts = make<TypeSet>();
   it->tset = ts;
+  // An interface that embeds an instance of itself with a growing type
+  // argument (B[T] embedding B[*T]) would expand without end: beyond any
+  // real nesting its set stays the set of all types.
+  thread_local int nesting = 0;
+  if (nesting >= 64) {
+    ts->allTypes = true;
+    return ts;
+  }
+  struct Nest {
+    Nest() { nesting++; }
+    ~Nest() { nesting--; }
+  } nest;
   int before = incompleteSets;
   std::vector<Func*> methods = it->methods;
   bool all = true;

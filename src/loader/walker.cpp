@@ -62,14 +62,15 @@ base::Result<gobuild::Package> PkgWalker::importPath(const std::string& path, un
     std::string from = srcDir.empty() ? gobuild::workDirInModule(context) : srcDir;
     auto modules = gobuild::modulesFor(context, from);
     bool inModule = !modules.ok() || *modules != nullptr;
-    err = context.Import(p, path, inModule ? from : "", mode);
+    err = context.Import(p, path, inModule || (searchVendor && !srcDir.empty()) ? from : "", mode);
   }
   if (err) return err;
   return p;
 }
 
-std::pair<gosrc::File*, base::Error> PkgWalker::parseFile(const std::string& dir, const std::string& file,
-                                                          const std::optional<std::string>& src) {
+std::pair<gosrc::File*, base::Error> PkgWalker::parseFile(
+    const std::string& dir, const std::string& file, const std::optional<std::string>& src,
+    const std::function<void(const gosrc::SyntaxError&)>& onSyntaxError) {
   std::string path = base::filepath::join(dir, file);
   if (auto it = parsedFileCache.find(path); it != parsedFileCache.end()) return {it->second, base::Error()};
 
@@ -88,6 +89,8 @@ std::pair<gosrc::File*, base::Error> PkgWalker::parseFile(const std::string& dir
   // would only cost time.
   const auto mode = gosrc::AllErrors | gosrc::SkipObjectResolution;
   gosrc::ParseResult r = src ? gosrc::parseFile(fset, path, *src, mode) : gosrc::parseFile(fset, path, mode);
+  if (onSyntaxError)
+    for (const gosrc::SyntaxError& e : r.errors) onSyntaxError(e);
   if (!r.ok()) return {r.file, r.err()};
   parsedFileCache[path] = r.file;
   return {r.file, base::Error()};
@@ -143,7 +146,7 @@ base::Result<gotypes::Package*> PkgWalker::Import(const std::string& parentDir, 
       std::optional<std::string> src;
       bool isCursorFile = conf.Cursor != nullptr && f == conf.Cursor->fileName;
       if (isCursorFile) src = conf.Cursor->src;
-      auto [tree, err] = parseFile(bp.Dir, f, src);
+      auto [tree, err] = parseFile(bp.Dir, f, src, conf.onSyntaxError);
       if (isCursorFile && tree != nullptr) {
         gosrc::TokenFile* tf = fset.file(tree->pos());
         if (tf == nullptr && !fset.files().empty()) tf = fset.files().back();
@@ -167,7 +170,7 @@ base::Result<gotypes::Package*> PkgWalker::Import(const std::string& parentDir, 
   // import packages that are still being checked further up (errors_test
   // imports fmt, which imports io, while io waits for errors), and those
   // would then keep a failed import for the rest of the run.
-  if (!broken && parentDir.empty()) parseAll(bp.XTestGoFiles, xtestFiles);
+  if (!broken && parentDir.empty() && conf.WithTestFiles) parseAll(bp.XTestGoFiles, xtestFiles);
   if (broken) {
     if (verbose) base::logLine("import " + name + ": a file could not be read");
     imported.erase(name);
@@ -186,8 +189,9 @@ base::Result<gotypes::Package*> PkgWalker::Import(const std::string& parentDir, 
   cfg.dir = dir;
   // Each error as the toolchain writes one: its position, ": " and the message.
   auto errorText = [this](const gotypes::TypeError& e) { return fset.position(e.pos).String() + ": " + e.msg; };
-  cfg.error = [this, errorText](const gotypes::TypeError& e) {
+  cfg.error = [this, errorText, &conf](const gotypes::TypeError& e) {
     if (verbose) base::logLine(errorText(e));
+    if (conf.onTypeError) conf.onTypeError(e);
   };
   cfg.importer = [this, dir](const std::string& path, const std::string&) -> base::Result<gotypes::Package*> {
     return importDependency(dir, path);
@@ -213,7 +217,7 @@ base::Result<gotypes::Package*> PkgWalker::Import(const std::string& parentDir, 
 base::Result<gotypes::Package*> PkgWalker::importDependency(const std::string& dir, const std::string& path) {
   // Standard packages from compiled export data where the Go root has it;
   // anything else, or data that cannot be read, from the cache or source.
-  if (isBinaryPkg(path)) {
+  if (!sourceDependencies && isBinaryPkg(path)) {
     auto it = gcimporter.find(path);
     if (it != gcimporter.end() && it->second->complete) return it->second;
     base::Result<gotypes::Package*> bin =

@@ -3,6 +3,7 @@
 // file whose identifier is asked about.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "gobuild/context.h"
 #include "gobuild/package.h"
 #include "gosrc/ast.h"
+#include "gosrc/errors.h"
 #include "gosrc/position.h"
 #include "gotypes/checker.h"
 #include "gotypes/export_data.h"
@@ -41,6 +43,10 @@ struct PkgConfig {
   bool WithTestFiles = false;
   FileCursor* Cursor = nullptr;
   gotypes::Info* Info = nullptr;  // nullptr: record nothing
+  // Every syntax and type error of the package itself (its external test
+  // package included), in the order found; the dependencies' stay quiet.
+  std::function<void(const gosrc::SyntaxError&)> onSyntaxError;
+  std::function<void(const gotypes::TypeError&)> onTypeError;
 };
 
 class PkgWalker {
@@ -58,13 +64,21 @@ class PkgWalker {
   // Whether pkg was read from export data or the package cache rather than
   // checked from source: its objects then carry export positions only.
   bool fromExportData(const gotypes::Package* pkg) const;
-  // The tree (possibly partial) and the parse error.
-  std::pair<gosrc::File*, base::Error> parseFile(const std::string& dir, const std::string& file,
-                                                 const std::optional<std::string>& src);
+  // The tree (possibly partial) and the parse error; each syntax error
+  // also goes to onSyntaxError when given.
+  std::pair<gosrc::File*, base::Error> parseFile(
+      const std::string& dir, const std::string& file, const std::optional<std::string>& src,
+      const std::function<void(const gosrc::SyntaxError&)>& onSyntaxError = nullptr);
 
   gosrc::FileSet fset;
   gobuild::Context context;
   bool verbose = false;                 // logs each package and error
+  // Outside modules too, imports resolve from the importer's directory
+  // through the vendor trees above it, as go/build resolves them.
+  bool searchVendor = false;
+  // Every dependency from source (or the package cache), never from
+  // compiled export data, as go/types' source importer reads them.
+  bool sourceDependencies = false;
   gotypes::Package* current = nullptr;  // reserved
   gotypes::Package importing;           // the in-progress marker
   std::map<std::string, gosrc::File*> parsedFileCache;

@@ -553,6 +553,29 @@ std::string goListError(const std::string& record) {
   return at + err;
 }
 
+// go/types' errors of the package in dir (tests/oracle/check, built once),
+// in check's text form; nullopt when the oracle cannot run.
+std::optional<std::string> checkOracle(const std::string& gopath, const std::string& dir) {
+  static const std::string bin = [] {
+    std::string out = goCache() + "/check-oracle";
+    BoundedOptions o;
+    o.program = goTool();
+    o.dir = std::string(KORVANA_SOURCE_DIR) + "/tests/oracle/check";
+    o.env = {"GO111MODULE=off", "GOFLAGS=", "GOCACHE=" + goCache()};
+    o.seconds = 120;
+    return runBounded({"build", "-o", out, "main.go"}, o).status == 0 ? out : std::string();
+  }();
+  if (bin.empty()) return std::nullopt;
+  BoundedOptions o;
+  o.program = bin;
+  o.env = {"GOPATH=" + gopath, "GO111MODULE=off", "GOFLAGS="};
+  o.seconds = 60;
+  BoundedRun r = runBounded({dir}, o);
+  std::string header = "== " + dir + "\n";
+  if (r.status != 0 || r.out.compare(0, header.size(), header) != 0) return std::nullopt;
+  return r.out.substr(header.size());
+}
+
 // ---------------------------------------------------------------- cases
 
 struct Expect {
@@ -757,6 +780,41 @@ std::vector<Driver> makeDrivers() {
       {"complete", [=](const Input& in, const Fixture& f) { return cursorCase(in, f, false, completeArgs); }});
   d.push_back({"complete_stdin",
                [=](const Input& in, const Fixture& f) { return cursorCase(in, f, true, completeArgs); }, true});
+
+  // check: a package go list cannot describe fails to load, as type's
+  // does; one that loads gets go/types' errors, word for word.
+  auto checkCase = [](const Input& in, const Fixture& f, std::vector<std::string> flags) -> std::optional<Case> {
+    Case c;
+    c.args = {"check"};
+    c.args.insert(c.args.end(), flags.begin(), flags.end());
+    if (std::find(flags.begin(), flags.end(), "-cursor_stdin") != flags.end()) c.stdinText = in.go;
+    c.args.push_back(f.bad);
+    c.env = {"GOPATH=" + f.gopath};
+    c.dir = f.root;
+    std::vector<std::string> records = goList(f.gopath, {"bad"}, in);
+    std::string err = records.size() == 1 ? goListError(records[0]) : "go list failed";
+    c.expect.out = "";
+    if (!err.empty()) {
+      c.expect.status = 1;
+      // go list shows a file's first syntax error, the build context's
+      // error counts the others as well.
+      c.expect.errRe = "check: " + RE2::QuoteMeta(err) + "( \\(and [0-9]+ more errors?\\))?\n";
+      return c;
+    }
+    std::optional<std::string> want = checkOracle(f.gopath, f.bad);
+    if (!want) return std::nullopt;
+    c.expect.err = "";
+    c.expect.status = want->empty() ? 0 : 3;
+    c.expect.silentFailure = true;  // the errors are the output
+    if (std::find(flags.begin(), flags.end(), "-json") == flags.end()) c.expect.out = *want;
+    else c.expect.out.reset(), c.expect.outRe = want->empty() ? "^$" : "^(\\{\"file\":\"[^\n]*\\]\\}\n)+$";
+    return c;
+  };
+  d.push_back({"check", [checkCase](const Input& in, const Fixture& f) { return checkCase(in, f, {}); }});
+  d.push_back({"check_json", [checkCase](const Input& in, const Fixture& f) { return checkCase(in, f, {"-json"}); }});
+  d.push_back({"check_stdin",
+               [checkCase](const Input& in, const Fixture& f) { return checkCase(in, f, {"-cursor_stdin", "bad.go"}); },
+               true});
 
   d.push_back({"api", [](const Input& in, const Fixture& f) -> std::optional<Case> {
                  Case c{{"api", f.bad}, "", {"GOPATH=" + f.gopath}, f.root, {}};

@@ -25,6 +25,7 @@ const std::string kUsage =
     "    doc         golang doc lookup\n"
     "    type        golang type util\n"
     "    complete    completion candidates at the cursor\n"
+    "    check       syntax and type errors of packages\n"
     "    goimports   updates go import lines\n"
     "    pkgs        list go packages of the source roots\n"
     "\n"

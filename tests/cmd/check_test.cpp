@@ -1,0 +1,181 @@
+// check: the errors of a small package (tests/testdata/check/words, clean
+// as it is) after one mutation each, word for word as go/types reports
+// them through tests/oracle/check; the clean package, -json, -tests and
+// -cursor_stdin.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base/fs.h"
+#include "base/process.h"
+#include "base/strings.h"
+#include "run_tool.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using cmdtest::runTool;
+
+const std::string kFixture = std::string(KORVANA_TESTDATA) + "/check/words";
+
+class Check : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    work_ = fs::temp_directory_path() / ("check_test_" + std::to_string(getpid()));
+    fs::create_directories(work_);
+    oracle_ = (work_ / "oracle").string();
+    base::ProcessSpec spec;
+    spec.path = *base::lookPath("go");
+    spec.args = {"build", "-o", oracle_, "main.go"};
+    spec.dir = std::string(KORVANA_SOURCE_DIR) + "/tests/oracle/check";
+    spec.env = {"GO111MODULE=off", "GOFLAGS="};
+    spec.captureStderr = true;
+    base::ProcessResult r = base::runProcess(spec);
+    ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+  }
+  static void TearDownTestSuite() { fs::remove_all(work_); }
+
+  // A workspace holding the fixture as package "words", with words.go's
+  // text changed by edit; the package directory.
+  std::string workspace(const std::string& from, const std::string& to, const std::string& file = "words.go") {
+    fs::path gopath = work_ / std::to_string(next_++);
+    fs::path dir = gopath / "src" / "words";
+    fs::create_directories(dir);
+    fs::copy(kFixture, dir);
+    gopath_ = gopath.string();
+    std::string path = (dir / file).string();
+    std::string src = *base::readFile(path);
+    if (!from.empty()) {
+      size_t at = src.find(from);
+      EXPECT_NE(at, std::string::npos) << from;
+      if (at != std::string::npos) src.replace(at, from.size(), to);
+      EXPECT_FALSE(base::writeFile(path, src));
+    }
+    return dir.string();
+  }
+
+  cmdtest::Run check(const std::string& dir, std::vector<std::string> args, const std::string& stdinText = "") {
+    args.insert(args.begin(), "check");
+    cmdtest::Options opt;
+    opt.dir = dir;
+    opt.stdinText = stdinText;
+    opt.env = {"GOPATH=" + gopath_, "GO111MODULE=off", "GOFLAGS="};
+    return runTool(args, opt);
+  }
+
+  // The oracle's lines for the package in dir, without its "== ." header.
+  std::string oracle(const std::string& dir, bool tests = false) {
+    base::ProcessSpec spec;
+    spec.path = oracle_;
+    if (tests) spec.args.push_back("-tests");
+    spec.args.push_back(".");
+    spec.dir = dir;
+    spec.env = {"GOPATH=" + gopath_, "GO111MODULE=off", "GOFLAGS="};
+    spec.captureStdout = true;
+    base::ProcessResult r = base::runProcess(spec);
+    std::string out = r.stdoutText;
+    EXPECT_TRUE(base::hasPrefix(out, "== .\n")) << out;
+    return out.substr(std::min(out.size(), std::string("== .\n").size()));
+  }
+
+  static inline fs::path work_;
+  static inline std::string oracle_;
+  static inline int next_ = 0;
+  std::string gopath_;
+};
+
+TEST_F(Check, CleanPackageSaysNothing) {
+  std::string dir = workspace("", "");
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{{}, {"."}, {"-tests"}, {"words"}}) {
+    cmdtest::Run r = check(dir, args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+struct Mutation {
+  const char* name;
+  std::string from, to;
+};
+
+TEST_F(Check, MutationsReadAsGoTypesWordsThem) {
+  const Mutation cases[] = {
+      {"DeletedImport", "\t\"sort\"\n", ""},
+      {"MissingArgument", "strings.Repeat(word+\" \", total)", "strings.Repeat(word+\" \")"},
+      {"UndefinedName", "counts[strings.ToLower(w)]++", "counts[strings.ToLower(word)]++"},
+      {"AssignmentMismatch", "total = times", "total = word"},
+      {"DeletedClosingBrace", "\treturn counts\n}\n", "\treturn counts\n"},
+      {"UnusedVariableAndImport", "\tvar words []string\n", "\tvar words []string\n\tvar spare int\n\t_ = sort.Ints\n"},
+      {"ShiftOfUntypedConstantToFloat", "\tvar total int\n",
+       "\tvar total int\n\tvar ratio float64 = 1 << times\n\tscale := 1.0 << times\n\t_, _ = ratio, scale\n"},
+      {"InitializationCycle", "// Count returns", "var first = second\nvar second = first\n\n// Count returns"},
+  };
+  for (const Mutation& m : cases) {
+    SCOPED_TRACE(m.name);
+    std::string dir = workspace(m.from, m.to);
+    std::string want = oracle(dir);
+    ASSERT_FALSE(want.empty());
+    cmdtest::Run r = check(dir, {});
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_EQ(r.out, want);
+  }
+}
+
+TEST_F(Check, TestFilesOnlyWithTests) {
+  std::string dir = workspace("t.Errorf(\"Echo = %q\", got)", "t.Errorf(\"Echo = %q\", gotten)", "words_test.go");
+  cmdtest::Run plain = check(dir, {});
+  EXPECT_EQ(plain.status, 0) << plain.err;
+  EXPECT_EQ(plain.out, "");
+  cmdtest::Run withTests = check(dir, {"-tests"});
+  EXPECT_EQ(withTests.status, 3);
+  EXPECT_EQ(withTests.out, oracle(dir, true));
+  EXPECT_NE(withTests.out.find("words_test.go:7:"), std::string::npos) << withTests.out;
+}
+
+TEST_F(Check, JSONRecords) {
+  std::string dir = workspace("// Count returns", "var first = second\nvar second = first\n\n// Count returns");
+  std::string src = *base::readFile(dir + "/words.go");
+  // The buffer from standard input wins over the file on disk: it drops
+  // an import and leaves a brace open.
+  std::string buffer = src;
+  buffer.replace(buffer.find("\t\"sort\"\n"), 8, "\t\"os\"\n");
+  buffer.erase(buffer.rfind('}'));
+  cmdtest::Run r = check(dir, {"-json", "-cursor_stdin", "words.go"}, buffer);
+  EXPECT_EQ(r.status, 3) << r.err;
+  std::vector<std::string> lines;
+  std::istringstream in(r.out);
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  ASSERT_GE(lines.size(), 4u) << r.out;
+  auto has = [&](const std::string& part) {
+    for (const std::string& l : lines)
+      if (l.find(part) != std::string::npos) return true;
+    return false;
+  };
+  EXPECT_TRUE(has("{\"file\":\"words.go\",\"line\":9,\"column\":5,\"kind\":\"type\",\"message\":\"initialization "
+                  "cycle")) << r.out;
+  EXPECT_TRUE(has("\"followUp\":[\"words.go:9:5: \\tfirst refers to")) << r.out;
+  EXPECT_TRUE(has("\"kind\":\"syntax\"")) << r.out;
+  EXPECT_TRUE(has("\"message\":\"\\\"os\\\" imported")) << r.out;
+  EXPECT_TRUE(has("\"message\":\"undefined: sort\"") || has("\"message\":\"undeclared name: sort\"")) << r.out;
+  for (const std::string& l : lines) {
+    EXPECT_TRUE(base::hasPrefix(l, "{\"file\":\"words.go\",\"line\":")) << l;
+    EXPECT_TRUE(base::hasSuffix(l, "]}")) << l;
+  }
+}
+
+TEST_F(Check, FailedImportIsKindImport) {
+  std::string dir = workspace("\t\"sort\"\n", "\t\"sort\"\n\t\"no/such/pkg\"\n");
+  cmdtest::Run r = check(dir, {"-json"});
+  EXPECT_EQ(r.status, 3);
+  EXPECT_NE(r.out.find("\"line\":6,\"column\":2,\"kind\":\"import\",\"message\":\"could not import no/such/pkg"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(check(dir, {}).out, oracle(dir));
+}
+
+}  // namespace
