@@ -429,6 +429,8 @@ Type* predeclaredType(uint64_t i) {
 
 namespace {
 
+Type* namedByAlias(Type* t, TypeName* alias, std::vector<Type*> targs);
+
 Package* Decoder::packageByRef(std::string_view path) {
   if (failed()) return nullptr;
   auto it = byPath_.find(path);
@@ -481,6 +483,22 @@ Object* Decoder::readDecl(Package* pkg, std::string_view name, uint64_t off) {
       auto* tn = make<TypeName>(NoPos, pkg, name, t);
       place(tn, at);
       declare(pkg, tn);
+      return tn;
+    }
+    case kNamedAliasTag:
+    case kGenericAliasTag: {
+      // Declared before its type is read, which may name it.
+      auto* tn = make<TypeName>(NoPos, pkg, name, nullptr);
+      place(tn, at);
+      declare(pkg, tn);
+      if (tag == kGenericAliasTag) tn->aliasTparams = r.tparamList();
+      Type* t = r.typ();
+      if (failed()) return nullptr;
+      if (tag == kGenericAliasTag && tn->aliasTparams.empty()) {
+        fail("generic alias " + std::string(name) + " without type parameters");
+        return nullptr;
+      }
+      tn->type = tag == kNamedAliasTag ? namedByAlias(t, tn, {}) : t;
       return tn;
     }
     case 'C': {
@@ -605,6 +623,15 @@ Object* Decoder::readDecl(Package* pkg, std::string_view name, uint64_t off) {
       fail("unknown declaration tag " + std::to_string(tag));
       return nullptr;
   }
+}
+
+// A copy of t named by the alias with these arguments; t itself where no
+// copy can carry a name (a basic type, a type parameter).
+Type* namedByAlias(Type* t, TypeName* alias, std::vector<Type*> targs) {
+  Type* c = aliasableCopy(t);
+  if (!c) return t;
+  c->alias = make<AliasRef>(AliasRef{alias, std::move(targs)});
+  return c;
 }
 
 Type* Decoder::typeAt(uint64_t off, Named* base) {
@@ -761,6 +788,29 @@ Type* Decoder::readType(DeclReader& r, Named* base) {
         return nullptr;
       }
       return instantiateNamed(static_cast<Named*>(g), targs);
+    }
+    case kAliasTag: {
+      std::string_view name = r.string();
+      Package* pkg = r.pkgRef();
+      Object* o = decl(pkg, name);
+      if (!o) return nullptr;
+      auto* tn = static_cast<TypeName*>(o);
+      if (o->kind != ObjKind::TypeName || (o->type && !tn->isAlias())) {
+        fail(std::string(name) + " is not an alias");
+        return nullptr;
+      }
+      std::vector<Type*> targs;
+      uint64_t n = r.r.uvarint();
+      for (uint64_t i = 0; i < n && !failed(); i++) targs.push_back(r.typ());
+      Type* t = r.typ();
+      if (failed()) return nullptr;
+      if (targs.size() != tn->aliasTparams.size()) {
+        fail("alias " + std::string(name) + " with the wrong number of type arguments");
+        return nullptr;
+      }
+      // The alias's own type where it is complete: the one its uses share.
+      if (targs.empty() && o->type && o->type->alias && o->type->alias->obj == tn) return o->type;
+      return namedByAlias(t, tn, std::move(targs));
     }
     case tagUnion: {
       auto* u = make<Union>();

@@ -71,6 +71,18 @@ ConstantIntForm constantIntForm(const Basic* b);
 // the compiler never writes.
 constexpr uint64_t kUnknownLength = UINT64_MAX;
 
+// What this tool's own data adds to the compiler's, for the names that
+// aliases give types (the compiler writes the aliased types alone):
+//  - the type tag kAliasTag: a type written through an alias, followed by
+//    the alias's name and package, its type arguments and the aliased type;
+//  - the declaration tag kNamedAliasTag: an alias whose type is named by
+//    the alias itself, followed by its position and the aliased type;
+//  - the declaration tag kGenericAliasTag: a generic alias, followed by its
+//    position, its type parameters and its right-hand side.
+constexpr uint64_t kAliasTag = 64;
+constexpr char kNamedAliasTag = 'a';
+constexpr char kGenericAliasTag = 'B';
+
 // A constant's value kind plus this marks its exact form, which the
 // compiler never writes: numerator and denominator of each part as
 // hexadecimal strings.

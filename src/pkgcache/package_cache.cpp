@@ -84,14 +84,9 @@ bool stampFiles(const std::string& dir, const std::vector<std::string>& names, s
   return true;
 }
 
-// From Go 1.23 on, a type written through an alias keeps the alias's name,
-// which entries do not record yet: against such roots every package is
-// checked from source, so that a warm cache never answers otherwise.
-bool formatCoversRelease() { return base::goroot::minorInUse() < kFirstReleaseWithAliasNames; }
-
 PackageCache& PackageCache::process() {
   static PackageCache* cache =
-      new PackageCache(disabled() || !formatCoversRelease() ? Settings{} : settingsFromEnv());
+      new PackageCache(disabled() ? Settings{} : settingsFromEnv());
   return *cache;
 }
 

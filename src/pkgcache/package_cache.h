@@ -43,9 +43,6 @@ struct Inputs {
 // The files' stamps, or false when one cannot be read.
 bool stampFiles(const std::string& dir, const std::vector<std::string>& names, std::vector<FileStamp>* out);
 
-// The first Go release whose type texts name aliases (see process()).
-constexpr int kFirstReleaseWithAliasNames = 23;
-
 class PackageCache {
  public:
   explicit PackageCache(const Settings& s) : store_(s) {}

@@ -30,8 +30,6 @@ const char* kMain = "package main\n\nimport \"a\"\n\nfunc main() { _ = a.F().X }
 class Cache : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (base::goroot::minorInUse() >= pkgcache::kFirstReleaseWithAliasNames)
-      GTEST_SKIP() << "the package cache stays off against roots whose type texts name aliases";
     base::Result<std::string> d = base::mkdirTemp("", "korvana-cache-");
     ASSERT_TRUE(d.ok());
     dir_ = *d;
@@ -281,6 +279,69 @@ TEST_F(Cache, ProcessesSharingAnEmptyCache) {
   base::Result<std::vector<std::string>> names = base::readDirNames(cache_ + "/packages");
   ASSERT_TRUE(names.ok());
   for (const std::string& n : *names) EXPECT_FALSE(base::hasPrefix(n, ".tmp-")) << "left behind: " << n;
+}
+
+// Types written through aliases keep the aliases' names in texts from Go
+// 1.23 on: dependencies read from their entries must name them alike, for
+// aliases of basic types, of literals, of other packages' types, chains
+// of aliases, aliases with type arguments and generic aliases (Go 1.24 on).
+TEST_F(Cache, AliasesReadBackAsChecked) {
+  const bool generic = base::goroot::minorInUse() >= 24;
+  put("other/other.go",
+      "package other\n\ntype T struct{ X int }\n\ntype G[K comparable, V any] struct {\n\tK K\n\tV V\n}\n\n"
+      "type L = []T\n\ntype Num = interface{ ~int | ~float64 }\n");
+  std::string dep =
+      "package dep\n\nimport (\n\t\"io\"\n\t\"other\"\n)\n\n"
+      "type MyInt = int\ntype Slice = []string\ntype Reader = io.Reader\ntype OT = other.T\ntype Chain = OT\n"
+      "type Fn = func(MyInt) Slice\ntype Iface = interface{ M(Slice) Reader }\n"
+      "type Inst = other.G[int, string]\n\nconst K MyInt = 3\n\n"
+      "type S struct {\n\tOT\n\tA MyInt\n\tB Slice\n\tC Reader\n\tD Chain\n\tE Inst\n\tF other.L\n\tG Fn\n\tH Iface\n";
+  if (generic) dep += "\tP Pair[string, int]\n\tQ Set[Slice]\n\tR IntPair\n";
+  dep += "}\n\nfunc (s *S) M(p Slice) Reader { return nil }\n\n"
+         "func Sum[T other.Num](xs ...T) (r T) { return }\n\nvar V = map[MyInt]Reader{}\n";
+  if (generic)
+    dep += "\ntype Pair[K comparable, V any] = other.G[K, V]\n\ntype Set[T comparable] = map[T]struct{}\n\n"
+           "type IntPair = Pair[int, string]\n\nfunc New(s Set[string]) (Pair[int, bool], *IntPair) { return Pair[int, bool]{}, nil }\n";
+  put("dep/dep.go", dep);
+  main_ = "package main\n\nimport \"dep\"\n\nfunc main() {\n\tvar s dep.S\n"
+          "\t_, _, _, _, _, _ = s.X, s.A, s.B, s.C, s.D, s.E\n\t_, _, _, _ = s.F, s.G, s.H, s.M\n"
+          "\t_, _, _ = dep.K, dep.V, dep.Sum[float64]\n\tvar c dep.Chain\n\t_ = c\n";
+  if (generic) main_ += "\t_, _, _, _ = s.P, s.Q, s.R, dep.New\n\tvar p dep.Pair[int, int]\n\t_ = p\n";
+  main_ += "}\n";
+  put("m/main.go", main_);
+
+  // Every identifier after a dot or a var, asked without a cache, with an
+  // empty one and with the entries it left.
+  auto answers = [&](const std::string& cache, Set* cached) {
+    std::string all;
+    for (size_t at = main_.find("func main"); at < main_.size(); at++) {
+      bool selected = main_[at] == '.' || main_.compare(at, 4, "var ") == 0;
+      if (!selected) continue;
+      size_t id = main_[at] == '.' ? at + 1 : at + 4;
+      cmdtest::Options opt;
+      opt.dir = src("m");
+      opt.env = {"GOPATH=" + dir_ + "/gp", "GO111MODULE=off", "KORVANA_CACHE=" + cache};
+      cmdtest::Run r = runTool({"type", "-v", "-cursor", "main.go:" + std::to_string(id), "-info", "-def", "."}, opt);
+      EXPECT_EQ(r.status, 0) << r.err;
+      all += r.out;
+      for (std::string_view line : base::split(r.err, "\n"))
+        if (base::hasPrefix(line, "cached pkg ")) cached->insert(std::string(line.substr(11)));
+    }
+    return all;
+  };
+  Set none, cold, warm;
+  const std::string want = answers("off", &none);
+  EXPECT_EQ(none, Set{});
+  // The fixture shows the names where the root's texts have them.
+  const bool named = base::goroot::minorInUse() >= 23;
+  EXPECT_NE(want.find(named ? "field C dep.Reader" : "field C io.Reader"), std::string::npos) << want;
+  EXPECT_NE(want.find(named ? "field F other.L" : "field F []other.T"), std::string::npos) << want;
+  if (generic) {
+    EXPECT_NE(want.find("field P dep.Pair[string, int]"), std::string::npos) << want;
+  }
+  EXPECT_EQ(answers(cache_, &cold), want);
+  EXPECT_EQ(answers(cache_, &warm), want);
+  EXPECT_TRUE(warm.count("dep") && warm.count("other")) << "read from entries: " << base::join(warm, " ");
 }
 
 TEST_F(Cache, OptionAndEnvironmentTurnItOff) {

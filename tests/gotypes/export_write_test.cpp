@@ -72,12 +72,7 @@ std::string roundTrip(const gosrc::FileSet& fset, Package* pkg, const PackageMap
   return report;
 }
 
-// Alias names (Go 1.23 and later) are not written yet; the package cache
-// stays off against such roots.
-bool aliasNames() { return base::goroot::minorInUse() >= 23; }
-
 TEST(ExportWrite, GoRootPackagesReadBackAsChecked) {
-  if (aliasNames()) GTEST_SKIP() << "type texts name aliases from Go 1.23 on, which the writer does not keep";
   const gobuild::Context& ctxt = gobuild::Default();
   gosrc::FileSet fset;
   SourceImporter src(ctxt, fset);
@@ -114,7 +109,6 @@ TEST(ExportWrite, GoRootPackagesReadBackAsChecked) {
 }
 
 TEST(ExportWrite, FixtureReadsBackAsChecked) {
-  if (aliasNames()) GTEST_SKIP() << "type texts name aliases from Go 1.23 on, which the writer does not keep";
   const std::string text = R"(package fx
 
 import "io"
@@ -163,10 +157,28 @@ var (
 )
 
 type embedsAny interface{ any; comparable }
+
+type (
+	Bytes    = []byte
+	ReadIt   = io.Reader
+	Uses     struct{ A Alias; B Bytes; R ReadIt; L []Alias }
+	UseInMap = map[Alias]*Bytes
+)
+
+func TakesAliases(a Alias, r ReadIt) (*Alias, UseInMap) { return nil, nil }
+)";
+  // Generic aliases, from Go 1.24 on: declared, instantiated and used.
+  const std::string generic = R"(
+type GA[T comparable] = Pair[T, int]
+type GI = GA[string]
+type UsesGA struct{ G GA[bool]; I GI }
+
+func TakesGA[T comparable](g GA[T]) GA[*T] { return GA[*T]{} }
 )";
   gosrc::FileSet fset;
   std::string dir = base::tempDir();
-  gosrc::ParseResult parsed = gosrc::parseFile(fset, dir + "/fx.go", text, gosrc::SkipObjectResolution);
+  gosrc::ParseResult parsed = gosrc::parseFile(fset, dir + "/fx.go", base::goroot::minorInUse() >= 24 ? text + generic : text,
+                                               gosrc::SkipObjectResolution);
   ASSERT_TRUE(parsed.ok()) << parsed.err().message();
   SourceImporter src(gobuild::Default(), fset);
   PackageMap checked;
