@@ -4,6 +4,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -79,6 +80,15 @@ class PkgWalker {
                               const std::vector<std::string>& names, pkgcache::Inputs* in, pkgcache::Key* key);
   void remember(gotypes::Package* pkg, const pkgcache::Key& id);
   pkgcache::Key failedImportId(const std::string& path, const std::string& error) const;
+  // The dependencies of the package asked about (located as bp) from the
+  // manifest of an earlier run where nothing it saw changed; false when
+  // there is none. Otherwise this run's is recorded (see finishManifest).
+  bool fromManifest(const gobuild::Package& bp, const PkgConfig& conf);
+  void finishManifest(const gobuild::Package& bp);
+
+  std::unique_ptr<pkgcache::PathRecorder> recorder_;  // what the dependencies' loading looks at
+  pkgcache::Key manifestKey_;
+  std::vector<pkgcache::Loaded> loaded_;  // dependencies from entries, archives or stored, in that order
 
   gotypes::PackageMap complete_;  // every package complete so far, by path: what cache entries refer to
   std::unordered_map<const gotypes::Package*, pkgcache::Key> ids_;  // what dependents' keys hold of them

@@ -109,6 +109,15 @@ std::optional<std::string> Store::read(const Key& key) {
   return bytes;
 }
 
+bool Store::has(const Key& key) const {
+  struct stat st;
+  return enabled() && ::stat(entryPath(key).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+void Store::remove(const Key& key) {
+  if (enabled()) ::unlink(entryPath(key).c_str());
+}
+
 void Store::write(const Key& key, const std::string& bytes) {
   if (!enabled()) return;
   if (!madeDir_ && !mkdirAll(entries_)) return;

@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <chrono>
 #include <ctime>
+#include <functional>
 #include <set>
 #include <string>
 #include <thread>
@@ -342,6 +344,82 @@ TEST_F(Cache, AliasesReadBackAsChecked) {
   EXPECT_EQ(answers(cache_, &cold), want);
   EXPECT_EQ(answers(cache_, &warm), want);
   EXPECT_TRUE(warm.count("dep") && warm.count("other")) << "read from entries: " << base::join(warm, " ");
+}
+
+// A query leaves a manifest of what locating its dependencies looked at;
+// the next takes them from their entries after one look at each path. Any
+// change it could not see would be a wrong answer: a file touched, a file
+// added to a dependency, a package made where an earlier workspace shadows
+// the one found. Change times within two seconds of a manifest's writing
+// keep it from being written, so the trees are made and then left alone
+// that long, one per case.
+TEST_F(Cache, ManifestSeesEveryChange) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& gp1, const std::string& gp2)> change;
+    Set cached;
+    const char* text;  // in the answer
+  };
+  auto write = [](const std::string& file, const std::string& text) {
+    base::mkdirAll(file.substr(0, file.rfind('/')));
+    ASSERT_FALSE(base::writeFile(file, text));
+  };
+  const std::vector<Case> cases = {
+      {"nothing", [](const std::string&, const std::string&) {}, Set{"a", "b", "c"}, "int32"},
+      {"a dependency touched",
+       [](const std::string&, const std::string& gp2) {
+         struct timespec ts[2] = {{1600000100, 5}, {1600000100, 5}};
+         utimensat(AT_FDCWD, (gp2 + "/src/b/b.go").c_str(), ts, 0);
+       },
+       Set{"c"}, "int32"},
+      {"a file added to a dependency",
+       [&](const std::string&, const std::string& gp2) { write(gp2 + "/src/c/w.go", "package c\n\ntype W = V\n"); },
+       Set{}, "int32"},
+      {"a package in an earlier workspace",
+       [&](const std::string& gp1, const std::string&) { write(gp1 + "/src/c/c.go", "package c\n\ntype V = uint8\n"); },
+       Set{}, "uint8"},
+  };
+  std::vector<std::string> roots;
+  for (size_t i = 0; i < cases.size(); i++) {
+    std::string root = dir_ + "/case" + std::to_string(i);
+    write(root + "/gp2/src/m/main.go", kMain);
+    write(root + "/gp2/src/a/a.go", "package a\n\nimport \"b\"\n\nfunc F() b.T { return b.T{} }\n");
+    write(root + "/gp2/src/b/b.go", "package b\n\nimport \"c\"\n\ntype T struct{ X c.V }\n");
+    write(root + "/gp2/src/c/c.go", "package c\n\ntype V = int32\n");
+    base::mkdirAll(root + "/gp1/src");
+    roots.push_back(root);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+  auto run = [&](const std::string& root, const std::string& cache, Set* cached, std::string* log) {
+    cmdtest::Options opt;
+    opt.dir = root + "/gp2/src/m";
+    opt.env = {"GOPATH=" + root + "/gp1:" + root + "/gp2", "GO111MODULE=off", "KORVANA_CACHE=" + cache};
+    int off = static_cast<int>(std::string(kMain).find(".X")) + 1;
+    cmdtest::Run r = runTool({"type", "-v", "-cursor", "main.go:" + std::to_string(off), "-info", "-def", "."}, opt);
+    EXPECT_EQ(r.status, 0) << r.err;
+    cached->clear();
+    for (std::string_view line : base::split(r.err, "\n"))
+      if (base::hasPrefix(line, "cached pkg ")) cached->insert(std::string(line.substr(11)));
+    *log = r.err;
+    return r.out;
+  };
+  for (size_t i = 0; i < cases.size(); i++) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.name);
+    const std::string& root = roots[i];
+    std::string cache = root + "/cache", log;
+    Set got;
+    run(root, cache, &got, &log);
+    EXPECT_EQ(got, Set{});
+    run(root, cache, &got, &log);
+    EXPECT_EQ(got, (Set{"a", "b", "c"}));
+    EXPECT_NE(log.find("cached imports of"), std::string::npos) << log;
+    c.change(root + "/gp1", root + "/gp2");
+    std::string out = run(root, cache, &got, &log);
+    EXPECT_EQ(got, c.cached);
+    EXPECT_NE(out.find(c.text), std::string::npos) << out;
+    EXPECT_EQ(out, run(root, "off", &got, &log));
+  }
 }
 
 TEST_F(Cache, OptionAndEnvironmentTurnItOff) {
