@@ -223,8 +223,13 @@ base::Result<gotypes::Package*> PkgWalker::importDependency(const std::string& d
     if (it != gcimporter.end() && it->second->complete) return it->second;
     std::string dir = context.GOROOT + "/pkg/" + context.GOOS + "_" + context.GOARCH;
     base::lookedAt(dir + "/" + path + ".a");
-    base::Result<gotypes::Package*> bin =
-        gotypes::readExportData(path, context.GOROOT, context.GOOS + "_" + context.GOARCH, gcimporter);
+    // Asked once per import of every package: an archive that cannot be
+    // read stays so for the run.
+    base::Result<gotypes::Package*> bin = base::Error("");
+    if (!noArchive_.count(path)) {
+      bin = gotypes::readExportData(path, context.GOROOT, context.GOOS + "_" + context.GOARCH, gcimporter);
+      if (!bin.ok()) noArchive_.insert(path);
+    }
     if (bin.ok() && (*bin)->complete) {
       // Its entry's id: the archive stands for its sources.
       std::vector<pkgcache::FileStamp> archive;
@@ -240,7 +245,7 @@ base::Result<gotypes::Package*> PkgWalker::importDependency(const std::string& d
       }
       return bin;
     }
-    if (!bin.ok() && verbose) base::logLine(bin.error().message());
+    if (!bin.ok() && verbose && !bin.error().message().empty()) base::logLine(bin.error().message());
   }
   PkgConfig dep;
   dep.IgnoreFuncBodies = true;

@@ -93,6 +93,7 @@ class PkgWalker {
   gotypes::PackageMap complete_;  // every package complete so far, by path: what cache entries refer to
   std::unordered_map<const gotypes::Package*, pkgcache::Key> ids_;  // what dependents' keys hold of them
   std::unordered_set<const gotypes::Package*> cached_;              // read from cache entries
+  std::unordered_set<std::string> noArchive_;                       // paths whose archives cannot be read
 };
 
 }  // namespace loader
