@@ -384,9 +384,19 @@ void PkgWalker::finishManifest(const gobuild::Package& bp) {
                            base::hasSuffix(p, ".go"));
   };
   if (!recorder_->stamps(own, &m.seen)) return;
-  for (const pkgcache::Loaded& l : loaded_)
+  // Nor are the package itself as its external tests import it and what
+  // imports it: their entries hang on those files.
+  std::unordered_set<const gotypes::Package*> mine;
+  for (const pkgcache::Loaded& l : loaded_) {
+    auto it = imported.find(l.name);
+    const gotypes::Package* p = it == imported.end() ? nullptr : it->second;
+    bool onOwn = l.dir == bp.Dir;
+    for (const gotypes::Package* imp : p ? p->imports : std::vector<gotypes::Package*>{}) onOwn |= mine.count(imp) > 0;
+    if (onOwn && p) mine.insert(p);
+    if (onOwn) continue;
     if (!l.archive && !cache.files().has(l.key)) return;
-  m.loaded = loaded_;
+    m.loaded.push_back(l);
+  }
   recorder_.reset();
   cache.writeManifest(manifestKey_, m);
 }

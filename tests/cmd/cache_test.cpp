@@ -422,6 +422,25 @@ TEST_F(Cache, ManifestSeesEveryChange) {
   }
 }
 
+// External tests import the package asked about, which is then a
+// dependency whose entry hangs on the package's own files: edits to them,
+// which the manifest leaves out, must still reach the answer.
+TEST_F(Cache, ManifestLeavesOutThePackageItsTestsImport) {
+  put("p/p.go", "package p\n\nfunc F() int32 { return 0 }\n");
+  const std::string test = "package p_test\n\nimport \"p\"\n\nvar _ = p.F()\n";
+  put("p/p_x_test.go", test);
+  std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+  cmdtest::Options opt;
+  opt.dir = src("p");
+  opt.env = {"GOPATH=" + dir_ + "/gp", "GO111MODULE=off", "KORVANA_CACHE=" + cache_};
+  std::vector<std::string> args = {"type", "-v", "-cursor", "p_x_test.go:" + std::to_string(test.find("F()")), "-info", "."};
+  for (int i = 0; i < 2; i++) EXPECT_EQ(runTool(args, opt).out, "func p.F() int32\n");
+  cmdtest::Run warm = runTool(args, opt);
+  EXPECT_NE(warm.err.find("cached imports of"), std::string::npos) << warm.err;
+  put("p/p.go", "package p\n\nfunc F() int64 { return 0 }\n");
+  EXPECT_EQ(runTool(args, opt).out, "func p.F() int64\n");
+}
+
 TEST_F(Cache, OptionAndEnvironmentTurnItOff) {
   Set got;
   query(cache_, &got);
