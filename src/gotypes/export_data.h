@@ -52,6 +52,13 @@ base::Result<Package*> readExportArchive(const std::string& importPath, std::str
 // follows the "$$B\ni" of an archive's __.PKGDEF, or what writeIndexedData
 // (export_write.h) wrote. The bytes are copied.
 base::Result<Package*> readIndexedData(const std::string& importPath, std::string_view data, PackageMap& packages);
+// The same, but the package's declarations are read when its scope is
+// first asked for them (Scope::lookup, Scope::all), with what they refer
+// to: a query needs a few declarations of most of its dependencies. Data
+// that turns out damaged then leaves the objects out. packages must live
+// as long as the package.
+base::Result<Package*> readIndexedDataLazily(const std::string& importPath, std::string_view data,
+                                             PackageMap& packages);
 
 // The types that type offsets below 32 name (nullptr for 29, the
 // compiler's own, and beyond).

@@ -602,7 +602,7 @@ base::Result<std::string> Encoder::run() {
   if (!pkg_ || !pkg_->scope) return base::Error("no package to write");
   if (pkg_->name.empty()) return base::Error("cannot write " + pkg_->path + ": package without a name");
   // Names for every type parameter a declaration of the package owns.
-  for (const Object* o : pkg_->scope->elems) {
+  for (const Object* o : pkg_->scope->all()) {
     if (o->kind == ObjKind::Func && static_cast<const Func*>(o)->sig())
       nameTypeParams(std::string(o->name), static_cast<const Func*>(o)->sig()->tparams);
     if (o->kind == ObjKind::TypeName)
@@ -615,7 +615,7 @@ base::Result<std::string> Encoder::run() {
         if (m->sig()) nameTypeParams(std::string(o->name) + "." + std::string(m->name), m->sig()->rparams);
     }
   }
-  for (const Object* o : pkg_->scope->elems) {
+  for (const Object* o : pkg_->scope->all()) {
     declare(o);
     if (!err_.empty()) break;
   }

@@ -1,6 +1,8 @@
 #include "pkgcache/manifest.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -29,13 +31,14 @@ void putStamp(std::string& s, const PathStamp& p) {
 
 }  // namespace
 
-bool stampPath(const std::string& path, base::Look how, PathStamp* out) {
-  struct stat st;
+namespace {
+
+// The stamp of path from what stat said (ok false: its errno).
+bool stampOf(const std::string& path, base::Look how, bool ok, const struct stat& st, PathStamp* out) {
   *out = PathStamp{};
   out->path = path;
   out->how = how;
-  if ((how == base::Look::NoFollow ? ::lstat(path.c_str(), &st) : ::stat(path.c_str(), &st)) != 0)
-    return errno == ENOENT || errno == ENOTDIR;
+  if (!ok) return errno == ENOENT || errno == ENOTDIR;
   out->mode = st.st_mode;
   out->dev = st.st_dev;
   out->ino = st.st_ino;
@@ -44,6 +47,14 @@ bool stampPath(const std::string& path, base::Look how, PathStamp* out) {
   out->mtimeNs = nsOf(st.st_mtim);
   out->ctimeNs = nsOf(st.st_ctim);
   return true;
+}
+
+}  // namespace
+
+bool stampPath(const std::string& path, base::Look how, PathStamp* out) {
+  struct stat st;
+  bool ok = (how == base::Look::NoFollow ? ::lstat(path.c_str(), &st) : ::stat(path.c_str(), &st)) == 0;
+  return stampOf(path, how, ok, st, out);
 }
 
 std::string encodeManifest(const Key& key, const Manifest& m) {
@@ -131,18 +142,49 @@ bool PathRecorder::stamps(const std::function<bool(const std::string&)>& skip, s
       out->push_back(std::move(s));
     }
   }
-  std::sort(out->begin(), out->end(), [](const PathStamp& a, const PathStamp& b) {
+  // By directory, then name: what unchanged() looks at from one directory
+  // comes together.
+  auto dirOf = [](const std::string& p) { return std::string_view(p).substr(0, p.rfind('/') + 1); };
+  std::sort(out->begin(), out->end(), [&](const PathStamp& a, const PathStamp& b) {
+    std::string_view da = dirOf(a.path), db = dirOf(b.path);
+    if (da != db) return da < db;
     return a.path != b.path ? a.path < b.path : a.how < b.how;
   });
   return true;
 }
 
+// Paths come by directory (see stamps()), so the files of one follow
+// each other:
+// each is looked at from the directory, opened once, which spares the
+// kernel walking the whole path every time.
 bool unchanged(const std::vector<PathStamp>& seen) {
+  std::string dir;
+  int dirFd = -1;
+  bool same = true;
   for (const PathStamp& p : seen) {
+    size_t slash = p.path.rfind('/');
     PathStamp now;
-    if (!stampPath(p.path, p.how, &now) || !now.sameAs(p)) return false;
+    if (slash == std::string::npos || slash == 0 || slash + 1 == p.path.size()) {
+      same = stampPath(p.path, p.how, &now) && now.sameAs(p);
+    } else {
+      if (p.path.compare(0, slash, dir) != 0 || dir.size() != slash) {
+        if (dirFd >= 0) ::close(dirFd);
+        dir = p.path.substr(0, slash);
+        dirFd = ::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+      }
+      if (dirFd < 0) {
+        same = stampPath(p.path, p.how, &now) && now.sameAs(p);
+      } else {
+        struct stat st;
+        int flags = p.how == base::Look::NoFollow ? AT_SYMLINK_NOFOLLOW : 0;
+        bool ok = ::fstatat(dirFd, p.path.c_str() + slash + 1, &st, flags) == 0;
+        same = stampOf(p.path, p.how, ok, st, &now) && now.sameAs(p);
+      }
+    }
+    if (!same) break;
   }
-  return true;
+  if (dirFd >= 0) ::close(dirFd);
+  return same;
 }
 
 }  // namespace pkgcache

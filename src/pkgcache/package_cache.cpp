@@ -149,7 +149,7 @@ gotypes::Package* PackageCache::load(const Entry& e, const std::string& dir, got
     if (!hashFile(dir + "/" + name, &h) || h != hash) return nullptr;
   }
   if (idFrom(e.key, e.hashed) != e.id) return nullptr;
-  base::Result<gotypes::Package*> pkg = gotypes::readIndexedData(e.importPath, e.data, packages);
+  base::Result<gotypes::Package*> pkg = gotypes::readIndexedDataLazily(e.importPath, e.data, packages);
   if (!pkg.ok() || !*pkg) return nullptr;
   // The imports as the check found them, not every package the data names.
   std::vector<gotypes::Package*> imports;

@@ -36,7 +36,7 @@ std::string where(const gosrc::FileSet& fset, const Object* o) {
 // where their methods and fields are declared.
 std::map<std::string, std::string> describe(const gosrc::FileSet& fset, Package* pkg) {
   std::map<std::string, std::string> out;
-  for (Object* o : pkg->scope->elems) {
+  for (Object* o : pkg->scope->all()) {
     std::string s = objectString(o) + " @ " + where(fset, o);
     if (o->kind == ObjKind::Const) s += " = " + static_cast<Const*>(o)->val.exactString();
     if (o->kind == ObjKind::TypeName && o->type) {
@@ -51,24 +51,35 @@ std::map<std::string, std::string> describe(const gosrc::FileSet& fset, Package*
   return out;
 }
 
+std::string compareBack(const gosrc::FileSet& fset, Package* pkg, const base::Result<Package*>& back, const std::string& how);
+
 // pkg written and read back into a map of the packages it was checked
-// against; the differences, one line each.
+// against, whole and lazily; the differences, one line each.
 std::string roundTrip(const gosrc::FileSet& fset, Package* pkg, const PackageMap& others) {
   base::Result<std::string> data = writeIndexedData(pkg, fset);
   if (!data.ok()) return "write: " + data.error().message() + "\n";
-  PackageMap pkgs = others;
-  pkgs.erase(pkg->path);
-  base::Result<Package*> back = readIndexedData(pkg->path, *data, pkgs);
-  if (!back.ok()) return "read: " + back.error().message() + "\n";
-  if (*back == pkg || !(*back)->complete) return "read gave the checked package or an incomplete one\n";
+  std::string report;
+  for (bool lazily : {false, true}) {
+    PackageMap pkgs = others;
+    pkgs.erase(pkg->path);
+    base::Result<Package*> back =
+        lazily ? readIndexedDataLazily(pkg->path, *data, pkgs) : readIndexedData(pkg->path, *data, pkgs);
+    report += compareBack(fset, pkg, back, lazily ? "lazily " : "");
+  }
+  return report;
+}
+
+std::string compareBack(const gosrc::FileSet& fset, Package* pkg, const base::Result<Package*>& back, const std::string& how) {
+  if (!back.ok()) return how + "read: " + back.error().message() + "\n";
+  if (*back == pkg || !(*back)->complete) return how + "read gave the checked package or an incomplete one\n";
   std::string report;
   std::map<std::string, std::string> a = describe(fset, pkg), b = describe(fset, *back);
   for (const auto& [name, text] : a) {
     auto it = b.find(name);
-    if (it == b.end()) report += pkg->path + "." + name + ": missing\n";
-    else if (it->second != text) report += pkg->path + "." + name + ":\n  source: " + text + "\n  read:   " + it->second + "\n";
+    if (it == b.end()) report += how + pkg->path + "." + name + ": missing\n";
+    else if (it->second != text) report += how + pkg->path + "." + name + ":\n  source: " + text + "\n  read:   " + it->second + "\n";
   }
-  if (a.size() != b.size()) report += pkg->path + ": " + std::to_string(b.size()) + " objects read, " + std::to_string(a.size()) + " checked\n";
+  if (a.size() != b.size()) report += how + pkg->path + ": " + std::to_string(b.size()) + " objects read, " + std::to_string(a.size()) + " checked\n";
   return report;
 }
 
