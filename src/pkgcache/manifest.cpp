@@ -57,6 +57,38 @@ bool stampPath(const std::string& path, base::Look how, PathStamp* out) {
   return stampOf(path, how, ok, st, out);
 }
 
+namespace {
+
+// Stamps of paths that come by directory (see PathRecorder::stamps), so
+// the files of one follow each other: each is looked at from its
+// directory, opened once, which spares the kernel walking the whole path
+// every time.
+class DirStamper {
+ public:
+  ~DirStamper() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  bool stamp(const std::string& path, base::Look how, PathStamp* out) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos || slash == 0 || slash + 1 == path.size()) return stampPath(path, how, out);
+    if (dir_.size() != slash || path.compare(0, slash, dir_) != 0) {
+      if (fd_ >= 0) ::close(fd_);
+      dir_ = path.substr(0, slash);
+      fd_ = ::open(dir_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    }
+    if (fd_ < 0) return stampPath(path, how, out);
+    struct stat st;
+    bool ok = ::fstatat(fd_, path.c_str() + slash + 1, &st, how == base::Look::NoFollow ? AT_SYMLINK_NOFOLLOW : 0) == 0;
+    return stampOf(path, how, ok, st, out);
+  }
+
+ private:
+  std::string dir_;
+  int fd_ = -1;
+};
+
+}  // namespace
+
 std::string encodeManifest(const Key& key, const Manifest& m) {
   std::string body;
   putString(body, kKind);
@@ -126,65 +158,41 @@ bool PathRecorder::stamps(const std::function<bool(const std::string&)>& skip, s
   struct timespec now;
   clock_gettime(CLOCK_REALTIME, &now);
   int64_t nowNs = nsOf(now);
+  std::vector<std::pair<std::string_view, base::Look>> looked;
   std::lock_guard<std::mutex> lock(mu_);
-  out->clear();
-  for (int how = 0; how < 3; how++) {
-    for (const std::string& p : paths_[how]) {
-      if (skip && skip(p)) continue;
-      PathStamp s;
-      if (!stampPath(p, static_cast<base::Look>(how), &s)) return false;
-      // A change time this recent may be followed by a change that keeps
-      // it (see coarse() of the package cache), and none at all tells
-      // nothing.
-      bool timed = s.mode != 0 && (!S_ISDIR(s.mode) || s.how == base::Look::List);
-      if (timed && (s.ctimeNs <= 0 || (nowNs - s.ctimeNs < 2 * kSecond && s.ctimeNs - nowNs < 2 * kSecond)))
-        return false;
-      out->push_back(std::move(s));
-    }
-  }
+  for (int how = 0; how < 3; how++)
+    for (const std::string& p : paths_[how])
+      if (!skip || !skip(p)) looked.emplace_back(p, static_cast<base::Look>(how));
   // By directory, then name: what unchanged() looks at from one directory
   // comes together.
-  auto dirOf = [](const std::string& p) { return std::string_view(p).substr(0, p.rfind('/') + 1); };
-  std::sort(out->begin(), out->end(), [&](const PathStamp& a, const PathStamp& b) {
-    std::string_view da = dirOf(a.path), db = dirOf(b.path);
+  auto dirOf = [](std::string_view p) { return p.substr(0, p.rfind('/') + 1); };
+  std::sort(looked.begin(), looked.end(), [&](const auto& a, const auto& b) {
+    std::string_view da = dirOf(a.first), db = dirOf(b.first);
     if (da != db) return da < db;
-    return a.path != b.path ? a.path < b.path : a.how < b.how;
+    return a.first != b.first ? a.first < b.first : a.second < b.second;
   });
+  out->clear();
+  DirStamper stamper;
+  for (const auto& [p, how] : looked) {
+    PathStamp s;
+    if (!stamper.stamp(std::string(p), how, &s)) return false;
+    // A change time this recent may be followed by a change that keeps it
+    // (see coarse() of the package cache), and none at all tells nothing.
+    bool timed = s.mode != 0 && (!S_ISDIR(s.mode) || s.how == base::Look::List);
+    if (timed && (s.ctimeNs <= 0 || (nowNs - s.ctimeNs < 2 * kSecond && s.ctimeNs - nowNs < 2 * kSecond)))
+      return false;
+    out->push_back(std::move(s));
+  }
   return true;
 }
 
-// Paths come by directory (see stamps()), so the files of one follow
-// each other:
-// each is looked at from the directory, opened once, which spares the
-// kernel walking the whole path every time.
 bool unchanged(const std::vector<PathStamp>& seen) {
-  std::string dir;
-  int dirFd = -1;
-  bool same = true;
+  DirStamper stamper;
   for (const PathStamp& p : seen) {
-    size_t slash = p.path.rfind('/');
     PathStamp now;
-    if (slash == std::string::npos || slash == 0 || slash + 1 == p.path.size()) {
-      same = stampPath(p.path, p.how, &now) && now.sameAs(p);
-    } else {
-      if (p.path.compare(0, slash, dir) != 0 || dir.size() != slash) {
-        if (dirFd >= 0) ::close(dirFd);
-        dir = p.path.substr(0, slash);
-        dirFd = ::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-      }
-      if (dirFd < 0) {
-        same = stampPath(p.path, p.how, &now) && now.sameAs(p);
-      } else {
-        struct stat st;
-        int flags = p.how == base::Look::NoFollow ? AT_SYMLINK_NOFOLLOW : 0;
-        bool ok = ::fstatat(dirFd, p.path.c_str() + slash + 1, &st, flags) == 0;
-        same = stampOf(p.path, p.how, ok, st, &now) && now.sameAs(p);
-      }
-    }
-    if (!same) break;
+    if (!stamper.stamp(p.path, p.how, &now) || !now.sameAs(p)) return false;
   }
-  if (dirFd >= 0) ::close(dirFd);
-  return same;
+  return true;
 }
 
 }  // namespace pkgcache
