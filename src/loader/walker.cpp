@@ -132,7 +132,7 @@ base::Result<gotypes::Package*> PkgWalker::Import(const std::string& parentDir, 
   if (cacheable) {
     if (gotypes::Package* hit = fromCache(bp, path, names, &cacheIn, &cacheKey)) {
       if (verbose) base::logLine("cached pkg " + name);
-      loaded_.push_back({name, path, bp.Dir, cacheKey, ids_[hit], false});
+      loaded_.push_back({name, path, bp.Dir, hit->name, cacheKey, ids_[hit], false});
       imported[name] = hit;
       return hit;
     }
@@ -203,7 +203,7 @@ base::Result<gotypes::Package*> PkgWalker::Import(const std::string& parentDir, 
     // it is the same every time it is checked.
     pkgcache::Key id = pkgcache::PackageCache::process().store(cacheKey, cacheIn, pkg, fset);
     remember(pkg, id);
-    loaded_.push_back({name, path, bp.Dir, cacheKey, id, false});
+    if (pkg) loaded_.push_back({name, path, bp.Dir, pkg->name, cacheKey, id, false});
   }
 
   if (!xtestFiles.empty()) {
@@ -241,7 +241,7 @@ base::Result<gotypes::Package*> PkgWalker::importDependency(const std::string& d
                                .add(static_cast<uint64_t>(archive[0].mtimeNs))
                                .key();
         remember(*bin, id);
-        loaded_.push_back({path, path, dir, id, id, true});
+        loaded_.push_back({path, path, dir, (*bin)->name, id, id, true});
       }
       return bin;
     }
@@ -354,7 +354,13 @@ bool PkgWalker::fromManifest(const gobuild::Package& bp, const PkgConfig& conf) 
       if (bin.ok() && (*bin)->complete) pkg = *bin;
       id = l.id;
     } else {
-      pkg = cache.lookup(l, complete_, &id);
+      // Read when first asked for an object: a query needs few of them.
+      pkgcache::Key key = manifestKey_;
+      pkg = cache.pending(l, complete_, [&cache, key, failed = cacheFailed_] {
+        cache.files().remove(key);
+        *failed = true;
+      });
+      id = l.id;
       if (pkg) {
         cached_.insert(pkg);
         imported[l.name] = pkg;

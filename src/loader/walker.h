@@ -59,6 +59,9 @@ class PkgWalker {
   // Whether pkg was read from export data or the package cache rather than
   // checked from source: its objects then carry export positions only.
   bool fromExportData(const gotypes::Package* pkg) const;
+  // Whether a dependency a manifest named had an entry that turned out
+  // damaged when it was read: the package stayed empty.
+  bool cacheFailed() const { return *cacheFailed_; }
   // The tree (possibly partial) and the parse error.
   std::pair<gosrc::File*, base::Error> parseFile(const std::string& dir, const std::string& file,
                                                  const std::optional<std::string>& src);
@@ -88,7 +91,8 @@ class PkgWalker {
 
   std::unique_ptr<pkgcache::PathRecorder> recorder_;  // what the dependencies' loading looks at
   pkgcache::Key manifestKey_;
-  std::vector<pkgcache::Loaded> loaded_;  // dependencies from entries, archives or stored, in that order
+  std::vector<pkgcache::Loaded> loaded_;
+  std::shared_ptr<bool> cacheFailed_ = std::make_shared<bool>(false);  // dependencies from entries, archives or stored, in that order
 
   gotypes::PackageMap complete_;  // every package complete so far, by path: what cache entries refer to
   std::unordered_map<const gotypes::Package*, pkgcache::Key> ids_;  // what dependents' keys hold of them

@@ -75,6 +75,13 @@ class DirStamper {
       if (fd_ >= 0) ::close(fd_);
       dir_ = path.substr(0, slash);
       fd_ = ::open(dir_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+      missing_ = fd_ < 0 && (errno == ENOENT || errno == ENOTDIR);
+    }
+    // Nothing is in a directory that is not there.
+    if (missing_) {
+      struct stat none {};
+      errno = ENOENT;
+      return stampOf(path, how, false, none, out);
     }
     if (fd_ < 0) return stampPath(path, how, out);
     struct stat st;
@@ -85,6 +92,7 @@ class DirStamper {
  private:
   std::string dir_;
   int fd_ = -1;
+  bool missing_ = false;
 };
 
 }  // namespace
@@ -100,6 +108,7 @@ std::string encodeManifest(const Key& key, const Manifest& m) {
     putString(body, l.name);
     putString(body, l.path);
     putString(body, l.dir);
+    putString(body, l.pkgName);
     putKey(body, l.key);
     putKey(body, l.id);
     putUvarint(body, l.archive ? 1 : 0);
@@ -134,6 +143,7 @@ bool decodeManifest(std::string_view file, const Key& key, Manifest* out) {
     l.name = std::string(c.string());
     l.path = std::string(c.string());
     l.dir = std::string(c.string());
+    l.pkgName = std::string(c.string());
     l.key = c.key();
     l.id = c.key();
     l.archive = c.uvarint() != 0;

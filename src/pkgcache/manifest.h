@@ -43,10 +43,10 @@ struct PathStamp {
 // being there.
 bool stampPath(const std::string& path, base::Look how, PathStamp* out);
 
-// A dependency as a run loaded it: the walker's name for it, its path and
-// directory, and its entry (or its compiled archive).
+// A dependency as a run loaded it: the walker's name for it, its path,
+// directory and package name, and its entry (or its compiled archive).
 struct Loaded {
-  std::string name, path, dir;
+  std::string name, path, dir, pkgName;
   Key key, id;
   bool archive = false;
 };

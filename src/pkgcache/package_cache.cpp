@@ -139,8 +139,62 @@ gotypes::Package* PackageCache::lookup(const Loaded& l, gotypes::PackageMap& pac
 }
 
 bool PackageCache::readEntry(const Key& key, const std::string& importPath, Entry* e) {
-  std::optional<std::string> bytes = store_.read(key);
+  return entryFrom(store_.read(key), key, importPath, e);
+}
+
+bool PackageCache::entryFrom(const std::optional<std::string>& bytes, const Key& key, const std::string& importPath,
+                             Entry* e) {
   return bytes && decodeEntry(*bytes, e) == ReadStatus::Ok && e->key == key && e->importPath == importPath;
+}
+
+namespace {
+
+// The objects of a package still to be read from its entry.
+class PendingEntry : public gotypes::LazyObjects {
+ public:
+  PendingEntry(PackageCache* cache, Loaded l, int fd, gotypes::Package* pkg, gotypes::PackageMap* packages,
+               std::function<void()> drop)
+      : cache_(cache), l_(std::move(l)), fd_(fd), pkg_(pkg), packages_(packages), drop_(std::move(drop)) {}
+  gotypes::Object* resolve(std::string_view name) override {
+    load();
+    return pkg_->scope->lookup(name);
+  }
+  void resolveAll() override {
+    load();
+    pkg_->scope->all();
+  }
+
+ private:
+  void load() {
+    if (pkg_->scope->lazy != this) return;
+    pkg_->scope->lazy = nullptr;
+    Key id;
+    if (!cache_->readPending(l_, fd_, *packages_, &id) && drop_) drop_();
+  }
+  PackageCache* cache_;
+  Loaded l_;
+  int fd_;
+  gotypes::Package* pkg_;
+  gotypes::PackageMap* packages_;
+  std::function<void()> drop_;
+};
+
+}  // namespace
+
+gotypes::Package* PackageCache::pending(const Loaded& l, gotypes::PackageMap& packages, std::function<void()> drop) {
+  if (packages.count(l.path)) return nullptr;
+  int fd = store_.open(l.key);
+  if (fd < 0) return nullptr;
+  gotypes::Package* pkg = gotypes::newPackage(l.path, l.pkgName);
+  packages[l.path] = pkg;
+  // Never freed, as the package is not.
+  pkg->scope->lazy = new PendingEntry(this, l, fd, pkg, &packages, std::move(drop));
+  return pkg;
+}
+
+bool PackageCache::readPending(const Loaded& l, int fd, gotypes::PackageMap& packages, Key* id) {
+  Entry e;
+  return entryFrom(store_.readOpened(fd), l.key, l.path, &e) && e.id == l.id && load(e, l.dir, packages, id);
 }
 
 gotypes::Package* PackageCache::load(const Entry& e, const std::string& dir, gotypes::PackageMap& packages, Key* id) {

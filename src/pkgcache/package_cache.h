@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -73,6 +74,12 @@ class PackageCache {
   // The same for a dependency a manifest names, whose inputs its paths
   // vouch for.
   gotypes::Package* lookup(const Loaded& l, gotypes::PackageMap& packages, Key* id);
+  // That dependency's package, filed in packages, whose entry is read when
+  // its scope is first asked for an object (the entry is opened now, so
+  // that trimming cannot take it away in between); nullptr when it has no
+  // entry. An entry found damaged then leaves the package empty, and
+  // drop() is called.
+  gotypes::Package* pending(const Loaded& l, gotypes::PackageMap& packages, std::function<void()> drop);
   // The key of a manifest for a run under this context; parts say what
   // else its loading depended on.
   Key manifestKey(const gobuild::Context& ctxt, const std::vector<std::string>& parts) const;
@@ -80,9 +87,13 @@ class PackageCache {
   void writeManifest(const Key& key, const Manifest& m);
 
   Store& files() { return store_; }
+  // Reads a pending package's entry from its opened file into it.
+  bool readPending(const Loaded& l, int fd, gotypes::PackageMap& packages, Key* id);
 
  private:
   bool readEntry(const Key& key, const std::string& importPath, Entry* e);
+  static bool entryFrom(const std::optional<std::string>& bytes, const Key& key, const std::string& importPath,
+                        Entry* e);
   gotypes::Package* load(const Entry& e, const std::string& dir, gotypes::PackageMap& packages, Key* id);
   Store store_;
 };

@@ -350,34 +350,51 @@ TEST_F(Cache, AliasesReadBackAsChecked) {
 // the next takes them from their entries after one look at each path. Any
 // change it could not see would be a wrong answer: a file touched, a file
 // added to a dependency, a package made where an earlier workspace shadows
-// the one found. Change times within two seconds of a manifest's writing
-// keep it from being written, so the trees are made and then left alone
-// that long, one per case.
+// the one found; and entries it names are read only when needed, so one
+// found damaged then must not cost the answer either. Change times within
+// two seconds of a manifest's writing keep it from being written, so the
+// trees are made and then left alone that long, one per case.
 TEST_F(Cache, ManifestSeesEveryChange) {
   struct Case {
     const char* name;
     std::function<void(const std::string& gp1, const std::string& gp2)> change;
     Set cached;
-    const char* text;  // in the answer
+    const char* text;    // in the answer
+    const char* logged;  // in the log, if set
   };
   auto write = [](const std::string& file, const std::string& text) {
     base::mkdirAll(file.substr(0, file.rfind('/')));
     ASSERT_FALSE(base::writeFile(file, text));
   };
   const std::vector<Case> cases = {
-      {"nothing", [](const std::string&, const std::string&) {}, Set{"a", "b", "c"}, "int32"},
+      {"nothing", [](const std::string&, const std::string&) {}, Set{"a", "b", "c"}, "int32", nullptr},
       {"a dependency touched",
        [](const std::string&, const std::string& gp2) {
          struct timespec ts[2] = {{1600000100, 5}, {1600000100, 5}};
          utimensat(AT_FDCWD, (gp2 + "/src/b/b.go").c_str(), ts, 0);
        },
-       Set{"c"}, "int32"},
+       Set{"c"}, "int32", nullptr},
       {"a file added to a dependency",
        [&](const std::string&, const std::string& gp2) { write(gp2 + "/src/c/w.go", "package c\n\ntype W = V\n"); },
-       Set{}, "int32"},
+       Set{}, "int32", nullptr},
       {"a package in an earlier workspace",
        [&](const std::string& gp1, const std::string&) { write(gp1 + "/src/c/c.go", "package c\n\ntype V = uint8\n"); },
-       Set{}, "uint8"},
+       Set{}, "uint8", nullptr},
+      // Every entry but the manifest gets a byte flipped: the attempt that
+      // reads them logs them as cached, the query again checks them.
+      {"entries damaged",
+       [&](const std::string& gp1, const std::string&) {
+         std::string dir = gp1.substr(0, gp1.rfind('/')) + "/cache/packages";
+         base::Result<std::vector<std::string>> names = base::readDirNames(dir);
+         ASSERT_TRUE(names.ok());
+         for (const std::string& n : *names) {
+           std::string data = *base::readFile(dir + "/" + n);
+           if (!base::hasSuffix(n, ".pkg") || data.compare(29, 8, "manifest") == 0) continue;
+           data[data.size() / 2] ^= 0x20;
+           write(dir + "/" + n, data);
+         }
+       },
+       Set{"a", "b", "c"}, "int32", "damaged cache entries: the query again"},
   };
   std::vector<std::string> roots;
   for (size_t i = 0; i < cases.size(); i++) {
@@ -418,6 +435,9 @@ TEST_F(Cache, ManifestSeesEveryChange) {
     std::string out = run(root, cache, &got, &log);
     EXPECT_EQ(got, c.cached);
     EXPECT_NE(out.find(c.text), std::string::npos) << out;
+    if (c.logged) {
+      EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+    }
     EXPECT_EQ(out, run(root, "off", &got, &log));
   }
 }
