@@ -9,6 +9,9 @@
 #      dependencies from source): empty and warm cache.
 # Targets: warm (a) at most 10 ms and 10 MB, warm/empty at most 0.05;
 # warm (b)/empty (b) at most 0.1; empty/without (a) at most 1.1.
+# Then the same against the Go 1.19 root (where installed) with its pkg/
+# hidden: a root of links to its other parts, so its standard library is
+# checked from source as on roots without archives.
 # Usage: bench/cache.sh [path/to/korvana_stub]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -33,6 +36,7 @@ viperdir=/usr/share/gocode/src/github.com/spf13/viper
 voff=$(grep -bo 'afero\.Fs' "$viperdir/viper.go" | head -1 | cut -d: -f1)
 viper="cd $viperdir && GOPATH=/usr/share/gocode $bin type -cursor viper.go:$((voff + 6)) -def ."
 c="$tmp/cache"
+echo "=== Go root $(go env GOROOT)"
 
 hyperfine --warmup 1 --min-runs 10 --export-json "$tmp/a.json" \
   --prepare true -n "net/http without cache" "KORVANA_CACHE=off sh -c '$web'" \
@@ -59,3 +63,12 @@ awk -v w="$without" -v e="$empty" -v h="$warm" -v ve="$vempty" -v vw="$vwarm" -v
   printf "warm/empty = %.3f (%s 0.05); empty/without = %.3f (%s 1.1)\n", h / e, (h / e <= 0.05 ? "within" : "OVER"), e / w, (e / w <= 1.1 ? "within" : "OVER")
   printf "viper: empty %.3fs, warm %.4fs, warm/empty = %.3f (%s 0.1)\n", ve, vw, vw / ve, (vw / ve <= 0.1 ? "within" : "OVER")
 }'
+
+old=/usr/lib/go-1.19
+if [ -z "${KORVANA_BENCH_HIDDEN_PKG:-}" ] && [ -d "$old/pkg" ] && [ "$(go env GOROOT)" != "$old" ]; then
+  hidden="$tmp/go1.19"
+  mkdir -p "$hidden"
+  for e in "$old"/*; do [ "$(basename "$e")" = pkg ] || ln -s "$e" "$hidden/"; done
+  echo "=== Go 1.19 with pkg/ hidden"
+  KORVANA_BENCH_HIDDEN_PKG=1 GOROOT="$hidden" PATH="$old/bin:$PATH" bash "$PWD/bench/cache.sh" "$bin" | tail -3
+fi

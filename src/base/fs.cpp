@@ -189,7 +189,18 @@ Result<std::string> readToEnd(int fd, std::string_view name) {
 
 }  // namespace
 
+namespace {
+std::atomic<FsObserver*> observer{nullptr};
+}  // namespace
+
+FsObserver* setFsObserver(FsObserver* o) { return observer.exchange(o); }
+
+void lookedAt(const std::string& path, Look how) {
+  if (FsObserver* o = observer.load(std::memory_order_relaxed)) o->looked(path, how);
+}
+
 Result<std::string> readFile(const std::string& path) {
+  lookedAt(path);
   Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) return pathError("open", path, errno);
   return readToEnd(fd.get(), path);
@@ -236,6 +247,7 @@ Error writeFileAtomic(const std::string& path, std::string_view data, uint32_t p
 }
 
 Result<std::vector<DirEntry>> readDir(const std::string& path) {
+  lookedAt(path, Look::List);
   DIR* d = ::opendir(path.c_str());
   if (!d) {
     // Go up to 1.19 opened a file that is no directory and failed reading
@@ -280,18 +292,21 @@ Result<std::vector<std::string>> readDirNames(const std::string& path) {
 }
 
 Result<FileInfo> stat(const std::string& path) {
+  lookedAt(path);
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) return pathError("stat", path, errno);
   return infoOf(path, st);
 }
 
 Result<FileInfo> lstat(const std::string& path) {
+  lookedAt(path, Look::NoFollow);
   struct stat st;
   if (::lstat(path.c_str(), &st) != 0) return pathError("lstat", path, errno);
   return infoOf(path, st);
 }
 
 Result<std::string> readLink(const std::string& path) {
+  lookedAt(path, Look::NoFollow);
   std::string buf(256, '\0');
   while (true) {
     ssize_t n = ::readlink(path.c_str(), buf.data(), buf.size());
@@ -305,11 +320,13 @@ Result<std::string> readLink(const std::string& path) {
 }
 
 bool exists(const std::string& path) {
+  lookedAt(path);
   struct stat st;
   return ::stat(path.c_str(), &st) == 0;
 }
 
 bool isDir(const std::string& path) {
+  lookedAt(path);
   struct stat st;
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
@@ -441,6 +458,7 @@ Result<std::string> getwd() {
 }
 
 bool isExecutable(const std::string& path) {
+  lookedAt(path);
   struct stat st;
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0111) != 0;
 }

@@ -39,6 +39,25 @@ struct DirEntry {
   bool isSymlink() const { return type == FileType::Symlink; }
 };
 
+// How a path was looked at: through links (stat, a file read) or not
+// (lstat, readlink), or a directory listed.
+enum class Look { Follow, NoFollow, List };
+
+// Told of every path that the reading functions below look at (readFile,
+// readDir, stat, lstat, readLink, exists, isDir, isExecutable), while it
+// is set: what code computed from the file system can be checked later by
+// looking at those paths again.
+class FsObserver {
+ public:
+  virtual ~FsObserver() = default;
+  virtual void looked(const std::string& path, Look how) = 0;
+};
+// Sets the observer for the whole process (nullptr: none); returns the one
+// set before.
+FsObserver* setFsObserver(FsObserver* o);
+// Tells the observer of a path read by other means.
+void lookedAt(const std::string& path, Look how = Look::Follow);
+
 // The text of an errno value as Go prints it ("no such file or directory").
 std::string errnoText(int errnum);
 // "op path: reason", as Go's PathError prints.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <optional>
 
 #include "base/exit.h"
@@ -89,20 +90,39 @@ void runType(Command& cmd, const std::vector<std::string>& args) {
         if (!wd.ok()) base::fatal(wd.error().message());
         arg = *wd;
       }
-      PkgConfig conf = commandLineConfig();
-      gotypes::Info info;
-      info.recordTypes = info.recordScopes = info.recordImplicits = false;
-      if (cursor) {
-        conf.Cursor = &*cursor;
-        conf.IgnoreFuncBodies = false;
-        conf.Info = &info;
+      // A package cache entry found damaged only once the query needed it
+      // leaves that package empty: the query runs once more, on a walker
+      // of its own, without the manifest that named the entry.
+      std::unique_ptr<PkgWalker> again;
+      for (PkgWalker* walker = &w;;) {
+        PkgConfig conf = commandLineConfig();
+        gotypes::Info info;
+        info.recordTypes = info.recordScopes = info.recordImplicits = false;
+        if (cursor) {
+          conf.Cursor = &*cursor;
+          conf.IgnoreFuncBodies = false;
+          conf.Info = &info;
+        }
+        base::Result<gotypes::Package*> pkg = walker->Import("", arg, conf);
+        if (!pkg.ok() || *pkg == nullptr) {
+          if (walker->cacheFailed() && !again) goto retry;
+          base::fatal("error import path " + (pkg.ok() ? std::string("<nil>") : pkg.error().message()));
+        }
+        {
+          std::string answer;
+          if (cursor && (typeFindInfo || typeFindDef || typeFindUse))
+            answer = typequery::lookupCursor(*walker, *pkg, info, *cursor, {typeFindDef, typeFindInfo, typeFindUse});
+          if (!walker->cacheFailed() || again) {
+            base::out().write(answer);
+            break;
+          }
+        }
+      retry:
+        if (typeVerbose) base::logLine("damaged cache entries: the query again");
+        again = std::make_unique<PkgWalker>(gobuild::Default());
+        again->verbose = typeVerbose;
+        walker = again.get();
       }
-      base::Result<gotypes::Package*> pkg = w.Import("", arg, conf);
-      if (!pkg.ok() || *pkg == nullptr) {
-        base::fatal("error import path " + (pkg.ok() ? std::string("<nil>") : pkg.error().message()));
-      }
-      if (cursor && (typeFindInfo || typeFindDef || typeFindUse))
-        base::out().write(typequery::lookupCursor(w, *pkg, info, *cursor, {typeFindDef, typeFindInfo, typeFindUse}));
     }
   }
   if (typeVerbose) base::logLine("time " + durationText(std::chrono::steady_clock::now() - start));

@@ -109,7 +109,7 @@ Candidate candidateOf(const gotypes::Object* obj) {
 std::vector<Candidate> packageMembers(const gotypes::Package* pkg, const gotypes::Package* from) {
   std::vector<Candidate> out;
   if (pkg == nullptr || pkg->scope == nullptr) return out;
-  for (const gotypes::Object* obj : pkg->scope->elems) {
+  for (const gotypes::Object* obj : pkg->scope->all()) {
     if (obj->name == "_" || (obj->kind == ObjKind::Func && obj->name == "init")) continue;
     if (obj->exported() || pkg == from) out.push_back(candidateOf(obj));
   }

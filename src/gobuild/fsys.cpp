@@ -15,6 +15,7 @@ namespace gobuild {
 base::Result<std::string> readFileHead(const std::string& path, size_t max, bool* whole) {
   // Non-blocking, so that a named pipe cannot stall the read; only regular
   // files are read at all (a device could be endless).
+  base::lookedAt(path);
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return base::pathError("open", path, errno);
   struct stat st;

@@ -208,7 +208,7 @@ void Checker::collectObjects(const std::vector<File*>& files) {
             if (name == ".") {
               recordImplicit(s, pn);
               // Dot imports merge the exported names into the file scope.
-              for (Object* o : imp->scope->elems) {
+              for (Object* o : imp->scope->all()) {
                 if (!o->exported()) continue;
                 if (Object* alt = fileScope->insert(o)) {
                   error(s->name->pos(), std::string(o->name) + " redeclared in this block");

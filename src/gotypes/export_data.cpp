@@ -108,10 +108,16 @@ class Reader {
   size_t off_ = 0;
 };
 
-class Decoder {
+class Decoder : public LazyObjects {
  public:
   Decoder(std::string path, std::string_view strings, std::string_view data, PackageMap& packages)
       : path_(std::move(path)), strings_(strings), data_(data), packages_(packages) {}
+
+  // With lazy set, run reads the index alone and leaves the package's
+  // declarations to its scope's lookups.
+  bool lazy = false;
+  Object* resolve(std::string_view name) override;
+  void resolveAll() override;
 
   bool failed() const { return !err_.empty(); }
   const std::string& error() const { return err_; }
@@ -429,6 +435,8 @@ Type* predeclaredType(uint64_t i) {
 
 namespace {
 
+Type* namedByAlias(Type* t, TypeName* alias, std::vector<Type*> targs);
+
 Package* Decoder::packageByRef(std::string_view path) {
   if (failed()) return nullptr;
   auto it = byPath_.find(path);
@@ -447,9 +455,29 @@ void Decoder::declare(Package* pkg, Object* obj) {
   if (!fresh_.count(pkg)) inserted_.push_back({pkg->scope, obj});
 }
 
+Object* Decoder::resolve(std::string_view name) {
+  Package* pkg = entries_.empty() ? nullptr : entries_[0]->pkg;
+  if (failed() || !pkg || !entries_[0]->decls.count(name)) return nullptr;
+  return decl(pkg, name);
+}
+
+void Decoder::resolveAll() {
+  if (entries_.empty()) return;
+  Package* pkg = entries_[0]->pkg;
+  std::vector<std::string_view> names;
+  for (auto& [n, off] : entries_[0]->decls) names.push_back(n);
+  std::sort(names.begin(), names.end());
+  for (std::string_view n : names)
+    if (!failed()) decl(pkg, n);
+  pkg->scope->lazy = nullptr;
+}
+
 Object* Decoder::decl(Package* pkg, std::string_view name) {
   if (failed() || !pkg) return nullptr;
-  if (Object* o = pkg->scope->lookup(name)) return o;
+  // This package's own objects are made here; another's lookup may make
+  // them in their own reader.
+  bool own = !entries_.empty() && pkg == entries_[0]->pkg;
+  if (Object* o = own ? pkg->scope->index.find(name) : pkg->scope->lookup(name)) return o;
   auto key = std::make_pair(pkg, name);
   if (auto it = done_.find(key); it != done_.end()) return it->second;
   auto e = byPkg_.find(pkg);
@@ -481,6 +509,22 @@ Object* Decoder::readDecl(Package* pkg, std::string_view name, uint64_t off) {
       auto* tn = make<TypeName>(NoPos, pkg, name, t);
       place(tn, at);
       declare(pkg, tn);
+      return tn;
+    }
+    case kNamedAliasTag:
+    case kGenericAliasTag: {
+      // Declared before its type is read, which may name it.
+      auto* tn = make<TypeName>(NoPos, pkg, name, nullptr);
+      place(tn, at);
+      declare(pkg, tn);
+      if (tag == kGenericAliasTag) tn->aliasTparams = r.tparamList();
+      Type* t = r.typ();
+      if (failed()) return nullptr;
+      if (tag == kGenericAliasTag && tn->aliasTparams.empty()) {
+        fail("generic alias " + std::string(name) + " without type parameters");
+        return nullptr;
+      }
+      tn->type = tag == kNamedAliasTag ? namedByAlias(t, tn, {}) : t;
       return tn;
     }
     case 'C': {
@@ -605,6 +649,15 @@ Object* Decoder::readDecl(Package* pkg, std::string_view name, uint64_t off) {
       fail("unknown declaration tag " + std::to_string(tag));
       return nullptr;
   }
+}
+
+// A copy of t named by the alias with these arguments; t itself where no
+// copy can carry a name (a basic type, a type parameter).
+Type* namedByAlias(Type* t, TypeName* alias, std::vector<Type*> targs) {
+  Type* c = aliasableCopy(t);
+  if (!c) return t;
+  c->alias = make<AliasRef>(AliasRef{alias, std::move(targs)});
+  return c;
 }
 
 Type* Decoder::typeAt(uint64_t off, Named* base) {
@@ -762,6 +815,29 @@ Type* Decoder::readType(DeclReader& r, Named* base) {
       }
       return instantiateNamed(static_cast<Named*>(g), targs);
     }
+    case kAliasTag: {
+      std::string_view name = r.string();
+      Package* pkg = r.pkgRef();
+      Object* o = decl(pkg, name);
+      if (!o) return nullptr;
+      auto* tn = static_cast<TypeName*>(o);
+      if (o->kind != ObjKind::TypeName || (o->type && !tn->isAlias())) {
+        fail(std::string(name) + " is not an alias");
+        return nullptr;
+      }
+      std::vector<Type*> targs;
+      uint64_t n = r.r.uvarint();
+      for (uint64_t i = 0; i < n && !failed(); i++) targs.push_back(r.typ());
+      Type* t = r.typ();
+      if (failed()) return nullptr;
+      if (targs.size() != tn->aliasTparams.size()) {
+        fail("alias " + std::string(name) + " with the wrong number of type arguments");
+        return nullptr;
+      }
+      // The alias's own type where it is complete: the one its uses share.
+      if (targs.empty() && o->type && o->type->alias && o->type->alias->obj == tn) return o->type;
+      return namedByAlias(t, tn, std::move(targs));
+    }
     case tagUnion: {
       auto* u = make<Union>();
       uint64_t n = r.r.uvarint();
@@ -842,12 +918,16 @@ Package* Decoder::run(Reader& index) {
   Entry* self = entries_[0];
   Package* pkg = self->pkg;
   if (pkg->complete) return pkg;
-  std::vector<std::string_view> names;
-  for (auto& [n, off] : self->decls) names.push_back(n);
-  std::sort(names.begin(), names.end());
-  for (std::string_view n : names) {
-    decl(pkg, n);
-    if (failed()) return nullptr;
+  if (lazy) {
+    pkg->scope->lazy = this;
+  } else {
+    std::vector<std::string_view> names;
+    for (auto& [n, off] : self->decls) names.push_back(n);
+    std::sort(names.begin(), names.end());
+    for (std::string_view n : names) {
+      decl(pkg, n);
+      if (failed()) return nullptr;
+    }
   }
   std::vector<Package*> imports;
   for (size_t i = 1; i < entries_.size(); i++) imports.push_back(entries_[i]->pkg);
@@ -923,7 +1003,8 @@ base::Result<std::string_view> readArchiveHead(const std::string& file) {
 base::Result<Package*> decodeArchive(const std::string& importPath, std::string_view archive, PackageMap& packages,
                                      bool inArena);
 // bin (from the version number on) must live as long as the objects.
-base::Result<Package*> decodeIndexed(const std::string& importPath, std::string_view bin, PackageMap& packages);
+base::Result<Package*> decodeIndexed(const std::string& importPath, std::string_view bin, PackageMap& packages,
+                                     bool lazy = false);
 
 }  // namespace
 
@@ -966,6 +1047,13 @@ base::Result<Package*> readIndexedData(const std::string& importPath, std::strin
   return decodeIndexed(importPath, arena().copy(data), packages);
 }
 
+base::Result<Package*> readIndexedDataLazily(const std::string& importPath, std::string_view data,
+                                             PackageMap& packages) {
+  if (auto it = packages.find(importPath); it != packages.end() && it->second && it->second->complete)
+    return it->second;
+  return decodeIndexed(importPath, arena().copy(data), packages, true);
+}
+
 namespace {
 
 base::Result<Package*> decodeArchive(const std::string& importPath, std::string_view archive, PackageMap& packages,
@@ -988,7 +1076,8 @@ base::Result<Package*> decodeArchive(const std::string& importPath, std::string_
   return decodeIndexed(importPath, inArena ? bin.substr(1) : arena().copy(bin.substr(1)), packages);
 }
 
-base::Result<Package*> decodeIndexed(const std::string& importPath, std::string_view bin, PackageMap& packages) {
+base::Result<Package*> decodeIndexed(const std::string& importPath, std::string_view bin, PackageMap& packages,
+                                     bool lazy) {
   PackageMap scratch;
   Decoder header(importPath, {}, {}, scratch);
   Reader r(&header, bin);
@@ -1004,13 +1093,19 @@ base::Result<Package*> decodeIndexed(const std::string& importPath, std::string_
   std::string_view strings = bin.substr(start, slen);
   std::string_view data = bin.substr(start + slen, dlen);
 
-  Decoder d(importPath, strings, data, packages);
-  Reader index(&d, bin.substr(start + slen + dlen));
-  Package* pkg = d.run(index);
-  if (d.failed() || !pkg) {
-    d.rollback();
-    return cannotRead(importPath, d.failed() ? d.error() : "no package");
+  // A lazy reader lives as long as its package: never freed, as the
+  // package is not.
+  Decoder* d = new Decoder(importPath, strings, data, packages);
+  d->lazy = lazy;
+  Reader index(d, bin.substr(start + slen + dlen));
+  Package* pkg = d->run(index);
+  if (d->failed() || !pkg) {
+    d->rollback();
+    std::string why = d->failed() ? d->error() : "no package";
+    delete d;
+    return cannotRead(importPath, why);
   }
+  if (!lazy || pkg->scope->lazy != d) delete d;
   return pkg;
 }
 

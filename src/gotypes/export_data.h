@@ -52,6 +52,13 @@ base::Result<Package*> readExportArchive(const std::string& importPath, std::str
 // follows the "$$B\ni" of an archive's __.PKGDEF, or what writeIndexedData
 // (export_write.h) wrote. The bytes are copied.
 base::Result<Package*> readIndexedData(const std::string& importPath, std::string_view data, PackageMap& packages);
+// The same, but the package's declarations are read when its scope is
+// first asked for them (Scope::lookup, Scope::all), with what they refer
+// to: a query needs a few declarations of most of its dependencies. Data
+// that turns out damaged then leaves the objects out. packages must live
+// as long as the package.
+base::Result<Package*> readIndexedDataLazily(const std::string& importPath, std::string_view data,
+                                             PackageMap& packages);
 
 // The types that type offsets below 32 name (nullptr for 29, the
 // compiler's own, and beyond).
@@ -70,6 +77,18 @@ ConstantIntForm constantIntForm(const Basic* b);
 // An array length of this marks one the checker could not tell, which
 // the compiler never writes.
 constexpr uint64_t kUnknownLength = UINT64_MAX;
+
+// What this tool's own data adds to the compiler's, for the names that
+// aliases give types (the compiler writes the aliased types alone):
+//  - the type tag kAliasTag: a type written through an alias, followed by
+//    the alias's name and package, its type arguments and the aliased type;
+//  - the declaration tag kNamedAliasTag: an alias whose type is named by
+//    the alias itself, followed by its position and the aliased type;
+//  - the declaration tag kGenericAliasTag: a generic alias, followed by its
+//    position, its type parameters and its right-hand side.
+constexpr uint64_t kAliasTag = 64;
+constexpr char kNamedAliasTag = 'a';
+constexpr char kGenericAliasTag = 'B';
 
 // A constant's value kind plus this marks its exact form, which the
 // compiler never writes: numerator and denominator of each part as

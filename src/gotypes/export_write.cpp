@@ -62,9 +62,18 @@ class Encoder {
   void string(Record& r, std::string_view s) { r.b.uvarint(str(s)); }
   void pos(Record& r, const Object* obj);
   void pkgRef(Record& r, const Package* p);
+  // The tag and a package-level object by name and package; false (and
+  // the error) when o is not one.
+  bool objectRef(Record& r, uint64_t tag, const Object* o, std::string_view what);
   uint64_t commit(Record& r);
   void typ(Record& r, Type* t) { r.b.uvarint(typeOff(t)); }
   uint64_t typeOff(Type* t);
+  // The offset of t as a type of its own, leaving out the alias that
+  // names it.
+  uint64_t aliasedOff(Type* t);
+  void writeAlias(Record& r, Type* t);
+  // t's offset in offs, else a new record that write fills.
+  uint64_t recorded(Type* t, std::unordered_map<const Type*, uint64_t>& offs, void (Encoder::*write)(Record&, Type*));
   void writeType(Record& r, Type* t);
   void param(Record& r, const Var* v);
   void paramList(Record& r, const Tuple* t);
@@ -82,7 +91,7 @@ class Encoder {
   int depth_ = 0;
   Buf strings_, data_;
   std::unordered_map<std::string, uint64_t> strOff_;
-  std::unordered_map<const Type*, uint64_t> typeOff_;
+  std::unordered_map<const Type*, uint64_t> typeOff_, aliasedOff_;
   std::vector<const Package*> refs_;                 // packages referred to, in first-use order
   std::map<std::string, uint64_t> decls_;            // this package's declarations by name
   std::unordered_map<const TypeParam*, std::string> tparamName_;
@@ -174,18 +183,56 @@ uint64_t Encoder::typeOff(Type* t) {
     fail("missing type");
     return 0;
   }
-  if (uint64_t i = predeclaredIndex(t); i < kPredeclared) return i;
-  if (auto it = typeOff_.find(t); it != typeOff_.end()) return it->second;
+  return t->alias ? recorded(t, typeOff_, &Encoder::writeAlias) : aliasedOff(t);
+}
+
+uint64_t Encoder::recorded(Type* t, std::unordered_map<const Type*, uint64_t>& offs, void (Encoder::*write)(Record&, Type*)) {
+  if (auto it = offs.find(t); it != offs.end()) return it->second;
   if (++depth_ > kMaxDepth) {
     fail("types nested too deeply");
     return 0;
   }
   Record r;
-  writeType(r, t);
+  (this->*write)(r, t);
   depth_--;
   uint64_t off = commit(r) + kPredeclared;
-  typeOff_[t] = off;
+  offs[t] = off;
   return off;
+}
+
+uint64_t Encoder::aliasedOff(Type* t) {
+  if (!t) {
+    fail("missing type");
+    return 0;
+  }
+  if (uint64_t i = predeclaredIndex(t); i < kPredeclared) return i;
+  // A copy of a basic type that an alias names stands for the basic type.
+  if (t->kind == TypeKind::Basic) {
+    auto* b = static_cast<Basic*>(t);
+    for (uint64_t i = 0; i < kPredeclared; i++)
+      if (Type* p = predeclaredType(i); p && p->kind == TypeKind::Basic && static_cast<Basic*>(p)->bkind == b->bkind &&
+                                        static_cast<Basic*>(p)->name == b->name)
+        return i;
+  }
+  return recorded(t, aliasedOff_, &Encoder::writeType);
+}
+
+bool Encoder::objectRef(Record& r, uint64_t tag, const Object* o, std::string_view what) {
+  if (!o || !o->pkg || !o->pkg->scope || o->pkg->scope->lookup(o->name) != o) {
+    fail(std::string(what) + " " + std::string(o ? o->name : "?") + " is not declared at package level");
+    return false;
+  }
+  r.b.uvarint(tag);
+  string(r, o->name);
+  pkgRef(r, o->pkg);
+  return true;
+}
+
+void Encoder::writeAlias(Record& r, Type* t) {
+  if (!objectRef(r, kAliasTag, t->alias->obj, "alias")) return;
+  r.b.uvarint(t->alias->targs.size());
+  for (Type* a : t->alias->targs) typ(r, a);
+  r.b.uvarint(aliasedOff(t));
 }
 
 void Encoder::param(Record& r, const Var* v) {
@@ -229,14 +276,7 @@ void Encoder::writeType(Record& r, Type* t) {
         typ(r, n->orig);
         return;
       }
-      const Object* o = n->obj;
-      if (!o || !o->pkg || !o->pkg->scope || o->pkg->scope->lookup(o->name) != o) {
-        fail("type " + std::string(o ? o->name : "?") + " is not declared at package level");
-        return;
-      }
-      r.b.uvarint(tagDefined);
-      string(r, o->name);
-      pkgRef(r, o->pkg);
+      objectRef(r, tagDefined, n->obj, "type");
       return;
     }
     case TypeKind::TypeParam: {
@@ -513,10 +553,19 @@ void Encoder::declare(const Object* obj) {
     }
     case ObjKind::TypeName: {
       auto* tn = static_cast<const TypeName*>(obj);
-      if (tn->isAlias()) {
-        r.b.byte('A');
+      if (!tn->aliasTparams.empty()) {
+        r.b.byte(kGenericAliasTag);
         pos(r, obj);
+        tparamList(r, tn->aliasTparams);
         typ(r, obj->type);
+        break;
+      }
+      if (tn->isAlias()) {
+        // The type an alias declares is named by the alias from then on.
+        bool named = obj->type && obj->type->alias && obj->type->alias->obj == tn && obj->type->alias->targs.empty();
+        r.b.byte(named ? kNamedAliasTag : 'A');
+        pos(r, obj);
+        r.b.uvarint(named ? aliasedOff(obj->type) : typeOff(obj->type));
         break;
       }
       if (!obj->type || obj->type->kind != TypeKind::Named) {
@@ -562,9 +611,11 @@ base::Result<std::string> Encoder::run() {
   if (!pkg_ || !pkg_->scope) return base::Error("no package to write");
   if (pkg_->name.empty()) return base::Error("cannot write " + pkg_->path + ": package without a name");
   // Names for every type parameter a declaration of the package owns.
-  for (const Object* o : pkg_->scope->elems) {
+  for (const Object* o : pkg_->scope->all()) {
     if (o->kind == ObjKind::Func && static_cast<const Func*>(o)->sig())
       nameTypeParams(std::string(o->name), static_cast<const Func*>(o)->sig()->tparams);
+    if (o->kind == ObjKind::TypeName)
+      nameTypeParams(std::string(o->name), static_cast<const TypeName*>(o)->aliasTparams);
     if (o->kind == ObjKind::TypeName && o->type && o->type->kind == TypeKind::Named &&
         !static_cast<const TypeName*>(o)->isAlias()) {
       auto* n = static_cast<Named*>(o->type);
@@ -573,7 +624,7 @@ base::Result<std::string> Encoder::run() {
         if (m->sig()) nameTypeParams(std::string(o->name) + "." + std::string(m->name), m->sig()->rparams);
     }
   }
-  for (const Object* o : pkg_->scope->elems) {
+  for (const Object* o : pkg_->scope->all()) {
     declare(o);
     if (!err_.empty()) break;
   }

@@ -124,7 +124,15 @@ void NameIndex::erase(std::string_view name) {
   }
 }
 
-Object* Scope::lookup(std::string_view name) const { return index.find(name); }
+Object* Scope::lookup(std::string_view name) const {
+  Object* o = index.find(name);
+  return o || !lazy ? o : lazy->resolve(name);
+}
+
+const std::vector<Object*>& Scope::all() const {
+  if (lazy) lazy->resolveAll();
+  return elems;
+}
 
 Object* Scope::lookupParent(std::string_view name, Pos p, Scope** where) const {
   uint64_t h = NameIndex::hash(name);
@@ -148,7 +156,7 @@ Object* Scope::insert(Object* obj) {
 
 std::vector<std::string_view> Scope::names() const {
   std::vector<std::string_view> out;
-  out.reserve(elems.size());
+  out.reserve(all().size());
   for (Object* o : elems) out.push_back(o->name);
   std::sort(out.begin(), out.end());
   return out;

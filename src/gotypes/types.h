@@ -303,11 +303,24 @@ class NameIndex {
   size_t size_ = 0;
 };
 
+// The maker of a scope's objects that are made when first looked up (a
+// package read from the package cache, whose declarations a query mostly
+// never needs).
+class LazyObjects {
+ public:
+  virtual ~LazyObjects() = default;
+  // The object of that name, made and inserted now; nullptr when there is
+  // none.
+  virtual Object* resolve(std::string_view name) = 0;
+  virtual void resolveAll() = 0;
+};
+
 struct Scope {
   Scope(Scope* p, Pos b, Pos e, std::string_view c) : parent(p), pos(b), end(e), comment(c) {}
   Scope* parent;
   std::vector<Scope*> children;
-  std::vector<Object*> elems;  // in insertion order
+  std::vector<Object*> elems;  // in insertion order; where lazy is set, only those made so far
+  LazyObjects* lazy = nullptr;
   NameIndex index;
   Pos pos, end;
   std::string_view comment;
@@ -320,6 +333,8 @@ struct Scope {
   // Inserts obj unless its name is taken; returns the previous object then.
   Object* insert(Object* obj);
   std::vector<std::string_view> names() const;  // sorted
+  // Every object, in insertion order, all made first where lazy.
+  const std::vector<Object*>& all() const;
   bool contains(Pos p) const { return pos <= p && p < end; }
 };
 

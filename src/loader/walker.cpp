@@ -105,9 +105,14 @@ base::Result<gotypes::Package*> PkgWalker::Import(const std::string& parentDir, 
   }
   if (verbose) base::logLine("parser pkg " + name);
 
+  // A query's dependencies come from the manifest of an earlier one, or
+  // what they look at is recorded for the next.
+  bool query = parentDir.empty() && conf.Cursor != nullptr && pkgcache::PackageCache::process().enabled();
+  if (query && !recorder_) recorder_ = std::make_unique<pkgcache::PathRecorder>();
   base::Result<gobuild::Package> located = importPath(name, 0, parentDir);
   if (!located.ok()) return located.error();
   const gobuild::Package& bp = *located;
+  if (query && fromManifest(bp, conf)) recorder_.reset();
 
   imported[name] = &importing;
   std::string path = bp.ImportPath == "." ? bp.Name : bp.ImportPath;
@@ -133,6 +138,7 @@ base::Result<gotypes::Package*> PkgWalker::Import(const std::string& parentDir, 
   if (cacheable) {
     if (gotypes::Package* hit = fromCache(bp, path, names, goVersion, &cacheIn, &cacheKey)) {
       if (verbose) base::logLine("cached pkg " + name);
+      loaded_.push_back({name, path, bp.Dir, hit->name, cacheKey, ids_[hit], false});
       imported[name] = hit;
       return hit;
     }
@@ -203,13 +209,16 @@ base::Result<gotypes::Package*> PkgWalker::Import(const std::string& parentDir, 
   if (cacheable) {
     // A package with errors gets an entry too: what its dependents see of
     // it is the same every time it is checked.
-    remember(pkg, pkgcache::PackageCache::process().store(cacheKey, cacheIn, pkg, fset));
+    pkgcache::Key id = pkgcache::PackageCache::process().store(cacheKey, cacheIn, pkg, fset);
+    remember(pkg, id);
+    if (pkg) loaded_.push_back({name, path, bp.Dir, pkg->name, cacheKey, id, false});
   }
 
   if (!xtestFiles.empty()) {
     gotypes::Package* xpkg = gotypes::check(path + "_test", &fset, xtestFiles, cfg, info, nullptr);
     imported[name + "_test"] = xpkg;
   }
+  if (query && recorder_) finishManifest(bp);
   if (result && verbose) base::logLine(result.message());
   return pkg;
 }
@@ -220,22 +229,31 @@ base::Result<gotypes::Package*> PkgWalker::importDependency(const std::string& d
   if (!sourceDependencies && isBinaryPkg(path)) {
     auto it = gcimporter.find(path);
     if (it != gcimporter.end() && it->second->complete) return it->second;
-    base::Result<gotypes::Package*> bin =
-        gotypes::readExportData(path, context.GOROOT, context.GOOS + "_" + context.GOARCH, gcimporter);
+    std::string dir = context.GOROOT + "/pkg/" + context.GOOS + "_" + context.GOARCH;
+    base::lookedAt(dir + "/" + path + ".a");
+    // Asked once per import of every package: an archive that cannot be
+    // read stays so for the run.
+    base::Result<gotypes::Package*> bin = base::Error("");
+    if (!noArchive_.count(path)) {
+      bin = gotypes::readExportData(path, context.GOROOT, context.GOOS + "_" + context.GOARCH, gcimporter);
+      if (!bin.ok()) noArchive_.insert(path);
+    }
     if (bin.ok() && (*bin)->complete) {
       // Its entry's id: the archive stands for its sources.
       std::vector<pkgcache::FileStamp> archive;
-      std::string dir = context.GOROOT + "/pkg/" + context.GOOS + "_" + context.GOARCH;
-      if (pkgcache::stampFiles(dir, {path + ".a"}, &archive))
-        remember(*bin, pkgcache::KeyBuilder()
-                           .add("archive")
-                           .add(path)
-                           .add(static_cast<uint64_t>(archive[0].size))
-                           .add(static_cast<uint64_t>(archive[0].mtimeNs))
-                           .key());
+      if (pkgcache::stampFiles(dir, {path + ".a"}, &archive)) {
+        pkgcache::Key id = pkgcache::KeyBuilder()
+                               .add("archive")
+                               .add(path)
+                               .add(static_cast<uint64_t>(archive[0].size))
+                               .add(static_cast<uint64_t>(archive[0].mtimeNs))
+                               .key();
+        remember(*bin, id);
+        loaded_.push_back({path, path, dir, (*bin)->name, id, id, true});
+      }
       return bin;
     }
-    if (!bin.ok() && verbose) base::logLine(bin.error().message());
+    if (!bin.ok() && verbose && !bin.error().message().empty()) base::logLine(bin.error().message());
   }
   PkgConfig dep;
   dep.IgnoreFuncBodies = true;
@@ -265,6 +283,7 @@ pkgcache::Key PkgWalker::failedImportId(const std::string& path, const std::stri
   b.add("failed").add(path).add(error);
   for (const std::string& root : context.SrcDirs()) {
     struct stat st;
+    base::lookedAt(root + "/" + path);
     bool there = ::stat((root + "/" + path).c_str(), &st) == 0;
     b.add(there ? static_cast<uint64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec : 0);
   }
@@ -314,6 +333,98 @@ gotypes::Package* PkgWalker::fromCache(const gobuild::Package& bp, const std::st
   cached_.insert(pkg);
   remember(pkg, id);
   return pkg;
+}
+
+namespace {
+
+// What the manifest of a query on bp depends on besides the context: the
+// package's place and the imports its files name.
+std::vector<std::string> manifestParts(const gobuild::Package& bp, const PkgConfig& conf) {
+  base::Result<std::string> wd = base::getwd();
+  std::vector<std::string> parts = {wd.ok() ? *wd : "", bp.Dir, bp.ImportPath, conf.WithTestFiles ? "tests" : ""};
+  for (const auto* list : {&bp.Imports, &bp.TestImports, &bp.XTestImports}) parts.push_back(base::join(*list, "\n"));
+  return parts;
+}
+
+}  // namespace
+
+bool PkgWalker::fromManifest(const gobuild::Package& bp, const PkgConfig& conf) {
+  pkgcache::PackageCache& cache = pkgcache::PackageCache::process();
+  manifestKey_ = cache.manifestKey(context, manifestParts(bp, conf));
+  std::optional<pkgcache::Manifest> m = cache.readManifest(manifestKey_);
+  if (!m || !pkgcache::unchanged(m->seen)) return false;
+  constexpr int kMaxPending = 256;
+  int pendingOpen = 0;
+  for (const pkgcache::Loaded& l : m->loaded) {
+    if (imported.count(l.name) || (l.archive && gcimporter.count(l.path))) continue;
+    gotypes::Package* pkg = nullptr;
+    pkgcache::Key id;
+    if (l.archive) {
+      base::Result<gotypes::Package*> bin =
+          gotypes::readExportData(l.path, context.GOROOT, context.GOOS + "_" + context.GOARCH, gcimporter);
+      if (bin.ok() && (*bin)->complete) pkg = *bin;
+      id = l.id;
+    } else {
+      // Read when first asked for an object: a query needs few of them.
+      // Each such entry holds its file open, so past a few hundred the
+      // rest are read at once.
+      if (auto known = complete_.find(l.path); known != complete_.end() && ids_.count(known->second)) {
+        pkg = known->second;  // the same package under another name
+        id = ids_[pkg];
+      } else if (pendingOpen++ < kMaxPending) {
+        pkgcache::Key key = manifestKey_;
+        pkg = cache.pending(l, complete_, [&cache, key, failed = cacheFailed_] {
+          cache.files().remove(key);
+          *failed = true;
+        });
+        id = l.id;
+      } else {
+        pkg = cache.lookup(l, complete_, &id);
+      }
+      if (pkg) {
+        cached_.insert(pkg);
+        imported[l.name] = pkg;
+        if (verbose) base::logLine("cached pkg " + l.name);
+      }
+    }
+    if (pkg == nullptr) {
+      // Entries gone since: what is loaded stays valid, but this run's
+      // paths leave out theirs; the manifest is written anew by a later run.
+      cache.files().remove(manifestKey_);
+      recorder_.reset();
+      return false;
+    }
+    remember(pkg, id);
+  }
+  if (verbose) base::logLine("cached imports of " + bp.Dir);
+  return true;
+}
+
+void PkgWalker::finishManifest(const gobuild::Package& bp) {
+  pkgcache::PackageCache& cache = pkgcache::PackageCache::process();
+  pkgcache::Manifest m;
+  // The package's own files and its directory's listing are left out:
+  // dependencies are located and checked without them.
+  auto own = [&](const std::string& p) {
+    return p == bp.Dir || (base::hasPrefix(p, bp.Dir + "/") && p.find('/', bp.Dir.size() + 1) == std::string::npos &&
+                           base::hasSuffix(p, ".go"));
+  };
+  if (!recorder_->stamps(own, &m.seen)) return;
+  // Nor are the package itself as its external tests import it and what
+  // imports it: their entries hang on those files.
+  std::unordered_set<const gotypes::Package*> mine;
+  for (const pkgcache::Loaded& l : loaded_) {
+    auto it = imported.find(l.name);
+    const gotypes::Package* p = it == imported.end() ? nullptr : it->second;
+    bool onOwn = l.dir == bp.Dir;
+    for (const gotypes::Package* imp : p ? p->imports : std::vector<gotypes::Package*>{}) onOwn |= mine.count(imp) > 0;
+    if (onOwn && p) mine.insert(p);
+    if (onOwn) continue;
+    if (!l.archive && !cache.files().has(l.key)) return;
+    m.loaded.push_back(l);
+  }
+  recorder_.reset();
+  cache.writeManifest(manifestKey_, m);
 }
 
 }  // namespace loader

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -64,6 +65,9 @@ class PkgWalker {
   // Whether pkg was read from export data or the package cache rather than
   // checked from source: its objects then carry export positions only.
   bool fromExportData(const gotypes::Package* pkg) const;
+  // Whether a dependency a manifest named had an entry that turned out
+  // damaged when it was read: the package stayed empty.
+  bool cacheFailed() const { return *cacheFailed_; }
   // The tree (possibly partial) and the parse error; each syntax error
   // also goes to onSyntaxError when given.
   std::pair<gosrc::File*, base::Error> parseFile(
@@ -94,10 +98,21 @@ class PkgWalker {
                               pkgcache::Inputs* in, pkgcache::Key* key);
   void remember(gotypes::Package* pkg, const pkgcache::Key& id);
   pkgcache::Key failedImportId(const std::string& path, const std::string& error) const;
+  // The dependencies of the package asked about (located as bp) from the
+  // manifest of an earlier run where nothing it saw changed; false when
+  // there is none. Otherwise this run's is recorded (see finishManifest).
+  bool fromManifest(const gobuild::Package& bp, const PkgConfig& conf);
+  void finishManifest(const gobuild::Package& bp);
+
+  std::unique_ptr<pkgcache::PathRecorder> recorder_;  // what the dependencies' loading looks at
+  pkgcache::Key manifestKey_;
+  std::vector<pkgcache::Loaded> loaded_;
+  std::shared_ptr<bool> cacheFailed_ = std::make_shared<bool>(false);  // dependencies from entries, archives or stored, in that order
 
   gotypes::PackageMap complete_;  // every package complete so far, by path: what cache entries refer to
   std::unordered_map<const gotypes::Package*, pkgcache::Key> ids_;  // what dependents' keys hold of them
   std::unordered_set<const gotypes::Package*> cached_;              // read from cache entries
+  std::unordered_set<std::string> noArchive_;                       // paths whose archives cannot be read
 };
 
 }  // namespace loader

@@ -2,74 +2,14 @@
 
 #include <cstring>
 
+#include "pkgcache/codec.h"
+
 namespace pkgcache {
 
 namespace {
 
 constexpr std::string_view kMagic = "KVPKGCE\n";
 constexpr size_t kHeader = 8 + 4 + 8 + 8;
-
-void putUvarint(std::string& s, uint64_t x) {
-  while (x >= 0x80) {
-    s.push_back(static_cast<char>(x | 0x80));
-    x >>= 7;
-  }
-  s.push_back(static_cast<char>(x));
-}
-void putString(std::string& s, std::string_view v) {
-  putUvarint(s, v.size());
-  s.append(v);
-}
-void putFixed(std::string& s, uint64_t v, int bytes) {
-  for (int i = 0; i < bytes; i++) s.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
-}
-void putKey(std::string& s, const Key& k) {
-  putFixed(s, k.hi, 8);
-  putFixed(s, k.lo, 8);
-}
-uint64_t getFixed(std::string_view s, size_t off, int bytes) {
-  uint64_t v = 0;
-  for (int i = 0; i < bytes; i++) v |= static_cast<uint64_t>(static_cast<uint8_t>(s[off + i])) << (8 * i);
-  return v;
-}
-
-// A bounds-checked cursor over the body; any overrun marks it bad.
-struct Cursor {
-  std::string_view s;
-  size_t off = 0;
-  bool bad = false;
-  uint64_t uvarint() {
-    uint64_t x = 0;
-    for (unsigned shift = 0; shift < 64; shift += 7) {
-      if (off >= s.size()) break;
-      auto b = static_cast<uint8_t>(s[off++]);
-      x |= static_cast<uint64_t>(b & 0x7f) << shift;
-      if (b < 0x80) return x;
-    }
-    bad = true;
-    return 0;
-  }
-  std::string_view bytes(uint64_t n) {
-    if (bad || n > s.size() - off) {
-      bad = true;
-      return {};
-    }
-    std::string_view v = s.substr(off, n);
-    off += n;
-    return v;
-  }
-  std::string_view string() { return bytes(uvarint()); }
-  uint64_t fixed64() {
-    std::string_view b = bytes(8);
-    return bad ? 0 : getFixed(b, 0, 8);
-  }
-  Key key() {
-    Key k;
-    k.hi = fixed64();
-    k.lo = fixed64();
-    return k;
-  }
-};
 
 }  // namespace
 
@@ -89,12 +29,30 @@ std::string encodeEntry(const Entry& e) {
     putKey(body, id);
   }
   putString(body, e.data);
+  return frame(body);
+}
+
+std::string frame(std::string_view body) {
   std::string out(kMagic);
   putFixed(out, kFormatVersion, 4);
   putFixed(out, body.size(), 8);
   putFixed(out, hash64(body), 8);
   out += body;
   return out;
+}
+
+ReadStatus unframe(std::string_view file, std::string_view* body) {
+  if (file.empty()) return ReadStatus::Empty;
+  if (file.substr(0, kMagic.size()) != kMagic.substr(0, std::min(file.size(), kMagic.size())))
+    return ReadStatus::Foreign;
+  if (file.size() < kHeader) return ReadStatus::Truncated;
+  if (getFixed(file, 8, 4) != kFormatVersion) return ReadStatus::OtherVersion;
+  uint64_t len = getFixed(file, 12, 8);
+  if (len > file.size() - kHeader) return ReadStatus::Truncated;
+  if (len < file.size() - kHeader) return ReadStatus::Corrupt;
+  *body = file.substr(kHeader);
+  if (hash64(*body) != getFixed(file, 20, 8)) return ReadStatus::Corrupt;
+  return ReadStatus::Ok;
 }
 
 const char* statusText(ReadStatus s) {
@@ -110,16 +68,8 @@ const char* statusText(ReadStatus s) {
 }
 
 ReadStatus decodeEntry(std::string_view file, Entry* out) {
-  if (file.empty()) return ReadStatus::Empty;
-  if (file.substr(0, kMagic.size()) != kMagic.substr(0, std::min(file.size(), kMagic.size())))
-    return ReadStatus::Foreign;
-  if (file.size() < kHeader) return ReadStatus::Truncated;
-  if (getFixed(file, 8, 4) != kFormatVersion) return ReadStatus::OtherVersion;
-  uint64_t len = getFixed(file, 12, 8);
-  if (len > file.size() - kHeader) return ReadStatus::Truncated;
-  if (len < file.size() - kHeader) return ReadStatus::Corrupt;
-  std::string_view body = file.substr(kHeader);
-  if (hash64(body) != getFixed(file, 20, 8)) return ReadStatus::Corrupt;
+  std::string_view body;
+  if (ReadStatus st = unframe(file, &body); st != ReadStatus::Ok) return st;
   Cursor c{body};
   Entry e;
   e.key = c.key();

@@ -24,7 +24,7 @@
 namespace pkgcache {
 
 // Raised whenever what an entry holds or how it is keyed changes.
-constexpr uint32_t kFormatVersion = 1;
+constexpr uint32_t kFormatVersion = 4;
 
 struct Entry {
   Key key;                 // what it was looked up by: the package's inputs
@@ -42,5 +42,10 @@ const char* statusText(ReadStatus s);
 
 // data is the whole file; on Ok, *out holds the entry.
 ReadStatus decodeEntry(std::string_view file, Entry* out);
+
+// The header above around a body of any kind, and the body back out of a
+// whole file (a view into it).
+std::string frame(std::string_view body);
+ReadStatus unframe(std::string_view file, std::string_view* body);
 
 }  // namespace pkgcache

@@ -40,13 +40,16 @@ int64_t nowNs() {
   return static_cast<int64_t>(ts.tv_sec) * kSecond + ts.tv_nsec;
 }
 
-// A time that cannot tell two writes apart: a whole second (file systems
-// and tools that keep no fraction), or so recent that a write in the same
-// clock tick may follow unseen.
+// A change time that cannot tell two writes apart: none (a file system
+// that keeps none), or so recent that a write in the same clock tick, or
+// the same second where times have no fraction, may follow unseen. The
+// kernel sets the change time on every write and every change of the
+// other times, so an older one tells every later change, whatever a tool
+// does to the modification time.
 bool coarse(const FileStamp& f, int64_t now) {
-  int64_t mtimeNs = f.mtimeNs;
+  int64_t t = f.ctimeNs;
   if (f.size < 0) return false;
-  return mtimeNs % kSecond == 0 || (now - mtimeNs < 2 * kSecond && mtimeNs - now < 2 * kSecond);
+  return t <= 0 || (now - t < 2 * kSecond && t - now < 2 * kSecond);
 }
 
 bool hashFile(const std::string& path, uint64_t* h) {
@@ -78,20 +81,17 @@ bool stampFiles(const std::string& dir, const std::vector<std::string>& names, s
     }
     if (!S_ISREG(st.st_mode)) return false;
     out->push_back({n, static_cast<int64_t>(st.st_size),
-                    static_cast<int64_t>(st.st_mtim.tv_sec) * kSecond + st.st_mtim.tv_nsec});
+                    static_cast<int64_t>(st.st_mtim.tv_sec) * kSecond + st.st_mtim.tv_nsec,
+                    static_cast<int64_t>(st.st_ctim.tv_sec) * kSecond + st.st_ctim.tv_nsec,
+                    static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)});
   }
   std::sort(out->begin(), out->end(), [](const FileStamp& a, const FileStamp& b) { return a.name < b.name; });
   return true;
 }
 
-// From Go 1.23 on, a type written through an alias keeps the alias's name,
-// which entries do not record yet: against such roots every package is
-// checked from source, so that a warm cache never answers otherwise.
-bool formatCoversRelease() { return base::goroot::minorInUse() < kFirstReleaseWithAliasNames; }
-
 PackageCache& PackageCache::process() {
   static PackageCache* cache =
-      new PackageCache(disabled() || !formatCoversRelease() ? Settings{} : settingsFromEnv());
+      new PackageCache(disabled() ? Settings{} : settingsFromEnv());
   return *cache;
 }
 
@@ -111,33 +111,99 @@ Key PackageCache::keyOf(const gobuild::Context& c, const Inputs& in) const {
   }
   b.add(in.importPath).add(in.dir);
   b.add(in.files.size());
-  for (const FileStamp& f : in.files) b.add(f.name).add(static_cast<uint64_t>(f.size)).add(static_cast<uint64_t>(f.mtimeNs));
+  for (const FileStamp& f : in.files)
+    b.add(f.name).add(static_cast<uint64_t>(f.size)).add(static_cast<uint64_t>(f.mtimeNs))
+        .add(static_cast<uint64_t>(f.ctimeNs)).add(f.dev).add(f.ino);
   b.add(in.imports.size());
   for (const auto& [path, id] : in.imports) b.add(path).add(id);
   return b.key();
 }
 
 gotypes::Package* PackageCache::lookup(const Key& key, const Inputs& in, gotypes::PackageMap& packages, Key* id) {
-  std::optional<std::string> bytes = store_.read(key);
-  if (!bytes) return nullptr;
   Entry e;
-  if (decodeEntry(*bytes, &e) != ReadStatus::Ok || e.key != key || e.importPath != in.importPath ||
-      e.imports != in.imports)
-    return nullptr;
+  if (!readEntry(key, in.importPath, &e) || e.imports != in.imports) return nullptr;
   // Contents hashed when the entry was written must be unchanged; a file
   // whose time is coarse now and was not hashed then is not trusted.
   int64_t now = nowNs();
   for (const FileStamp& f : in.files) {
     auto it = std::find_if(e.hashed.begin(), e.hashed.end(), [&](const auto& h) { return h.first == f.name; });
-    if (it == e.hashed.end()) {
-      if (coarse(f, now)) return nullptr;
-      continue;
-    }
-    uint64_t h = 0;
-    if (!hashFile(in.dir + "/" + f.name, &h) || h != it->second) return nullptr;
+    if (it == e.hashed.end() && coarse(f, now)) return nullptr;
   }
-  if (idFrom(key, e.hashed) != e.id) return nullptr;
-  base::Result<gotypes::Package*> pkg = gotypes::readIndexedData(in.importPath, e.data, packages);
+  return load(e, in.dir, packages, id);
+}
+
+gotypes::Package* PackageCache::lookup(const Loaded& l, gotypes::PackageMap& packages, Key* id) {
+  Entry e;
+  if (!readEntry(l.key, l.path, &e) || e.id != l.id) return nullptr;
+  return load(e, l.dir, packages, id);
+}
+
+bool PackageCache::readEntry(const Key& key, const std::string& importPath, Entry* e) {
+  return entryFrom(store_.read(key), key, importPath, e);
+}
+
+bool PackageCache::entryFrom(const std::optional<std::string>& bytes, const Key& key, const std::string& importPath,
+                             Entry* e) {
+  return bytes && decodeEntry(*bytes, e) == ReadStatus::Ok && e->key == key && e->importPath == importPath;
+}
+
+namespace {
+
+// The objects of a package still to be read from its entry.
+class PendingEntry : public gotypes::LazyObjects {
+ public:
+  PendingEntry(PackageCache* cache, Loaded l, int fd, gotypes::Package* pkg, gotypes::PackageMap* packages,
+               std::function<void()> drop)
+      : cache_(cache), l_(std::move(l)), fd_(fd), pkg_(pkg), packages_(packages), drop_(std::move(drop)) {}
+  gotypes::Object* resolve(std::string_view name) override {
+    load();
+    return pkg_->scope->lookup(name);
+  }
+  void resolveAll() override {
+    load();
+    pkg_->scope->all();
+  }
+
+ private:
+  void load() {
+    if (pkg_->scope->lazy != this) return;
+    pkg_->scope->lazy = nullptr;
+    Key id;
+    if (!cache_->readPending(l_, fd_, *packages_, &id) && drop_) drop_();
+  }
+  PackageCache* cache_;
+  Loaded l_;
+  int fd_;
+  gotypes::Package* pkg_;
+  gotypes::PackageMap* packages_;
+  std::function<void()> drop_;
+};
+
+}  // namespace
+
+gotypes::Package* PackageCache::pending(const Loaded& l, gotypes::PackageMap& packages, std::function<void()> drop) {
+  if (packages.count(l.path)) return nullptr;
+  int fd = store_.open(l.key);
+  if (fd < 0) return nullptr;
+  gotypes::Package* pkg = gotypes::newPackage(l.path, l.pkgName);
+  packages[l.path] = pkg;
+  // Never freed, as the package is not.
+  pkg->scope->lazy = new PendingEntry(this, l, fd, pkg, &packages, std::move(drop));
+  return pkg;
+}
+
+bool PackageCache::readPending(const Loaded& l, int fd, gotypes::PackageMap& packages, Key* id) {
+  Entry e;
+  return entryFrom(store_.readOpened(fd), l.key, l.path, &e) && e.id == l.id && load(e, l.dir, packages, id);
+}
+
+gotypes::Package* PackageCache::load(const Entry& e, const std::string& dir, gotypes::PackageMap& packages, Key* id) {
+  for (const auto& [name, hash] : e.hashed) {
+    uint64_t h = 0;
+    if (!hashFile(dir + "/" + name, &h) || h != hash) return nullptr;
+  }
+  if (idFrom(e.key, e.hashed) != e.id) return nullptr;
+  base::Result<gotypes::Package*> pkg = gotypes::readIndexedDataLazily(e.importPath, e.data, packages);
   if (!pkg.ok() || !*pkg) return nullptr;
   // The imports as the check found them, not every package the data names.
   std::vector<gotypes::Package*> imports;
@@ -184,5 +250,33 @@ Key PackageCache::store(const Key& key, const Inputs& in, const gotypes::Package
   store_.write(key, encodeEntry(e));
   return e.id;
 }
+
+}  // namespace pkgcache
+
+namespace pkgcache {
+
+Key PackageCache::manifestKey(const gobuild::Context& c, const std::vector<std::string>& parts) const {
+  KeyBuilder b;
+  b.add(kFormatVersion).add("manifest").add(c.GOROOT).add(rootVersion(c.GOROOT));
+  for (const std::string* v : {&c.GOOS, &c.GOARCH, &c.GOPATH, &c.Compiler, &c.GO111MODULE, &c.GOFLAGS, &c.GOMODCACHE, &c.GOWORK})
+    b.add(*v);
+  b.add(c.CgoEnabled ? 1 : 0).add(c.UseAllFiles ? 1 : 0);
+  for (const auto* tags : {&c.BuildTags, &c.ToolTags, &c.ReleaseTags}) {
+    b.add(tags->size());
+    for (const std::string& t : *tags) b.add(t);
+  }
+  b.add(parts.size());
+  for (const std::string& p : parts) b.add(p);
+  return b.key();
+}
+
+std::optional<Manifest> PackageCache::readManifest(const Key& key) {
+  std::optional<std::string> bytes = store_.read(key);
+  Manifest m;
+  if (!bytes || !decodeManifest(*bytes, key, &m)) return std::nullopt;
+  return m;
+}
+
+void PackageCache::writeManifest(const Key& key, const Manifest& m) { store_.write(key, encodeManifest(key, m)); }
 
 }  // namespace pkgcache

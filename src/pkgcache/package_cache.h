@@ -3,15 +3,17 @@
 // back instead of checking the package again.
 //
 // An entry is keyed by every input of the check: the package's files
-// (names, sizes, modification times, and their contents where the times
-// cannot tell a change: times without fractions of a second, or within two
-// seconds of when the entry was written), the build context, the Go root
+// (names, sizes, times and inodes, and their contents where the times
+// cannot tell a change: change times without fractions of a second, or
+// within two seconds of when the entry was written), the build context, the Go root
 // and its version, the ids of the entries of the imported packages, and
 // the entry format's version. Any change is a miss.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,15 +22,22 @@
 #include "gosrc/position.h"
 #include "gotypes/export_data.h"
 #include "gotypes/types.h"
+#include "pkgcache/entry.h"
 #include "pkgcache/hash.h"
+#include "pkgcache/manifest.h"
 #include "pkgcache/store.h"
 
 namespace pkgcache {
 
+// What tells a file's change without reading it: its size, its times and
+// its inode. The change time is the kernel's own (no tool can set it
+// back), so a content written under an old modification time is seen too.
 struct FileStamp {
   std::string name;
   int64_t size = 0;
   int64_t mtimeNs = 0;
+  int64_t ctimeNs = 0;
+  uint64_t dev = 0, ino = 0;
 };
 
 // What a package is checked from.
@@ -42,9 +51,6 @@ struct Inputs {
 
 // The files' stamps, or false when one cannot be read.
 bool stampFiles(const std::string& dir, const std::vector<std::string>& names, std::vector<FileStamp>* out);
-
-// The first Go release whose type texts name aliases (see process()).
-constexpr int kFirstReleaseWithAliasNames = 23;
 
 class PackageCache {
  public:
@@ -65,9 +71,30 @@ class PackageCache {
   // The id of a package that is not written (checked with errors).
   Key idOf(const Key& key, const Inputs& in) const;
 
+  // The same for a dependency a manifest names, whose inputs its paths
+  // vouch for.
+  gotypes::Package* lookup(const Loaded& l, gotypes::PackageMap& packages, Key* id);
+  // That dependency's package, filed in packages, whose entry is read when
+  // its scope is first asked for an object (the entry is opened now, so
+  // that trimming cannot take it away in between); nullptr when it has no
+  // entry. An entry found damaged then leaves the package empty, and
+  // drop() is called.
+  gotypes::Package* pending(const Loaded& l, gotypes::PackageMap& packages, std::function<void()> drop);
+  // The key of a manifest for a run under this context; parts say what
+  // else its loading depended on.
+  Key manifestKey(const gobuild::Context& ctxt, const std::vector<std::string>& parts) const;
+  std::optional<Manifest> readManifest(const Key& key);
+  void writeManifest(const Key& key, const Manifest& m);
+
   Store& files() { return store_; }
+  // Reads a pending package's entry from its opened file into it.
+  bool readPending(const Loaded& l, int fd, gotypes::PackageMap& packages, Key* id);
 
  private:
+  bool readEntry(const Key& key, const std::string& importPath, Entry* e);
+  static bool entryFrom(const std::optional<std::string>& bytes, const Key& key, const std::string& importPath,
+                        Entry* e);
+  gotypes::Package* load(const Entry& e, const std::string& dir, gotypes::PackageMap& packages, Key* id);
   Store store_;
 };
 

@@ -84,21 +84,32 @@ Store::Store(Settings s) : settings_(std::move(s)) {
 
 std::string Store::entryPath(const Key& key) const { return entries_ + "/" + key.hex() + std::string(kSuffix); }
 
-std::optional<std::string> Store::read(const Key& key) {
-  if (!enabled()) return std::nullopt;
-  std::string path = entryPath(key);
+std::optional<std::string> Store::read(const Key& key) { return readOpened(open(key)); }
+
+int Store::open(const Key& key) {
+  if (!enabled()) return -1;
   // Not blocking: a FIFO in an entry's place must not hang the command.
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return std::nullopt;
+  int fd = ::open(entryPath(key).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return -1;
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > (int64_t(1) << 31)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+std::optional<std::string> Store::readOpened(int fd) {
+  if (fd < 0) return std::nullopt;
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
     ::close(fd);
     return std::nullopt;
   }
   std::string bytes(static_cast<size_t>(st.st_size), '\0');
   size_t done = 0;
   while (done < bytes.size()) {
-    ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+    ssize_t n = ::pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     done += static_cast<size_t>(n);
@@ -107,6 +118,15 @@ std::optional<std::string> Store::read(const Key& key) {
   if (std::time(nullptr) - st.st_mtime > kTouchAfter) ::futimens(fd, nullptr);  // fails quietly when read-only
   ::close(fd);
   return bytes;
+}
+
+bool Store::has(const Key& key) const {
+  struct stat st;
+  return enabled() && ::stat(entryPath(key).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+void Store::remove(const Key& key) {
+  if (enabled()) ::unlink(entryPath(key).c_str());
 }
 
 void Store::write(const Key& key, const std::string& bytes) {

@@ -35,6 +35,12 @@ class Store {
   // The entry's bytes, or nothing when there is none or it cannot be read.
   // A hit marks the entry as used for trimming.
   std::optional<std::string> read(const Key& key);
+  // The same in two steps: the entry opened (-1 when there is none), then
+  // read and closed; an entry removed in between is still read whole.
+  int open(const Key& key);
+  std::optional<std::string> readOpened(int fd);
+  bool has(const Key& key) const;
+  void remove(const Key& key);
   // Writes through a temporary file renamed into place, so readers see the
   // old entry, the new one or none. Failures are ignored.
   void write(const Key& key, const std::string& bytes);

@@ -189,7 +189,7 @@ bool declaredBy(const gotypes::Object* method, const gotypes::Package* pkg, cons
 // an alias of it.
 gotypes::TypeName* structOfField(const gotypes::Package* pkg, const gotypes::Object* field) {
   gotypes::TypeName* alias = nullptr;
-  for (gotypes::Object* o : pkg->scope->elems) {
+  for (gotypes::Object* o : pkg->scope->all()) {
     if (o->kind != gotypes::ObjKind::TypeName) continue;
     gotypes::Type* u = gotypes::underlying(o->type);
     if (u == nullptr || u->kind != gotypes::TypeKind::Struct) continue;

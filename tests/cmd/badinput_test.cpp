@@ -21,11 +21,9 @@
 
 #include "base/filepath.h"
 #include "base/fs.h"
-#include "base/goroot.h"
 #include "base/process.h"
 #include "base/quote.h"
 #include "base/strings.h"
-#include "pkgcache/package_cache.h"
 #include "re2/re2.h"
 #include "run_bounded.h"
 
@@ -1177,15 +1175,10 @@ std::vector<std::string> filledCache(Case& c, const std::string& tmp) {
   runBounded(c.args, o);
   std::vector<std::string> out;
   auto names = base::readDirNames(tmp + "/cache/packages");
-  if (names.ok()) {
+  if (names.ok())
     for (const std::string& n : names.value())
       if (base::hasSuffix(n, ".pkg")) out.push_back(tmp + "/cache/packages/" + n);
-  }
-  // Against roots the cache stays off for, there are no entries to damage:
-  // the settings alone are the bad input then.
-  if (base::goroot::minorInUse() < pkgcache::kFirstReleaseWithAliasNames) {
-    EXPECT_FALSE(out.empty());
-  }
+  EXPECT_FALSE(out.empty());
   return out;
 }
 

@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <chrono>
 #include <ctime>
+#include <functional>
 #include <set>
 #include <string>
 #include <thread>
@@ -30,8 +32,6 @@ const char* kMain = "package main\n\nimport \"a\"\n\nfunc main() { _ = a.F().X }
 class Cache : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (base::goroot::minorInUse() >= pkgcache::kFirstReleaseWithAliasNames)
-      GTEST_SKIP() << "the package cache stays off against roots whose type texts name aliases";
     base::Result<std::string> d = base::mkdirTemp("", "korvana-cache-");
     ASSERT_TRUE(d.ok());
     dir_ = *d;
@@ -281,6 +281,184 @@ TEST_F(Cache, ProcessesSharingAnEmptyCache) {
   base::Result<std::vector<std::string>> names = base::readDirNames(cache_ + "/packages");
   ASSERT_TRUE(names.ok());
   for (const std::string& n : *names) EXPECT_FALSE(base::hasPrefix(n, ".tmp-")) << "left behind: " << n;
+}
+
+// Types written through aliases keep the aliases' names in texts from Go
+// 1.23 on: dependencies read from their entries must name them alike, for
+// aliases of basic types, of literals, of other packages' types, chains
+// of aliases, aliases with type arguments and generic aliases (Go 1.24 on).
+TEST_F(Cache, AliasesReadBackAsChecked) {
+  const bool generic = base::goroot::minorInUse() >= 24;
+  put("other/other.go",
+      "package other\n\ntype T struct{ X int }\n\ntype G[K comparable, V any] struct {\n\tK K\n\tV V\n}\n\n"
+      "type L = []T\n\ntype Num = interface{ ~int | ~float64 }\n");
+  std::string dep =
+      "package dep\n\nimport (\n\t\"io\"\n\t\"other\"\n)\n\n"
+      "type MyInt = int\ntype Slice = []string\ntype Reader = io.Reader\ntype OT = other.T\ntype Chain = OT\n"
+      "type Fn = func(MyInt) Slice\ntype Iface = interface{ M(Slice) Reader }\n"
+      "type Inst = other.G[int, string]\n\nconst K MyInt = 3\n\n"
+      "type S struct {\n\tOT\n\tA MyInt\n\tB Slice\n\tC Reader\n\tD Chain\n\tE Inst\n\tF other.L\n\tG Fn\n\tH Iface\n";
+  if (generic) dep += "\tP Pair[string, int]\n\tQ Set[Slice]\n\tR IntPair\n";
+  dep += "}\n\nfunc (s *S) M(p Slice) Reader { return nil }\n\n"
+         "func Sum[T other.Num](xs ...T) (r T) { return }\n\nvar V = map[MyInt]Reader{}\n";
+  if (generic)
+    dep += "\ntype Pair[K comparable, V any] = other.G[K, V]\n\ntype Set[T comparable] = map[T]struct{}\n\n"
+           "type IntPair = Pair[int, string]\n\nfunc New(s Set[string]) (Pair[int, bool], *IntPair) { return Pair[int, bool]{}, nil }\n";
+  put("dep/dep.go", dep);
+  main_ = "package main\n\nimport \"dep\"\n\nfunc main() {\n\tvar s dep.S\n"
+          "\t_, _, _, _, _, _ = s.X, s.A, s.B, s.C, s.D, s.E\n\t_, _, _, _ = s.F, s.G, s.H, s.M\n"
+          "\t_, _, _ = dep.K, dep.V, dep.Sum[float64]\n\tvar c dep.Chain\n\t_ = c\n";
+  if (generic) main_ += "\t_, _, _, _ = s.P, s.Q, s.R, dep.New\n\tvar p dep.Pair[int, int]\n\t_ = p\n";
+  main_ += "}\n";
+  put("m/main.go", main_);
+
+  // Every identifier after a dot or a var, asked without a cache, with an
+  // empty one and with the entries it left.
+  auto answers = [&](const std::string& cache, Set* cached) {
+    std::string all;
+    for (size_t at = main_.find("func main"); at < main_.size(); at++) {
+      bool selected = main_[at] == '.' || main_.compare(at, 4, "var ") == 0;
+      if (!selected) continue;
+      size_t id = main_[at] == '.' ? at + 1 : at + 4;
+      cmdtest::Options opt;
+      opt.dir = src("m");
+      opt.env = {"GOPATH=" + dir_ + "/gp", "GO111MODULE=off", "KORVANA_CACHE=" + cache};
+      cmdtest::Run r = runTool({"type", "-v", "-cursor", "main.go:" + std::to_string(id), "-info", "-def", "."}, opt);
+      EXPECT_EQ(r.status, 0) << r.err;
+      all += r.out;
+      for (std::string_view line : base::split(r.err, "\n"))
+        if (base::hasPrefix(line, "cached pkg ")) cached->insert(std::string(line.substr(11)));
+    }
+    return all;
+  };
+  Set none, cold, warm;
+  const std::string want = answers("off", &none);
+  EXPECT_EQ(none, Set{});
+  // The fixture shows the names where the root's texts have them.
+  const bool named = base::goroot::minorInUse() >= 23;
+  EXPECT_NE(want.find(named ? "field C dep.Reader" : "field C io.Reader"), std::string::npos) << want;
+  EXPECT_NE(want.find(named ? "field F other.L" : "field F []other.T"), std::string::npos) << want;
+  if (generic) {
+    EXPECT_NE(want.find("field P dep.Pair[string, int]"), std::string::npos) << want;
+  }
+  EXPECT_EQ(answers(cache_, &cold), want);
+  EXPECT_EQ(answers(cache_, &warm), want);
+  EXPECT_TRUE(warm.count("dep") && warm.count("other")) << "read from entries: " << base::join(warm, " ");
+}
+
+// A query leaves a manifest of what locating its dependencies looked at;
+// the next takes them from their entries after one look at each path. Any
+// change it could not see would be a wrong answer: a file touched, a file
+// added to a dependency, a package made where an earlier workspace shadows
+// the one found; and entries it names are read only when needed, so one
+// found damaged then must not cost the answer either. Change times within
+// two seconds of a manifest's writing keep it from being written, so the
+// trees are made and then left alone that long, one per case.
+TEST_F(Cache, ManifestSeesEveryChange) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& gp1, const std::string& gp2)> change;
+    Set cached;
+    const char* text;    // in the answer
+    const char* logged;  // in the log, if set
+  };
+  auto write = [](const std::string& file, const std::string& text) {
+    base::mkdirAll(file.substr(0, file.rfind('/')));
+    ASSERT_FALSE(base::writeFile(file, text));
+  };
+  const std::vector<Case> cases = {
+      {"nothing", [](const std::string&, const std::string&) {}, Set{"a", "b", "c"}, "int32", nullptr},
+      {"a dependency touched",
+       [](const std::string&, const std::string& gp2) {
+         struct timespec ts[2] = {{1600000100, 5}, {1600000100, 5}};
+         utimensat(AT_FDCWD, (gp2 + "/src/b/b.go").c_str(), ts, 0);
+       },
+       Set{"c"}, "int32", nullptr},
+      {"a file added to a dependency",
+       [&](const std::string&, const std::string& gp2) { write(gp2 + "/src/c/w.go", "package c\n\ntype W = V\n"); },
+       Set{}, "int32", nullptr},
+      {"a package in an earlier workspace",
+       [&](const std::string& gp1, const std::string&) { write(gp1 + "/src/c/c.go", "package c\n\ntype V = uint8\n"); },
+       Set{}, "uint8", nullptr},
+      // Every entry but the manifest gets a byte flipped: the attempt that
+      // reads them logs them as cached, the query again checks them.
+      {"entries damaged",
+       [&](const std::string& gp1, const std::string&) {
+         std::string dir = gp1.substr(0, gp1.rfind('/')) + "/cache/packages";
+         base::Result<std::vector<std::string>> names = base::readDirNames(dir);
+         ASSERT_TRUE(names.ok());
+         for (const std::string& n : *names) {
+           std::string data = *base::readFile(dir + "/" + n);
+           if (!base::hasSuffix(n, ".pkg") || data.compare(29, 8, "manifest") == 0) continue;
+           data[data.size() / 2] ^= 0x20;
+           write(dir + "/" + n, data);
+         }
+       },
+       Set{"a", "b", "c"}, "int32", "damaged cache entries: the query again"},
+  };
+  std::vector<std::string> roots;
+  for (size_t i = 0; i < cases.size(); i++) {
+    std::string root = dir_ + "/case" + std::to_string(i);
+    write(root + "/gp2/src/m/main.go", kMain);
+    write(root + "/gp2/src/a/a.go", "package a\n\nimport \"b\"\n\nfunc F() b.T { return b.T{} }\n");
+    write(root + "/gp2/src/b/b.go", "package b\n\nimport \"c\"\n\ntype T struct{ X c.V }\n");
+    write(root + "/gp2/src/c/c.go", "package c\n\ntype V = int32\n");
+    base::mkdirAll(root + "/gp1/src");
+    roots.push_back(root);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+  auto run = [&](const std::string& root, const std::string& cache, Set* cached, std::string* log) {
+    cmdtest::Options opt;
+    opt.dir = root + "/gp2/src/m";
+    opt.env = {"GOPATH=" + root + "/gp1:" + root + "/gp2", "GO111MODULE=off", "KORVANA_CACHE=" + cache};
+    int off = static_cast<int>(std::string(kMain).find(".X")) + 1;
+    cmdtest::Run r = runTool({"type", "-v", "-cursor", "main.go:" + std::to_string(off), "-info", "-def", "."}, opt);
+    EXPECT_EQ(r.status, 0) << r.err;
+    cached->clear();
+    for (std::string_view line : base::split(r.err, "\n"))
+      if (base::hasPrefix(line, "cached pkg ")) cached->insert(std::string(line.substr(11)));
+    *log = r.err;
+    return r.out;
+  };
+  for (size_t i = 0; i < cases.size(); i++) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.name);
+    const std::string& root = roots[i];
+    std::string cache = root + "/cache", log;
+    Set got;
+    run(root, cache, &got, &log);
+    EXPECT_EQ(got, Set{});
+    run(root, cache, &got, &log);
+    EXPECT_EQ(got, (Set{"a", "b", "c"}));
+    EXPECT_NE(log.find("cached imports of"), std::string::npos) << log;
+    c.change(root + "/gp1", root + "/gp2");
+    std::string out = run(root, cache, &got, &log);
+    EXPECT_EQ(got, c.cached);
+    EXPECT_NE(out.find(c.text), std::string::npos) << out;
+    if (c.logged) {
+      EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+    }
+    EXPECT_EQ(out, run(root, "off", &got, &log));
+  }
+}
+
+// External tests import the package asked about, which is then a
+// dependency whose entry hangs on the package's own files: edits to them,
+// which the manifest leaves out, must still reach the answer.
+TEST_F(Cache, ManifestLeavesOutThePackageItsTestsImport) {
+  put("p/p.go", "package p\n\nfunc F() int32 { return 0 }\n");
+  const std::string test = "package p_test\n\nimport \"p\"\n\nvar _ = p.F()\n";
+  put("p/p_x_test.go", test);
+  std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+  cmdtest::Options opt;
+  opt.dir = src("p");
+  opt.env = {"GOPATH=" + dir_ + "/gp", "GO111MODULE=off", "KORVANA_CACHE=" + cache_};
+  std::vector<std::string> args = {"type", "-v", "-cursor", "p_x_test.go:" + std::to_string(test.find("F()")), "-info", "."};
+  for (int i = 0; i < 2; i++) EXPECT_EQ(runTool(args, opt).out, "func p.F() int32\n");
+  cmdtest::Run warm = runTool(args, opt);
+  EXPECT_NE(warm.err.find("cached imports of"), std::string::npos) << warm.err;
+  put("p/p.go", "package p\n\nfunc F() int64 { return 0 }\n");
+  EXPECT_EQ(runTool(args, opt).out, "func p.F() int64\n");
 }
 
 TEST_F(Cache, OptionAndEnvironmentTurnItOff) {

@@ -36,7 +36,7 @@ std::string where(const gosrc::FileSet& fset, const Object* o) {
 // where their methods and fields are declared.
 std::map<std::string, std::string> describe(const gosrc::FileSet& fset, Package* pkg) {
   std::map<std::string, std::string> out;
-  for (Object* o : pkg->scope->elems) {
+  for (Object* o : pkg->scope->all()) {
     std::string s = objectString(o) + " @ " + where(fset, o);
     if (o->kind == ObjKind::Const) s += " = " + static_cast<Const*>(o)->val.exactString();
     if (o->kind == ObjKind::TypeName && o->type) {
@@ -51,33 +51,39 @@ std::map<std::string, std::string> describe(const gosrc::FileSet& fset, Package*
   return out;
 }
 
+std::string compareBack(const gosrc::FileSet& fset, Package* pkg, const base::Result<Package*>& back, const std::string& how);
+
 // pkg written and read back into a map of the packages it was checked
-// against; the differences, one line each.
+// against, whole and lazily; the differences, one line each.
 std::string roundTrip(const gosrc::FileSet& fset, Package* pkg, const PackageMap& others) {
   base::Result<std::string> data = writeIndexedData(pkg, fset);
   if (!data.ok()) return "write: " + data.error().message() + "\n";
-  PackageMap pkgs = others;
-  pkgs.erase(pkg->path);
-  base::Result<Package*> back = readIndexedData(pkg->path, *data, pkgs);
-  if (!back.ok()) return "read: " + back.error().message() + "\n";
-  if (*back == pkg || !(*back)->complete) return "read gave the checked package or an incomplete one\n";
+  std::string report;
+  for (bool lazily : {false, true}) {
+    PackageMap pkgs = others;
+    pkgs.erase(pkg->path);
+    base::Result<Package*> back =
+        lazily ? readIndexedDataLazily(pkg->path, *data, pkgs) : readIndexedData(pkg->path, *data, pkgs);
+    report += compareBack(fset, pkg, back, lazily ? "lazily " : "");
+  }
+  return report;
+}
+
+std::string compareBack(const gosrc::FileSet& fset, Package* pkg, const base::Result<Package*>& back, const std::string& how) {
+  if (!back.ok()) return how + "read: " + back.error().message() + "\n";
+  if (*back == pkg || !(*back)->complete) return how + "read gave the checked package or an incomplete one\n";
   std::string report;
   std::map<std::string, std::string> a = describe(fset, pkg), b = describe(fset, *back);
   for (const auto& [name, text] : a) {
     auto it = b.find(name);
-    if (it == b.end()) report += pkg->path + "." + name + ": missing\n";
-    else if (it->second != text) report += pkg->path + "." + name + ":\n  source: " + text + "\n  read:   " + it->second + "\n";
+    if (it == b.end()) report += how + pkg->path + "." + name + ": missing\n";
+    else if (it->second != text) report += how + pkg->path + "." + name + ":\n  source: " + text + "\n  read:   " + it->second + "\n";
   }
-  if (a.size() != b.size()) report += pkg->path + ": " + std::to_string(b.size()) + " objects read, " + std::to_string(a.size()) + " checked\n";
+  if (a.size() != b.size()) report += how + pkg->path + ": " + std::to_string(b.size()) + " objects read, " + std::to_string(a.size()) + " checked\n";
   return report;
 }
 
-// Alias names (Go 1.23 and later) are not written yet; the package cache
-// stays off against such roots.
-bool aliasNames() { return base::goroot::minorInUse() >= 23; }
-
 TEST(ExportWrite, GoRootPackagesReadBackAsChecked) {
-  if (aliasNames()) GTEST_SKIP() << "type texts name aliases from Go 1.23 on, which the writer does not keep";
   const gobuild::Context& ctxt = gobuild::Default();
   gosrc::FileSet fset;
   SourceImporter src(ctxt, fset);
@@ -114,7 +120,6 @@ TEST(ExportWrite, GoRootPackagesReadBackAsChecked) {
 }
 
 TEST(ExportWrite, FixtureReadsBackAsChecked) {
-  if (aliasNames()) GTEST_SKIP() << "type texts name aliases from Go 1.23 on, which the writer does not keep";
   const std::string text = R"(package fx
 
 import "io"
@@ -163,10 +168,28 @@ var (
 )
 
 type embedsAny interface{ any; comparable }
+
+type (
+	Bytes    = []byte
+	ReadIt   = io.Reader
+	Uses     struct{ A Alias; B Bytes; R ReadIt; L []Alias }
+	UseInMap = map[Alias]*Bytes
+)
+
+func TakesAliases(a Alias, r ReadIt) (*Alias, UseInMap) { return nil, nil }
+)";
+  // Generic aliases, from Go 1.24 on: declared, instantiated and used.
+  const std::string generic = R"(
+type GA[T comparable] = Pair[T, int]
+type GI = GA[string]
+type UsesGA struct{ G GA[bool]; I GI }
+
+func TakesGA[T comparable](g GA[T]) GA[*T] { return GA[*T]{} }
 )";
   gosrc::FileSet fset;
   std::string dir = base::tempDir();
-  gosrc::ParseResult parsed = gosrc::parseFile(fset, dir + "/fx.go", text, gosrc::SkipObjectResolution);
+  gosrc::ParseResult parsed = gosrc::parseFile(fset, dir + "/fx.go", base::goroot::minorInUse() >= 24 ? text + generic : text,
+                                               gosrc::SkipObjectResolution);
   ASSERT_TRUE(parsed.ok()) << parsed.err().message();
   SourceImporter src(gobuild::Default(), fset);
   PackageMap checked;
