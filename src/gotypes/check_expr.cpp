@@ -605,9 +605,28 @@ bool Checker::implements(Type* V, Type* T, std::string* reason, Pos constraintAt
       if (ptr)
         *reason = head + "(method " + std::string(m->name) + " has pointer receiver)";
       else if (wrong && alt) {
-        std::string have = std::string(alt->name), want = std::string(m->name);
-        if (alt->sig()) writeSignature(have, alt->sig());
-        if (m->sig()) writeSignature(want, m->sig());
+        // After Go 1.19 the signatures go without parameter names.
+        auto text = [&](Func* f) {
+          std::string out(f->name);
+          Signature* sig = f->sig();
+          if (!sig) return out;
+          if (goTypesRelease() > 19) {
+            auto unnamed = [&](Tuple* t) {
+              if (!t) return t;
+              auto* u = make<Tuple>();
+              for (Var* v : t->vars) u->vars.push_back(make<Var>(v->pos, v->pkg, "", v->type));
+              return u;
+            };
+            auto* bare = make<Signature>();
+            *bare = *sig;
+            bare->params = unnamed(sig->params);
+            bare->results = unnamed(sig->results);
+            sig = bare;
+          }
+          writeSignature(out, sig);
+          return out;
+        };
+        std::string have = text(alt), want = text(m);
         *reason = head + "(wrong type for method " + std::string(m->name) + ")\n\t\thave " + have + "\n\t\twant " + want;
       } else if (wrong)
         *reason = head + "(wrong type for method " + std::string(m->name) + ")";

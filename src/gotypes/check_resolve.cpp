@@ -703,11 +703,12 @@ void Checker::collectMethods(TypeName* obj) {
       continue;
     }
     if (u && u->kind == TypeKind::Struct) {
-      bool clash = false;
+      Var* clash = nullptr;
       for (Var* fld : static_cast<Struct*>(u)->fields)
-        if (fld->name == f->name && sameId(fld, pkg, f->name)) clash = true;
+        if (!clash && fld->name == f->name && sameId(fld, pkg, f->name)) clash = fld;
       if (clash) {
         error(f->pos, "field and method with the same name " + std::string(f->name));
+        error(clash->pos, "\tother declaration of " + std::string(f->name), true);
         continue;
       }
     }
