@@ -106,8 +106,9 @@ class PkgWalker {
 
   std::unique_ptr<pkgcache::PathRecorder> recorder_;  // what the dependencies' loading looks at
   pkgcache::Key manifestKey_;
-  std::vector<pkgcache::Loaded> loaded_;
-  std::shared_ptr<bool> cacheFailed_ = std::make_shared<bool>(false);  // dependencies from entries, archives or stored, in that order
+  std::vector<pkgcache::Loaded> loaded_;  // dependencies from entries, archives or stored, in that order
+  // Shared with the lazy readers of entries, which set it when one turns out damaged.
+  std::shared_ptr<bool> cacheFailed_ = std::make_shared<bool>(false);
 
   gotypes::PackageMap complete_;  // every package complete so far, by path: what cache entries refer to
   std::unordered_map<const gotypes::Package*, pkgcache::Key> ids_;  // what dependents' keys hold of them
