@@ -11,7 +11,8 @@
 #    of it need, so that the tests run with GOPROXY=off.
 # Quick when everything is there: one dpkg query, and per root one go list
 # with GOPROXY=off.
-# The corpus lists live in the shared/ folder beside the repository
+# The corpus lists live in the shared/ folder beside the repository, with
+# a copy in tests/corpus/lists for clones made elsewhere
 # (KORVANA_CORPUS=dir names another).
 #
 #   bash scripts/corpus-setup.sh             install and download
@@ -33,9 +34,10 @@ case "$build" in /*) ;; *) build=$src/$build ;; esac
 corpus=${KORVANA_CORPUS:-}
 if [ -z "$corpus" ]; then
   # The shared/ folder sits beside the clone, or beside the main work tree
-  # of which this one is a linked work tree.
+  # of which this one is a linked work tree; a clone made elsewhere takes
+  # the copy of the lists kept in the repository.
   common=$(git -C "$src" rev-parse --path-format=absolute --git-common-dir 2>/dev/null || true)
-  for dir in "$src/../shared/corpus" ${common:+"$(dirname "$common")/../shared/corpus"}; do
+  for dir in "$src/../shared/corpus" ${common:+"$(dirname "$common")/../shared/corpus"} "$src/tests/corpus/lists"; do
     if [ -f "$dir/debian-packages.txt" ]; then
       corpus=$(cd "$dir" && pwd)
       break
