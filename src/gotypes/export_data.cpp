@@ -435,7 +435,7 @@ Type* predeclaredType(uint64_t i) {
 
 namespace {
 
-Type* namedByAlias(Type* t, TypeName* alias, std::vector<Type*> targs);
+Type* namedByAlias(Type* t, TypeName* alias, std::vector<Type*> targs, const Type* rhs = nullptr);
 
 Package* Decoder::packageByRef(std::string_view path) {
   if (failed()) return nullptr;
@@ -524,7 +524,14 @@ Object* Decoder::readDecl(Package* pkg, std::string_view name, uint64_t off) {
         fail("generic alias " + std::string(name) + " without type parameters");
         return nullptr;
       }
-      tn->type = tag == kNamedAliasTag ? namedByAlias(t, tn, {}) : t;
+      if (tag == kNamedAliasTag) {
+        Type* rhs = nullptr;
+        if (r.r.byte() != 0) rhs = r.typ();
+        if (failed()) return nullptr;
+        tn->type = namedByAlias(t, tn, {}, rhs);
+      } else {
+        tn->type = t;
+      }
       return tn;
     }
     case 'C': {
@@ -653,10 +660,10 @@ Object* Decoder::readDecl(Package* pkg, std::string_view name, uint64_t off) {
 
 // A copy of t named by the alias with these arguments; t itself where no
 // copy can carry a name (a basic type, a type parameter).
-Type* namedByAlias(Type* t, TypeName* alias, std::vector<Type*> targs) {
+Type* namedByAlias(Type* t, TypeName* alias, std::vector<Type*> targs, const Type* rhs) {
   Type* c = aliasableCopy(t);
   if (!c) return t;
-  c->alias = make<AliasRef>(AliasRef{alias, std::move(targs)});
+  c->alias = make<AliasRef>(AliasRef{alias, std::move(targs), rhs});
   return c;
 }
 

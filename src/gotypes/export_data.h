@@ -83,7 +83,8 @@ constexpr uint64_t kUnknownLength = UINT64_MAX;
 //  - the type tag kAliasTag: a type written through an alias, followed by
 //    the alias's name and package, its type arguments and the aliased type;
 //  - the declaration tag kNamedAliasTag: an alias whose type is named by
-//    the alias itself, followed by its position and the aliased type;
+//    the alias itself, followed by its position, the aliased type, and a
+//    byte 1 and its right-hand side as written (or a byte 0);
 //  - the declaration tag kGenericAliasTag: a generic alias, followed by its
 //    position, its type parameters and its right-hand side.
 constexpr uint64_t kAliasTag = 64;

@@ -566,6 +566,12 @@ void Encoder::declare(const Object* obj) {
         r.b.byte(named ? kNamedAliasTag : 'A');
         pos(r, obj);
         r.b.uvarint(named ? aliasedOff(obj->type) : typeOff(obj->type));
+        if (named) {
+          // The right-hand side as written, which may be an alias itself.
+          const Type* rhs = obj->type->alias->rhs;
+          r.b.byte(rhs ? 1 : 0);
+          if (rhs) typ(r, const_cast<Type*>(rhs));
+        }
         break;
       }
       if (!obj->type || obj->type->kind != TypeKind::Named) {

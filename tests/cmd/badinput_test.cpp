@@ -499,15 +499,26 @@ const ParseOutcome& parseOutcome(const Input& in) {
   return cache[in.name] = p;
 }
 
+// A temporary directory of this test process, removed when it exits (every
+// case runs in a process of its own, so a directory left behind per
+// process adds up to the disk's size).
+struct ProcessTempDir {
+  std::string path;
+  ProcessTempDir(const ProcessTempDir&) = delete;
+  explicit ProcessTempDir(const char* pattern) {
+    auto d = base::mkdirTemp("", pattern);
+    if (d.ok()) path = d.value();
+  }
+  ~ProcessTempDir() {
+    if (!path.empty()) base::removeAll(path);
+  }
+};
+
 // A build cache the permission user can write, for go list.
 std::string goCache() {
-  static const std::string dir = [] {
-    auto d = base::mkdirTemp("", "korvana-badinput-gocache-*");
-    if (!d.ok()) return std::string();
-    chmod(d.value().c_str(), 0777);
-    return d.value();
-  }();
-  return dir;
+  static const ProcessTempDir dir("korvana-badinput-gocache-*");
+  static const bool shared = !dir.path.empty() && chmod(dir.path.c_str(), 0777) == 0;
+  return shared ? dir.path : std::string();
 }
 
 // `GO111MODULE=off go list -e -json` of packages of a GOPATH, one record
@@ -554,12 +565,15 @@ std::string goListError(const std::string& record) {
 // go/types' errors of the package in dir (tests/oracle/check, built once),
 // in check's text form; nullopt when the oracle cannot run.
 std::optional<std::string> checkOracle(const std::string& gopath, const std::string& dir) {
+  // Built with the user's own build cache, which later processes share.
+  static const ProcessTempDir outDir("korvana-badinput-oracle-*");
   static const std::string bin = [] {
-    std::string out = goCache() + "/check-oracle";
+    if (outDir.path.empty()) return std::string();
+    std::string out = outDir.path + "/check-oracle";
     BoundedOptions o;
     o.program = goTool();
     o.dir = std::string(KORVANA_SOURCE_DIR) + "/tests/oracle/check";
-    o.env = {"GO111MODULE=off", "GOFLAGS=", "GOCACHE=" + goCache()};
+    o.env = {"GO111MODULE=off", "GOFLAGS="};
     o.seconds = 120;
     return runBounded({"build", "-o", out, "main.go"}, o).status == 0 ? out : std::string();
   }();

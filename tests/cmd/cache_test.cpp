@@ -38,8 +38,8 @@ class Cache : public ::testing::Test {
     cache_ = dir_ + "/cache";
     put("m/main.go", kMain);
     put("a/a.go", "package a\n\nimport \"b\"\n\nfunc F() b.T { return b.T{} }\n");
-    put("b/b.go", "package b\n\nimport \"c\"\n\ntype T struct{ X c.V }\n");
-    put("c/c.go", "package c\n\ntype V = int32\n");
+    put("b/b.go", "package b\n\nimport \"c\"\n\ntype T struct{ X [c.N]int }\n");
+    put("c/c.go", "package c\n\nconst N = 4\n");
   }
   void TearDown() override { std::system(("rm -rf " + dir_).c_str()); }
 
@@ -121,25 +121,25 @@ TEST_F(Cache, EachInputChangeIsAMissOfWhatItReaches) {
   EXPECT_EQ(got, (Set{"a", "b", "c"}));
 
   // A dependency of a dependency changes: everything above it follows.
-  put("c/c.go", "package c\n\ntype V = string\n", 1600000200, 7);
+  put("c/c.go", "package c\n\nconst N = 16\n", 1600000200, 7);
   r = query(cache_, &got);
   EXPECT_EQ(got, Set{});
-  EXPECT_NE(r.out.find("string"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("[16]int"), std::string::npos) << r.out;
   EXPECT_EQ(r.out, uncached());
 }
 
 // A time of whole seconds cannot tell two writes apart: the content is
 // hashed, and a change of the same size under the same time is seen.
 TEST_F(Cache, ContentChangeUnderTheSameSizeAndTime) {
-  put("c/c.go", "package c\n\ntype V = int32\n", 1600000000, 0);
+  put("c/c.go", "package c\n\nconst N = 4\n", 1600000000, 0);
   Set got;
   cmdtest::Run first = query(cache_, &got);
   ASSERT_EQ(first.status, 0) << first.err;
-  EXPECT_NE(first.out.find("int32"), std::string::npos) << first.out;
-  put("c/c.go", "package c\n\ntype V = int64\n", 1600000000, 0);
+  EXPECT_NE(first.out.find("[4]int"), std::string::npos) << first.out;
+  put("c/c.go", "package c\n\nconst N = 8\n", 1600000000, 0);
   cmdtest::Run r = query(cache_, &got);
   EXPECT_EQ(got, Set{});
-  EXPECT_NE(r.out.find("int64"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("[8]int"), std::string::npos) << r.out;
   EXPECT_EQ(r.out, uncached());
   query(cache_, &got);
   EXPECT_EQ(got, (Set{"a", "b", "c"}));
@@ -367,19 +367,19 @@ TEST_F(Cache, ManifestSeesEveryChange) {
     ASSERT_FALSE(base::writeFile(file, text));
   };
   const std::vector<Case> cases = {
-      {"nothing", [](const std::string&, const std::string&) {}, Set{"a", "b", "c"}, "int32", nullptr},
+      {"nothing", [](const std::string&, const std::string&) {}, Set{"a", "b", "c"}, "[4]int", nullptr},
       {"a dependency touched",
        [](const std::string&, const std::string& gp2) {
          struct timespec ts[2] = {{1600000100, 5}, {1600000100, 5}};
          utimensat(AT_FDCWD, (gp2 + "/src/b/b.go").c_str(), ts, 0);
        },
-       Set{"c"}, "int32", nullptr},
+       Set{"c"}, "[4]int", nullptr},
       {"a file added to a dependency",
-       [&](const std::string&, const std::string& gp2) { write(gp2 + "/src/c/w.go", "package c\n\ntype W = V\n"); },
-       Set{}, "int32", nullptr},
+       [&](const std::string&, const std::string& gp2) { write(gp2 + "/src/c/w.go", "package c\n\nconst M = N\n"); },
+       Set{}, "[4]int", nullptr},
       {"a package in an earlier workspace",
-       [&](const std::string& gp1, const std::string&) { write(gp1 + "/src/c/c.go", "package c\n\ntype V = uint8\n"); },
-       Set{}, "uint8", nullptr},
+       [&](const std::string& gp1, const std::string&) { write(gp1 + "/src/c/c.go", "package c\n\nconst N = 8\n"); },
+       Set{}, "[8]int", nullptr},
       // Every entry but the manifest gets a byte flipped: the attempt that
       // reads them logs them as cached, the query again checks them.
       {"entries damaged",
@@ -394,15 +394,15 @@ TEST_F(Cache, ManifestSeesEveryChange) {
            write(dir + "/" + n, data);
          }
        },
-       Set{"a", "b", "c"}, "int32", "damaged cache entries: the query again"},
+       Set{"a", "b", "c"}, "[4]int", "damaged cache entries: the query again"},
   };
   std::vector<std::string> roots;
   for (size_t i = 0; i < cases.size(); i++) {
     std::string root = dir_ + "/case" + std::to_string(i);
     write(root + "/gp2/src/m/main.go", kMain);
     write(root + "/gp2/src/a/a.go", "package a\n\nimport \"b\"\n\nfunc F() b.T { return b.T{} }\n");
-    write(root + "/gp2/src/b/b.go", "package b\n\nimport \"c\"\n\ntype T struct{ X c.V }\n");
-    write(root + "/gp2/src/c/c.go", "package c\n\ntype V = int32\n");
+    write(root + "/gp2/src/b/b.go", "package b\n\nimport \"c\"\n\ntype T struct{ X [c.N]int }\n");
+    write(root + "/gp2/src/c/c.go", "package c\n\nconst N = 4\n");
     base::mkdirAll(root + "/gp1/src");
     roots.push_back(root);
   }

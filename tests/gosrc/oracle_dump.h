@@ -68,13 +68,22 @@ inline std::string hex16(uint64_t v) {
   return buf;
 }
 
-// Builds the oracle into a temporary directory; returns its path or "".
+// Builds the oracle into a temporary directory, removed when the test
+// process exits; returns its path or "".
 inline std::string buildOracle(std::string* why) {
+  struct Dirs {
+    std::vector<std::string> made;
+    ~Dirs() {
+      for (const std::string& d : made) base::removeAll(d);
+    }
+  };
+  static Dirs dirs;
   auto dir = base::mkdirTemp(base::tempDir(), "positions-oracle-");
   if (!dir.ok()) {
     *why = dir.error().message();
     return "";
   }
+  dirs.made.push_back(dir.value());
   std::string bin = dir.value() + "/positions";
   base::ProcessSpec spec;
   spec.path = goroot::tool("go");
