@@ -10,6 +10,7 @@
 #   KORVANA_REPORT_ROOTS="dir ..."  roots whose whole pass only reports
 #   KORVANA_REPORT_TESTS=regex      tests that run as reports against roots
 #                                   newer than Go 1.19 (default below)
+#   KORVANA_CORPUS_SETUP=off        leave the corpus set-up out
 # A report prints its figures and failures; it does not fail the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -34,6 +35,21 @@ report() {
     grep -vE '^ *(\[|[+-]|Which is|Start |[0-9]+/[0-9]+ Test)' | tail -40 || true
   sed -n '/The following tests FAILED/,$p' "$1" || true
 }
+
+# The corpus tests' set-up (scripts/corpus-setup.sh): the wide Debian corpus
+# installed where missing, the module corpus in the build's module cache
+# for each root. Quick when all is there; without root or network the
+# corpus tests run over what the machine has, as it says. Left out where
+# no corpus test runs (KORVANA_CORPUS_SETUP=off, -L unit, -LE corpus, or a
+# build without corpus tests).
+corpus_wanted=yes
+case " $* " in *" -LE corpus "* | *" -L unit "*) corpus_wanted=no ;; esac
+grep -q '^KORVANA_CORPUS_TESTS:BOOL=OFF' "$build/CMakeCache.txt" 2>/dev/null && corpus_wanted=no
+[ "${KORVANA_CORPUS_SETUP:-}" = off ] && corpus_wanted=no
+if [ $corpus_wanted = yes ]; then
+  echo "=== corpus set-up"
+  BUILD_DIR=$build ROOTS="$roots" BEST_EFFORT=1 bash scripts/corpus-setup.sh
+fi
 
 failed=0
 for root in $roots; do

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/output.h"
+#include "base/strings.h"
 #include "cmd/commands.h"
 #include "gobuild/context.h"
 #include "gobuild/json.h"
@@ -72,20 +73,41 @@ void printPackage(const gobuild::Package& p, bool nameForm) {
   base::out().put('\n');
 }
 
+// The vendored copy a workspace package's import resolves to: the path
+// below the nearest vendor directory above the importer that holds the
+// package ("a/vendor/x/y" for "x/y"), or "" when none does.
+std::string vendoredPath(const std::string& path, const std::string& dir) {
+  if (gobuild::isLocalImport(path)) return "";
+  // The index reads the workspaces in GOPATH mode, whatever GO111MODULE says.
+  static const gobuild::Context gopathMode = [] {
+    gobuild::Context c = gobuild::Default();
+    c.GO111MODULE = "off";
+    return c;
+  }();
+  gobuild::Package found;
+  if (gopathMode.Import(found, path, dir, gobuild::FindOnly)) return "";
+  const std::string& ip = found.ImportPath;
+  bool vendored = base::hasPrefix(ip, "vendor/") || base::contains(ip, "/vendor/");
+  return vendored && !found.Goroot ? ip : "";
+}
+
 // Imports as the go command lists them: a path that minimal module
-// compatibility resolves elsewhere (x/y/v2/z found as x/y/z) is listed as
-// the path it resolved to.
-// (The rule holds only inside GOPATH trees, which pkgs reads in GOPATH mode.)
-std::vector<std::string> resolvedImports(const std::vector<std::string>& paths, const std::string& dir) {
+// compatibility resolves elsewhere (x/y/v2/z found as x/y/z), and for a
+// workspace package one found in a vendor directory, are listed as the
+// paths they resolved to. (The Go root's records keep the paths as the
+// source writes them.)
+// (The rules hold only inside GOPATH trees, which pkgs reads in GOPATH mode.)
+std::vector<std::string> resolvedImports(const std::vector<std::string>& paths, const gobuild::Package& pp) {
   if (paths.empty()) return paths;
+  const std::string& dir = pp.Dir;
   std::vector<std::string> out;
   out.reserve(paths.size());
   for (const std::string& p : paths) {
-    std::string compat = gobuild::Default().moduleCompatPath(p, dir);
-    out.push_back(compat.empty() ? p : compat);
+    std::string resolved = gobuild::Default().moduleCompatPath(p, dir);
+    if (resolved.empty() && !pp.Goroot) resolved = vendoredPath(p, dir);
+    out.push_back(resolved.empty() ? p : resolved);
   }
-  std::sort(out.begin(), out.end());
-  out.erase(std::unique(out.begin(), out.end()), out.end());
+  // In the order of the paths written: go list resolves them in place.
   return out;
 }
 
@@ -114,11 +136,11 @@ void GoPackage::copyBuild(const gobuild::Package& pp) {
   CgoCXXFLAGS = pp.CgoCXXFLAGS;
   CgoLDFLAGS = pp.CgoLDFLAGS;
   CgoPkgConfig = pp.CgoPkgConfig;
-  Imports = resolvedImports(pp.Imports, pp.Dir);
+  Imports = resolvedImports(pp.Imports, pp);
   TestGoFiles = pp.TestGoFiles;
-  TestImports = resolvedImports(pp.TestImports, pp.Dir);
+  TestImports = resolvedImports(pp.TestImports, pp);
   XTestGoFiles = pp.XTestGoFiles;
-  XTestImports = resolvedImports(pp.XTestImports, pp.Dir);
+  XTestImports = resolvedImports(pp.XTestImports, pp);
 }
 
 std::string GoPackage::json() const {

@@ -182,6 +182,14 @@ class Loader {
       return {};
     }
     for (std::string_view line : base::split(*text, "\n")) {
+      // "## explicit; go 1.21" after a module's line: its go version.
+      if (base::hasPrefix(line, "## ") && !set.deps.empty()) {
+        for (std::string_view a : base::split(line.substr(3), ";")) {
+          a = base::trimSpace(a);
+          if (base::hasPrefix(a, "go ")) set.deps.back().goVersion = std::string(base::trimSpace(a.substr(3)));
+        }
+        continue;
+      }
       if (!base::hasPrefix(line, "# ")) continue;
       std::vector<std::string_view> f = base::fields(line.substr(2));
       if (f.size() < 2) continue;
@@ -389,6 +397,18 @@ bool ModuleSet::importPathOf(const std::string& dir, std::string* importPath, Lo
   return false;
 }
 
+const Module* ModuleSet::moduleOfDir(const std::string& dir) const {
+  std::string importPath;
+  Location where;
+  if (importPathOf(dir, &importPath, &where)) return where.module;
+  std::string d = base::filepath::clean(dir);
+  const Module* best = nullptr;
+  for (const Module& m : deps)
+    if (!m.dir.empty() && (d == m.dir || base::hasPrefix(d, m.dir + "/")) && (!best || m.dir.size() > best->dir.size()))
+      best = &m;
+  return best;
+}
+
 std::vector<std::pair<std::string, std::string>> ModuleSet::packageRoots() const {
   std::vector<std::pair<std::string, std::string>> out;
   for (const Module& m : mains) out.emplace_back(m.dir, m.path);
@@ -446,6 +466,17 @@ base::Result<const ModuleSet*> modulesFor(const Context& ctxt, std::string_view 
   auto abs = base::filepath::abs(dirIn);
   if (!abs.ok()) return static_cast<const ModuleSet*>(nullptr);
   std::string dir = *abs;
+  // A module in the module cache is never a main module: as for the go
+  // command, its imports resolve through the build list of the main module
+  // of the working directory. Only without one does its own go.mod serve.
+  std::string inCache = ctxt.modCache().empty() ? "" : base::filepath::clean(ctxt.modCache()) + "/";
+  if (!inCache.empty() && base::hasPrefix(dir, inCache)) {
+    auto wd = base::getwd();
+    if (wd.ok() && !base::hasPrefix(*wd, inCache)) {
+      auto set = modulesFor(ctxt, *wd);
+      if (!set.ok() || *set != nullptr) return set;
+    }
+  }
   auto [goMod, goWork] = moduleFilesAbove(dir, ctxt.GOWORK);
   if (goWork.empty() && goMod.empty()) return static_cast<const ModuleSet*>(nullptr);
   std::string sub;

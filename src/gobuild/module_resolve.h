@@ -17,6 +17,9 @@ struct Module {
   std::string path;
   std::string version;  // the selected version; "" for a main module
   std::string dir;      // its files; "" when vendored or missing from the cache
+  // Its go directive ("1.21"): for a main module from its go.mod, for a
+  // vendored one from vendor/modules.txt; "" when none is known (the go.mod
+  // of a module in the cache is not read here).
   std::string goVersion;
   bool main = false;
 };
@@ -39,6 +42,9 @@ struct ModuleSet {
   // The import path of a directory inside a main module or the vendor tree;
   // false for any other directory.
   bool importPathOf(const std::string& dir, std::string* importPath, Location* where) const;
+  // The module a package directory belongs to: a main module, a vendored
+  // module or a requirement's directory; null when none holds it.
+  const Module* moduleOfDir(const std::string& dir) const;
   // The module directories whose packages can be imported, main modules
   // first, with each one's module path (for the vendor tree: root/vendor
   // and ""; its packages' import paths are their paths below it).

@@ -584,6 +584,9 @@ struct File : Node {
   List<ImportSpec*> imports;     // every import of the file
   List<Ident*> unresolved;       // identifiers not declared in this file
   List<CommentGroup*> comments;  // every comment of the file, in order
+  // The comments before the package clause that start with "//go:build",
+  // in order, whether or not comments were parsed.
+  List<Comment*> buildLines;
 };
 
 struct Package : Node {

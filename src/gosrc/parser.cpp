@@ -14,9 +14,9 @@ namespace gosrc {
 
 namespace detail {
 
-Parser::Parser(Arena& arena, TokenFile* file, std::string_view src, unsigned mode)
-    : arena_(arena), file_(file), src_(src), mode_(mode), release_(release()) {
-  unsigned m = (mode & ParseComments) ? unsigned{Scanner::ScanComments} : 0u;
+Parser::Parser(Arena& arena, TokenFile* file, std::string_view src, unsigned mode, bool headerComments)
+    : arena_(arena), file_(file), src_(src), mode_(mode), headerComments_(headerComments), release_(release()) {
+  unsigned m = (mode & ParseComments) || headerComments ? unsigned{Scanner::ScanComments} : 0u;
   scanner_.init(
       file, src, [this](const Position& pos, const std::string& msg) { errors_.add(pos, msg); }, m, &arena);
   scratch_.reserve(256);
@@ -601,6 +601,19 @@ File* Parser::parseFile() {
   if (!errors_.empty()) return nullptr;
 
   CommentGroup* doc = leadComment_;
+  // The //go:build lines before the package clause set the file's language
+  // version, so they are kept in every mode; without ParseComments no other
+  // comment is.
+  size_t lines = mark();
+  for (CommentGroup* g : comments_)
+    for (Comment* c : g->list)
+      if (base::hasPrefix(c->text, "//go:build")) push(c);
+  List<Comment*> buildLines = take<Comment>(lines);
+  if ((mode_ & ParseComments) == 0) {
+    comments_.clear();
+    doc = nullptr;
+    scanner_.setScanComments(false);
+  }
   Pos pos = expect(Token::PACKAGE);
   // The package name is in no scope.
   Ident* ident = parseIdent();
@@ -629,6 +642,7 @@ File* Parser::parseFile() {
   File* f = make<File>();
   f->doc = doc;
   f->package = pos;
+  f->buildLines = buildLines;
   f->name = ident;
   f->decls = take<Decl>(m);
   f->imports = List<ImportSpec*>::from(arena_, imports_);
@@ -670,7 +684,7 @@ ParseResult parseFile(FileSet& fset, std::string_view filename, std::string_view
   std::string_view text = arena->copy(src);
   TokenFile* tf = fset.addFile(std::string(filename), -1, static_cast<int>(text.size()));
   tf->setSource(text);
-  detail::Parser p(*arena, tf, text, mode);
+  detail::Parser p(*arena, tf, text, mode, true);
   File* f = nullptr;
   try {
     f = deepCall([&] { return p.parseFile(); });

@@ -22,7 +22,9 @@ enum SyncSet { StmtStart, DeclStart, DeclOrImportStart, ExprEnd };
 
 class Parser {
  public:
-  Parser(Arena& arena, TokenFile* file, std::string_view src, unsigned mode);
+  // headerComments: the comments before the package clause are scanned
+  // whatever the mode, for the file's //go:build lines.
+  Parser(Arena& arena, TokenFile* file, std::string_view src, unsigned mode, bool headerComments = false);
 
   File* parseFile();
   Expr* parseExprOnly();
@@ -181,6 +183,7 @@ class Parser {
   ErrorList errors_;
   Scanner scanner_;
   unsigned mode_;
+  bool headerComments_;
   // The release whose error texts and checks apply (gosrc::release()). What
   // changed after go1.19 is tested as release_ > 19: only the newest
   // release known was compared, not each one between.

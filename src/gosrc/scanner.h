@@ -32,6 +32,8 @@ class Scanner {
   Token scan(Pos* pos, std::string_view* lit);
 
   int errorCount() const { return errorCount_; }
+  // Turns the returning of comments on or off from the next token on.
+  void setScanComments(bool on) { mode_ = on ? (mode_ | ScanComments) : (mode_ & ~unsigned{ScanComments}); }
 
  private:
   static constexpr int32_t kEOF = -1;

@@ -114,12 +114,11 @@ void Checker::selector(Operand& x, SelectorExpr* e, Named* def, bool wantType) {
     bool isPtr = false;
     deref(T, &isPtr);
     if (m->hasPtrRecv && !isPtr && !r.indirect && !isInterface(T)) {
-      std::string t = typeString(T), name = std::string(sel);
       if (goTypesRelease() > 19)
-        error(e->sel->pos(), "invalid method expression " + t + "." + name + " (needs pointer receiver (*" + t + ")." +
-                                 name + ")");
+        error(e->sel->pos(), "invalid method expression " + typeString(T) + "." + std::string(sel) +
+                                 " (needs pointer receiver (*" + typeString(T) + ")." + std::string(sel) + ")");
       else
-        error(e->sel->pos(), "cannot call pointer method " + name + " on " + t);
+        error(e->sel->pos(), "cannot call pointer method " + std::string(sel) + " on " + typeString(T));
       x.mode = Mode::Invalid;
       return;
     }
@@ -360,6 +359,16 @@ bool Checker::unify(Type* x, Type* y, SubstMap& m, int depth) {
         return true;
       }
     }
+    // A binding or an argument that still holds inference variables (the
+    // type parameters of a generic function passed as an argument) unifies
+    // on, binding them.
+    auto holdsVariables = [&](Type* t) {
+      SubstMap probe;
+      probe.from = m.from;
+      probe.to.assign(m.from.size(), typ(BasicKind::Invalid));
+      return subst(t, probe) != t;
+    };
+    if (holdsVariables(m.to[xi]) || holdsVariables(y)) return unify(m.to[xi], y, m, depth + 1);
     return false;
   }
   // A type parameter of the calling code stands for its core type.
@@ -434,8 +443,34 @@ bool Checker::unify(Type* x, Type* y, SubstMap& m, int depth) {
   }
 }
 
-bool Checker::infer(Pos pos, const std::vector<TypeParam*>& tparams, std::vector<Type*>& targs, Tuple* params,
+bool Checker::infer(Pos pos, const std::vector<TypeParam*>& declared, std::vector<Type*>& targs, Tuple* params,
                     std::vector<Operand>& args, bool report) {
+  // A generic function calling itself passes types that mention its own
+  // type parameters: inference runs on renamed copies of them, so that
+  // those in the arguments stay the caller's (a call f(y, x) inside
+  // f[K, T1, T2](x map[K]T1, y map[K]T2) binds T1 to T2 and T2 to T1).
+  std::vector<TypeParam*> tparams = declared;
+  SubstMap rename;
+  {
+    SubstMap probe;
+    probe.from = declared;
+    probe.to.assign(declared.size(), typ(BasicKind::Invalid));
+    bool self = false;
+    for (const Operand& a : args)
+      if (!a.invalid() && a.type && subst(a.type, probe) != a.type) self = true;
+    if (self) {
+      rename.from = declared;
+      for (TypeParam*& tp : tparams) {
+        auto* c = make<TypeParam>();
+        *c = *tp;
+        c->id = nextTypeParamId++;
+        tp = c;
+        rename.to.push_back(c);
+      }
+      for (TypeParam* c : tparams)
+        if (c->bound) c->bound = subst(c->bound, rename);
+    }
+  }
   Pos savedPos = inferPos;
   inferPos = pos;
   struct Restore {
@@ -462,6 +497,7 @@ bool Checker::infer(Pos pos, const std::vector<TypeParam*>& tparams, std::vector
   auto paramType = [&](size_t i) -> Type* {
     if (i >= np) return nullptr;
     Type* p = params->vars[i]->type;
+    if (!rename.empty()) p = subst(p, rename);
     return known.empty() ? p : subst(p, known);
   };
   // Generic functions passed as arguments: their type parameters are
@@ -523,6 +559,43 @@ bool Checker::infer(Pos pos, const std::vector<TypeParam*>& tparams, std::vector
       }
     }
   }
+  // Constraint type inference: a type parameter whose constraint has a
+  // single (core) type takes it, and known arguments unify with it. It runs
+  // before the untyped constants count (a type parameter it binds takes
+  // no default type) and once more after them.
+  auto constraintInference = [&](bool beforeUntyped) {
+    for (int round = 0; round < 3; round++) {
+      for (size_t i = 0; i < m.from.size(); i++) {
+        Type* b = m.from[i]->bound ? underlying(m.from[i]->bound) : nullptr;
+        if (!b || b->kind != TypeKind::Interface) continue;
+        const TypeSet* ts = typeSetOf(static_cast<Interface*>(b));
+        if (ts->allTypes || ts->terms.size() != 1) continue;
+        const Term& term = ts->terms[0];
+        if (m.to[i]) {
+          Type* known = m.to[i];
+          // A type parameter argument contributes its core type.
+          Type* k = known->kind == TypeKind::TypeParam ? coreType(known) : term.tilde ? underlying(known) : known;
+          if (k) unify(term.type, k, m, 0);
+        } else {
+          Type* core = subst(term.type, m);
+          bool complete = true;
+          for (size_t k = 0; k < m.from.size(); k++) {
+            if (!m.to[k]) {
+              SubstMap probe;
+              probe.from.push_back(m.from[k]);
+              probe.to.push_back(typ(BasicKind::Invalid));
+              if (subst(core, probe) != core) complete = false;
+            }
+          }
+          // Before the untyped constants, a ~T constraint does not yet
+          // decide an unbound type parameter.
+          if (complete && !term.tilde) m.to[i] = core;
+          else if (complete && term.tilde && !beforeUntyped) m.to[i] = core;
+        }
+      }
+    }
+  };
+  constraintInference(true);
   // Then untyped constants for parameters that are bare type parameters:
   // the largest of their kinds decides (int < rune < float < complex).
   {
@@ -540,36 +613,7 @@ bool Checker::infer(Pos pos, const std::vector<TypeParam*>& tparams, std::vector
     for (size_t k = 0; k < tparams.size(); k++)
       if (untyped[k] && !m.to[k]) m.to[k] = defaultType(untyped[k]);
   }
-  // Constraint type inference: a type parameter whose constraint has a
-  // single (core) type takes it, and known arguments unify with it.
-  for (int round = 0; round < 3; round++) {
-    for (size_t i = 0; i < m.from.size(); i++) {
-      Type* b = m.from[i]->bound ? underlying(m.from[i]->bound) : nullptr;
-      if (!b || b->kind != TypeKind::Interface) continue;
-      const TypeSet* ts = typeSetOf(static_cast<Interface*>(b));
-      if (ts->allTypes || ts->terms.size() != 1) continue;
-      const Term& term = ts->terms[0];
-      if (m.to[i]) {
-        Type* known = m.to[i];
-        // A type parameter argument contributes its core type.
-        Type* k = known->kind == TypeKind::TypeParam ? coreType(known) : term.tilde ? underlying(known) : known;
-        if (k) unify(term.type, k, m, 0);
-      } else {
-        Type* core = subst(term.type, m);
-        bool complete = true;
-        for (size_t k = 0; k < m.from.size(); k++) {
-          if (!m.to[k]) {
-            SubstMap probe;
-            probe.from.push_back(m.from[k]);
-            probe.to.push_back(typ(BasicKind::Invalid));
-            if (subst(core, probe) != core) complete = false;
-          }
-        }
-        if (complete && !term.tilde) m.to[i] = core;
-        else if (complete && term.tilde) m.to[i] = core;
-      }
-    }
-  }
+  constraintInference(false);
   for (int round = 0; round < 3; round++)
     for (size_t i = 0; i < m.to.size(); i++)
       if (m.to[i]) m.to[i] = subst(m.to[i], m);

@@ -1013,6 +1013,42 @@ void Checker::singleValue(Operand& x) {
   }
 }
 
+bool Checker::isGenericFunc(const Operand& x) {
+  return x.mode == Mode::Value && x.type && x.type->kind == TypeKind::Signature &&
+         !static_cast<Signature*>(x.type)->tparams.empty();
+}
+
+void Checker::instantiateByTarget(Operand& x, Expr* e, Type* hint, bool argument) {
+  // A generic function assigned to a function type takes its type
+  // arguments from that type (since Go 1.21).
+  auto* gs = static_cast<Signature*>(x.type);
+  Type* hc = hint ? coreType(hint) : nullptr;
+  SubstMap m;
+  m.from = gs->tparams;
+  m.to.assign(gs->tparams.size(), nullptr);
+  bool inferred = false;
+  if (knowsLanguage(21) && hc && hc->kind == TypeKind::Signature && static_cast<Signature*>(hc)->tparams.empty()) {
+    auto* bare = make<Signature>();
+    *bare = *gs;
+    bare->tparams.clear();
+    Pos saved = inferPos;
+    inferPos = e->pos();
+    unify(bare, hc, m, 0);
+    inferPos = saved;
+    inferred = true;
+    for (Type* t : m.to) inferred &= t != nullptr;
+  }
+  if (!inferred) {
+    error(e->pos(), "cannot use generic function " + exprString(e) + " without instantiation");
+    x.mode = Mode::Invalid;
+  } else if (!verifyVersion(e->pos(), 21, std::string("implicitly instantiated function ") +
+                                              (argument ? "as argument" : "in assignment"))) {
+    x.mode = Mode::Invalid;
+  } else {
+    x.type = instantiateSignature(e->pos(), gs, m.to);
+  }
+}
+
 void Checker::rawExpr(Operand& x, Expr* e, Type* hint, bool allowGeneric) {
   if (++nestDepth > kMaxNesting && base::stackLow()) {
     base::runOnFreshStack([&] { rawExpr(x, e, hint, allowGeneric); });
@@ -1021,38 +1057,10 @@ void Checker::rawExpr(Operand& x, Expr* e, Type* hint, bool allowGeneric) {
   }
   bool argument = hintIsArgument;
   hintIsArgument = false;
+  bool keep = keepGenericFunc;
+  keepGenericFunc = false;
   exprInternal(x, e, hint);
-  if (!allowGeneric && x.mode == Mode::Value && x.type && x.type->kind == TypeKind::Signature &&
-      !static_cast<Signature*>(x.type)->tparams.empty()) {
-    // A generic function assigned to a function type takes its type
-    // arguments from that type (since Go 1.21).
-    auto* gs = static_cast<Signature*>(x.type);
-    Type* hc = hint ? coreType(hint) : nullptr;
-    SubstMap m;
-    m.from = gs->tparams;
-    m.to.assign(gs->tparams.size(), nullptr);
-    bool inferred = false;
-    if (knowsLanguage(21) && hc && hc->kind == TypeKind::Signature && static_cast<Signature*>(hc)->tparams.empty()) {
-      auto* bare = make<Signature>();
-      *bare = *gs;
-      bare->tparams.clear();
-      Pos saved = inferPos;
-      inferPos = e->pos();
-      unify(bare, hc, m, 0);
-      inferPos = saved;
-      inferred = true;
-      for (Type* t : m.to) inferred &= t != nullptr;
-    }
-    if (!inferred) {
-      error(e->pos(), "cannot use generic function " + exprString(e) + " without instantiation");
-      x.mode = Mode::Invalid;
-    } else if (!verifyVersion(e->pos(), 21, std::string("implicitly instantiated function ") +
-                                                (argument ? "as argument" : "in assignment"))) {
-      x.mode = Mode::Invalid;
-    } else {
-      x.type = instantiateSignature(e->pos(), gs, m.to);
-    }
-  }
+  if (!allowGeneric && !keep && isGenericFunc(x)) instantiateByTarget(x, e, hint, argument);
   if (!allowGeneric && x.mode == Mode::TypeExpr && isGeneric(x.type)) {
     Expr* at = unparen(e);
     error(at->pos(), "cannot use generic type " + exprString(at) + " without instantiation");

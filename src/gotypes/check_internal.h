@@ -133,6 +133,8 @@ class Checker {
   Type* typInternal(Expr* e, Named* def);
   // alias (when given) receives the generic alias e names.
   Type* genericType(Expr* e, bool report, TypeName** alias = nullptr);
+  // "<e> (...) is not a type" for an operand that is no type.
+  void notATypeError(const Operand& x, Expr* e);
   Type* instantiatedAlias(TypeName* alias, Expr* x, const std::vector<Expr*>& args);
   std::string genericAliasString(TypeName* alias);
   Type* instantiatedType(Expr* x, const std::vector<Expr*>& args, Named* def);
@@ -154,6 +156,11 @@ class Checker {
   void exprOrType(Operand& x, Expr* e, bool allowGeneric);
   void multiExpr(std::vector<Operand>& xs, Expr* e);
   void rawExpr(Operand& x, Expr* e, Type* hint, bool allowGeneric);
+  // A generic function value x of e, going to a value of type target: its
+  // type arguments come from target where that is a function type (since
+  // Go 1.21); otherwise it cannot be used without instantiation.
+  void instantiateByTarget(Operand& x, Expr* e, Type* target, bool argument);
+  static bool isGenericFunc(const Operand& x);
   void exprInternal(Operand& x, Expr* e, Type* hint);
   void singleValue(Operand& x);
   void unary(Operand& x, UnaryExpr* e);
@@ -249,6 +256,9 @@ class Checker {
   std::unordered_map<Object*, DeclInfo*> objMap;
   std::vector<Object*> objList;
   std::unordered_map<TypeName*, std::vector<Func*>> pendingMethods;
+  // Aliases of a declared type met while the type was still being declared:
+  // they are named by the alias once it is complete.
+  std::unordered_map<Named*, std::vector<TypeName*>> aliasesOfResolving;
   std::unordered_map<Func*, DeclInfo*> methodDecls;
   std::vector<Object*> objPath;
   std::vector<std::function<void()>> delayed;
@@ -277,6 +287,9 @@ class Checker {
   uint32_t nextTypeParamId = 1;
   TypeName* genericAlias = nullptr;  // the generic alias the last name resolved to
   bool hintIsArgument = false;  // the hint of the next rawExpr is a parameter's type
+  // The next rawExpr leaves a generic function value as it is: the left
+  // side of an assignment, checked after it, gives its type arguments.
+  bool keepGenericFunc = false;
   Pos inferPos = NoPos;
   std::string inferCallee;  // the function named in inference errors  // the call whose type arguments are being inferred
   int pkgMinor = kNewestMinor;                               // the package's language version

@@ -438,10 +438,20 @@ void Checker::cycleLines(const std::vector<Object*>& cycle) {
 }
 
 void Checker::packageObjects() {
-  // Types first, so that methods are associated before they are looked up.
+  // Types first, so that methods are associated before they are looked up;
+  // defined types before aliases, so that an alias whose type leads back to
+  // itself through a defined type (an interface method returning *alias)
+  // meets that type's name, which breaks the cycle, before its own
+  // unfinished declaration.
   std::vector<Object*> list = objList;
+  auto isAlias = [&](Object* o) {
+    auto it = objMap.find(o);
+    return it != objMap.end() && it->second->tdecl && it->second->tdecl->assign != NoPos;
+  };
   for (Object* o : list)
-    if (o->kind == ObjKind::TypeName) objDecl(o, nullptr);
+    if (o->kind == ObjKind::TypeName && !isAlias(o)) objDecl(o, nullptr);
+  for (Object* o : list)
+    if (o->kind == ObjKind::TypeName && isAlias(o)) objDecl(o, nullptr);
   for (Object* o : list)
     if (o->kind != ObjKind::TypeName) objDecl(o, nullptr);
 }
@@ -610,8 +620,10 @@ void Checker::typeDecl(TypeName* obj, TypeSpec* spec, Named* def) {
     // Since Go 1.23 a type written through an alias is named by it.
     if (obj->aliasTparams.empty() && isValid(t) && goTypesRelease() >= 23) {
       if (Type* c = aliasableCopy(t)) {
-        c->alias = make<AliasRef>(AliasRef{obj, {}});
+        c->alias = make<AliasRef>(AliasRef{obj, {}, t});
         t = c;
+      } else if (t->kind == TypeKind::Named && static_cast<Named*>(t)->resolving) {
+        aliasesOfResolving[static_cast<Named*>(t)].push_back(obj);
       }
     }
     if (!obj->type) obj->type = t;
@@ -652,6 +664,15 @@ void Checker::typeDecl(TypeName* obj, TypeSpec* spec, Named* def) {
   named->resolving = false;
   env.scope = saved;
   if (isValid(named->underlying) && !validType(named)) named->underlying = invalidType();
+  if (auto pending = aliasesOfResolving.find(named); pending != aliasesOfResolving.end()) {
+    for (TypeName* alias : pending->second) {
+      Type* c = alias->type == named ? aliasableCopy(named) : nullptr;
+      if (!c) continue;
+      c->alias = make<AliasRef>(AliasRef{alias, {}, named});
+      alias->type = c;
+    }
+    aliasesOfResolving.erase(pending);
+  }
   collectMethods(obj);
 }
 
@@ -670,8 +691,15 @@ void Checker::collectMethods(TypeName* obj) {
   std::vector<Func*> kept;
   for (Func* f : list) {
     std::string id = f->id();
-    if (seen.count(id)) {
-      error(f->pos, "method " + std::string(f->name) + " already declared for " + objectString(obj));
+    if (auto prev = seen.find(id); prev != seen.end()) {
+      // Later releases point at the first declaration.
+      if (goTypesRelease() > 19) {
+        gosrc::Position p = fset->position(prev->second->pos);
+        error(f->pos, "method " + std::string(obj->name) + "." + std::string(f->name) + " already declared at " +
+                          p.filename + ":" + std::to_string(p.line) + ":" + std::to_string(p.column));
+      } else {
+        error(f->pos, "method " + std::string(f->name) + " already declared for " + objectString(obj));
+      }
       continue;
     }
     if (u && u->kind == TypeKind::Struct) {

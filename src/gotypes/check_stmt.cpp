@@ -604,8 +604,16 @@ Type* Checker::assignVar(Expr* lhs, Operand& x) {
     useExpr(lhs);
     return nullptr;
   }
+  // A generic function takes its type arguments from the left side's type.
+  auto instantiate = [&](Type* target) {
+    if (!isGenericFunc(x)) return;
+    instantiateByTarget(x, x.expr, target, false);
+    recordType(x.expr, x);
+  };
   if (auto* id = as<Ident>(u); id && id->name == "_") {
     recordDef(id, nullptr);
+    instantiate(nullptr);
+    if (x.invalid()) return nullptr;
     assignment(x, nullptr, "assignment to _ identifier");
     return x.invalid() ? nullptr : x.type;
   }
@@ -623,6 +631,8 @@ Type* Checker::assignVar(Expr* lhs, Operand& x) {
   expr(z, lhs);
   if (v) v->used = wasUsed;
   if (z.invalid()) return nullptr;
+  instantiate(z.type);
+  if (x.invalid()) return nullptr;
   switch (z.mode) {
     case Mode::Variable:
     case Mode::MapIndex: break;
@@ -643,7 +653,11 @@ Type* Checker::assignVar(Expr* lhs, Operand& x) {
           }
         }
       }
-      error(z.expr->pos(), "cannot assign to " + opString(z));
+      // Later releases give the reason rather than the operand.
+      if (goTypesRelease() > 19)
+        error(z.expr->pos(), "cannot assign to " + exprString(z.expr) + " (neither addressable nor a map index expression)");
+      else
+        error(z.expr->pos(), "cannot assign to " + opString(z));
       return nullptr;
     }
   }
@@ -656,7 +670,9 @@ void Checker::assignVars(const List<Expr*>& lhs, const List<Expr*>& rhs, Pos pos
   if (lhs.size() == rhs.size()) {
     for (size_t i = 0; i < lhs.size(); i++) {
       Operand x;
-      // The left side's type guides untyped and elided right sides.
+      // The left side's type guides untyped and elided right sides, and
+      // gives a generic function its type arguments.
+      keepGenericFunc = true;
       expr(x, rhs[i]);
       assignVar(lhs[i], x);
     }

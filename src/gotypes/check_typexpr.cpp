@@ -117,6 +117,32 @@ Type* Checker::definedType(Expr* e, Named* def) {
   return t;
 }
 
+// Releases after Go 1.19 say what a name stands for by its object's kind
+// ("x (local variable) is not a type") and reject a selector that is no
+// qualified name at its selected name; earlier ones describe the operand.
+void Checker::notATypeError(const Operand& x, Expr* e) {
+  if (goTypesRelease() > 19) {
+    if (auto* sel = as<SelectorExpr>(e)) {
+      auto* qual = as<Ident>(sel->x);
+      Object* o = qual ? env.scope->lookupParent(qual->name, qual->pos(), nullptr) : nullptr;
+      if (!o || o->kind != ObjKind::PkgName) {
+        error(sel->sel->pos(), exprString(e) + " is not a type");
+        return;
+      }
+    } else if (auto* id = as<Ident>(e)) {
+      std::string what;
+      if (x.mode == Mode::BuiltinMode) what = "built-in function";
+      else if (x.isNil()) what = "untyped nil";
+      else what = objectKindText(env.scope->lookupParent(id->name, id->pos(), nullptr));
+      if (!what.empty()) {
+        error(e->pos(), std::string(id->name) + " (" + what + ") is not a type");
+        return;
+      }
+    }
+  }
+  error(e->pos(), opString(x) + " is not a type");
+}
+
 Type* Checker::genericType(Expr* e, bool report, TypeName** alias) {
   Operand x;
   genericAlias = nullptr;
@@ -144,11 +170,10 @@ std::string Checker::objectKindText(Object* obj) const {
       auto* v = static_cast<Var*>(obj);
       if (v->isField) return "";
       if (pkg && pkg->scope && pkg->scope->lookup(v->name) == v) return "package-level variable";
-      if (!v->isParam) return "local variable";
       if (env.sig && env.sig->results)
         for (Var* r : env.sig->results->vars)
           if (r == v) return "result variable";
-      return "parameter";
+      return v->isParam ? "parameter" : "local variable";
     }
     default: return "";
   }
@@ -183,14 +208,7 @@ Type* Checker::typInternal(Expr* e0, Named* def) {
         case Mode::TypeExpr: return x.type;
         case Mode::Invalid: return invalidType();
         case Mode::NoValue: error(e0->pos(), exprString(e0) + " used as type"); return invalidType();
-        default: {
-          // Since Go 1.25 a name says what it denotes: "x (local variable)".
-          std::string what;
-          if (auto* id = as<Ident>(e0); id && goTypesRelease() >= 25 && env.scope)
-            what = objectKindText(env.scope->lookupParent(id->name, id->pos(), nullptr));
-          error(e0->pos(), (what.empty() ? opString(x) : exprString(e0) + " (" + what + ")") + " is not a type");
-          return invalidType();
-        }
+        default: notATypeError(x, e0); return invalidType();
       }
     }
     case NodeKind::IndexExpr: {

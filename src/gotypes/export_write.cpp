@@ -157,7 +157,16 @@ uint64_t predeclaredIndex(const Type* t) {
     return m;
   }();
   auto it = index.find(t);
-  return it == index.end() ? kPredeclared : it->second;
+  if (it != index.end()) return it->second;
+  // A basic type written through an alias is a copy of the predeclared one.
+  if (t->kind == TypeKind::Basic) {
+    auto* b = static_cast<const Basic*>(t);
+    for (uint64_t i = 0; i < kPredeclared; i++)
+      if (Type* p = predeclaredType(i); p && p->kind == TypeKind::Basic &&
+                                        static_cast<Basic*>(p)->bkind == b->bkind && static_cast<Basic*>(p)->name == b->name)
+        return i;
+  }
+  return kPredeclared;
 }
 
 uint64_t Encoder::typeOff(Type* t) {

@@ -1,5 +1,6 @@
 #include "gotypes/importer.h"
 
+#include "gobuild/module_resolve.h"
 #include "gosrc/parser.h"
 
 namespace gotypes {
@@ -15,7 +16,10 @@ base::Result<Package*> SourceImporter::importPackage(const std::string& path, co
 base::Result<Package*> SourceImporter::checkPackage(const std::string& path, Info* info, std::vector<TypeError>* errors,
                                                     Files which) {
   gobuild::Package bp;
-  base::Error err = !path.empty() && path[0] == '/' ? ctxt_.ImportDir(bp, path, 0) : ctxt_.Import(bp, path, "", 0);
+  // In module mode an import path resolves from the working directory's
+  // module, as on the go command's command line.
+  base::Error err = !path.empty() && path[0] == '/' ? ctxt_.ImportDir(bp, path, 0)
+                                                    : ctxt_.Import(bp, path, gobuild::workDirInModule(ctxt_), 0);
   if (err) return err;
   if (which == Files::XTests && bp.XTestGoFiles.empty()) return base::Error("no external test files in " + bp.Dir);
   return load(bp, true, which, info, errors);

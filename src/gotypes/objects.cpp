@@ -26,6 +26,7 @@ Type* aliasableCopy(Type* t) {
   if (!t) return nullptr;
   Type* c = nullptr;
   switch (t->kind) {
+    case TypeKind::Basic: c = make<Basic>(*static_cast<Basic*>(t)); break;
     case TypeKind::Pointer: c = make<Pointer>(*static_cast<Pointer*>(t)); break;
     case TypeKind::Array: c = make<Array>(*static_cast<Array*>(t)); break;
     case TypeKind::Slice: c = make<Slice>(*static_cast<Slice*>(t)); break;
@@ -36,11 +37,12 @@ Type* aliasableCopy(Type* t) {
     case TypeKind::Interface: c = make<Interface>(*static_cast<Interface*>(t)); break;
     case TypeKind::Named: {
       // Named types are identical by their origin (and arguments): a copy
-      // of a complete one stands for it. One still being declared, or a
-      // predeclared one, keeps its name.
+      // of a complete one (or of such a copy, named by another alias) stands
+      // for it. One still being declared, or a predeclared one, keeps its
+      // name.
       auto* n = static_cast<Named*>(t);
-      if (n->targs.empty() && (!n->orig || n->orig != n || !n->tparams.empty() || !n->underlying || n->resolving ||
-                               !n->obj || !n->obj->pkg))
+      if (n->targs.empty() && (!n->orig || (n->orig != n && !n->alias) || !n->tparams.empty() || !n->underlying ||
+                               n->resolving || !n->obj || !n->obj->pkg))
         return nullptr;
       c = make<Named>(*n);
       break;

@@ -188,11 +188,15 @@ struct TypeParam : Type {
 struct AliasRef {
   TypeName* obj;
   std::vector<Type*> targs;
+  // For the type of a non-generic alias: its right-hand side as written,
+  // which may be named by an alias itself (nullptr where not recorded).
+  const Type* rhs = nullptr;
 };
 
 // A copy of t that an alias can name, or nullptr when t is a type whose
-// identity is its own node (a basic type, a declared type, a type
-// parameter).
+// identity is its own node (a declared type still being declared or
+// generic, a type parameter). Basic types are identical by their kind, so
+// a copy of one stands for it.
 Type* aliasableCopy(Type* t);
 
 enum class ObjKind : uint8_t { PkgName, Const, TypeName, Var, Func, Label, Builtin, Nil };

@@ -327,8 +327,9 @@ std::string objectString(const Object* obj) {
       out += qualifiedName(obj);
       if (!typ) return out;
       // Predeclared basic types (and unsafe.Pointer) name themselves; other
-      // names for basic types (aliases) show nothing more.
-      if (typ->kind == TypeKind::Basic) {
+      // names for basic types (aliases) show nothing more where aliases are
+      // no types of their own (before Go 1.23).
+      if (typ->kind == TypeKind::Basic && (!obj->pkg || obj->pkg == unsafePackage() || !typ->alias)) {
         if (!obj->pkg || obj->pkg == unsafePackage()) {
           out += ' ';
           writeType(out, typ);
@@ -347,6 +348,11 @@ std::string objectString(const Object* obj) {
           out += ']';
         }
         out += " = ";
+        // The right-hand side as written, itself perhaps an alias.
+        if (typ->alias && typ->alias->obj == tn && typ->alias->rhs) {
+          writeType(out, typ->alias->rhs);
+          return out;
+        }
         aliasDeclared = typ;
         writeType(out, typ);
         aliasDeclared = nullptr;

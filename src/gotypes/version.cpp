@@ -62,15 +62,14 @@ std::atomic<int> release{-1};
 
 int fileGoMinor(const gosrc::File* f) {
   if (!f) return -1;
-  for (const gosrc::CommentGroup* g : f->comments) {
-    if (f->package != gosrc::NoPos && g->pos() >= f->package) break;
-    for (const gosrc::Comment* c : g->list) {
-      if (!gobuild::isGoBuild(c->text)) continue;
-      base::Result<gobuild::Constraint> r = gobuild::parseConstraint(c->text);
-      if (r.ok()) return minVersion(*r, r->root, 1);
-    }
+  // The last line that parses decides, as in the toolchain.
+  int minor = -1;
+  for (const gosrc::Comment* c : f->buildLines) {
+    if (!gobuild::isGoBuild(c->text)) continue;
+    base::Result<gobuild::Constraint> r = gobuild::parseConstraint(c->text);
+    if (r.ok()) minor = minVersion(*r, r->root, 1);
   }
-  return -1;
+  return minor;
 }
 
 int goTypesRelease() {

@@ -17,8 +17,8 @@ constexpr int kNewestMinor = 26;
 int goMinor(std::string_view s);
 
 // The language version a file's //go:build line (before the package
-// clause) implies as its minimum, as the minor of go1.N; -1 when the line
-// implies none or there is no line.
+// clause; of several, the last one that parses) implies as its minimum, as
+// the minor of go1.N; -1 when the line implies none or there is no line.
 int fileGoMinor(const gosrc::File* f);
 
 // The minor release of the go/types whose texts and positions the checker

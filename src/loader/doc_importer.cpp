@@ -2,6 +2,7 @@
 
 #include <unordered_map>
 
+#include "loader/language_version.h"
 #include "loader/pkglist.h"
 #include "gobuild/context.h"
 #include "gosrc/parser.h"
@@ -33,12 +34,13 @@ base::Result<gotypes::Package*> importForDoc(const std::string& path, const std:
   std::string pkgPath = bp.ImportPath.empty() || bp.ImportPath == "." ? bp.Name : bp.ImportPath;
 
   // Checked alone, a package's entry depends on its own files only.
+  std::string goVersion = languageVersion(ctxt, bp, srcDir);
   pkgcache::PackageCache& persistent = pkgcache::PackageCache::process();
   pkgcache::Inputs in;
   pkgcache::Key key;
   bool cacheable = persistent.enabled() && pkgcache::stampFiles(bp.Dir, names, &in.files);
   if (cacheable) {
-    in.mode = "alone";
+    in.mode = goVersion.empty() ? "alone" : "alone " + goVersion;
     in.importPath = pkgPath;
     in.dir = bp.Dir;
     key = persistent.keyOf(ctxt, in);
@@ -56,6 +58,7 @@ base::Result<gotypes::Package*> importForDoc(const std::string& path, const std:
   }
   gotypes::Config conf;
   conf.ignoreFuncBodies = true;
+  conf.goVersion = goVersion;
   conf.fakeImportC = true;
   conf.dir = bp.Dir;
   conf.importer = [](const std::string& p, const std::string&) -> base::Result<gotypes::Package*> {

@@ -17,6 +17,7 @@
 #include "gosrc/parser.h"
 #include "gotypes/export_data.h"
 #include "loader/go14.h"
+#include "loader/language_version.h"
 #include "loader/pkglist.h"
 
 namespace loader {
@@ -121,6 +122,8 @@ base::Result<gotypes::Package*> PkgWalker::Import(const std::string& parentDir, 
     }
   }
 
+  std::string goVersion = languageVersion(context, bp, parentDir);
+
   // A dependency checked as dependencies are comes from the package cache
   // when its entry is valid.
   pkgcache::Inputs cacheIn;
@@ -128,7 +131,7 @@ base::Result<gotypes::Package*> PkgWalker::Import(const std::string& parentDir, 
   bool cacheable = !parentDir.empty() && conf.Info == nullptr && conf.Cursor == nullptr && !conf.WithTestFiles &&
                    conf.IgnoreFuncBodies && pkgcache::PackageCache::process().enabled();
   if (cacheable) {
-    if (gotypes::Package* hit = fromCache(bp, path, names, &cacheIn, &cacheKey)) {
+    if (gotypes::Package* hit = fromCache(bp, path, names, goVersion, &cacheIn, &cacheKey)) {
       if (verbose) base::logLine("cached pkg " + name);
       imported[name] = hit;
       return hit;
@@ -181,6 +184,7 @@ base::Result<gotypes::Package*> PkgWalker::Import(const std::string& parentDir, 
   std::string dir = bp.Dir;
   gotypes::Config cfg;
   cfg.ignoreFuncBodies = conf.IgnoreFuncBodies;
+  cfg.goVersion = goVersion;
   cfg.fakeImportC = true;
   cfg.dir = dir;
   // Each error as the toolchain writes one: its position, ": " and the message.
@@ -268,10 +272,11 @@ pkgcache::Key PkgWalker::failedImportId(const std::string& path, const std::stri
 }
 
 gotypes::Package* PkgWalker::fromCache(const gobuild::Package& bp, const std::string& path,
-                                       const std::vector<std::string>& names, pkgcache::Inputs* in,
-                                       pkgcache::Key* key) {
+                                       const std::vector<std::string>& names, const std::string& goVersion,
+                                       pkgcache::Inputs* in, pkgcache::Key* key) {
   pkgcache::Inputs inputs;
-  inputs.mode = "dependency";
+  // The language version changes what the check accepts.
+  inputs.mode = goVersion.empty() ? "dependency" : "dependency " + goVersion;
   inputs.importPath = path;
   inputs.dir = bp.Dir;
   if (!pkgcache::stampFiles(bp.Dir, names, &inputs.files)) return nullptr;

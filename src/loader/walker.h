@@ -90,7 +90,8 @@ class PkgWalker {
   // A dependency from its cache entry, or nullptr; *in and *key are set
   // when the package can have an entry, for writing it once checked.
   gotypes::Package* fromCache(const gobuild::Package& bp, const std::string& path,
-                              const std::vector<std::string>& names, pkgcache::Inputs* in, pkgcache::Key* key);
+                              const std::vector<std::string>& names, const std::string& goVersion,
+                              pkgcache::Inputs* in, pkgcache::Key* key);
   void remember(gotypes::Package* pkg, const pkgcache::Key& id);
   pkgcache::Key failedImportId(const std::string& path, const std::string& error) const;
 

@@ -37,10 +37,18 @@ Basic basicKind(const Value& v) {
   }
 }
 
-const char* kBadComparison = "incompatible types for comparison";
 const char* kBadComparisonType = "invalid type for comparison";
 
-base::Result<bool> eq(Args args) {
+// Later releases name both types.
+base::Error badComparison(const Value& a, const Value& b, bool names) {
+  std::string msg = "incompatible types for comparison";
+  if (names) msg += ": " + a.typeName() + " and " + b.typeName();
+  return base::Error(msg);
+}
+
+bool untypedNil(const Value& v) { return !v.valid() || (v.isNil() && v.typeName() == "<nil>"); }
+
+base::Result<bool> eq(Args args, bool names) {
   if (args.size() < 2) return base::Error("missing argument for comparison");
   const Value& a = args[0];
   Basic k1 = basicKind(a);
@@ -49,7 +57,8 @@ base::Result<bool> eq(Args args) {
     Basic k2 = basicKind(b);
     bool truth = false;
     if (k1 != k2) {
-      if (a.valid() && b.valid()) return base::Error(kBadComparison);
+      // No value (or an untyped nil) equals nothing else.
+      if (!untypedNil(a) && !untypedNil(b)) return badComparison(a, b, names);
     } else {
       switch (k1) {
         case Basic::Bool: truth = a.asBool() == b.asBool(); break;
@@ -60,13 +69,13 @@ base::Result<bool> eq(Args args) {
           bool an = !a.valid() || a.isNil(), bn = !b.valid() || b.isNil();
           if (an || bn) {
             truth = an == bn;
-          } else if (a.kind() == Kind::Record && b.kind() == Kind::Record && a.typeName() == b.typeName()) {
-            truth = &a.asRecord() == &b.asRecord();
-          } else if (a.kind() == Kind::Record && b.kind() == Kind::Record) {
+          } else if (a.typeName() != b.typeName()) {
             return base::Error("non-comparable types " + sprintf("%s", std::span(&a, 1)) + ": " + a.typeName() + ", " +
                                b.typeName() + ": " + sprint(std::span(&b, 1)));
+          } else if (a.kind() == Kind::Record) {
+            truth = &a.asRecord() == &b.asRecord();
           } else {
-            return base::Error("non-comparable type " + sprint(std::span(&b, 1)) + ": " + b.typeName());
+            return base::Error("non-comparable type " + sprintf("%s", std::span(&b, 1)) + ": " + b.typeName());
           }
         }
       }
@@ -76,12 +85,12 @@ base::Result<bool> eq(Args args) {
   return false;
 }
 
-base::Result<bool> lt(const Value& a, const Value& b) {
+base::Result<bool> lt(const Value& a, const Value& b, bool names) {
   Basic k1 = basicKind(a);
   if (k1 == Basic::Invalid) return base::Error(kBadComparisonType);
   Basic k2 = basicKind(b);
   if (k2 == Basic::Invalid) return base::Error(kBadComparisonType);
-  if (k1 != k2) return base::Error(kBadComparison);
+  if (k1 != k2) return badComparison(a, b, names);
   switch (k1) {
     case Basic::Bool:
     case Basic::Invalid: return base::Error(kBadComparisonType);
@@ -101,27 +110,29 @@ base::Result<int64_t> indexArg(const Value& index, size_t cap) {
   int64_t x;
   switch (index.kind()) {
     case Kind::Int: x = index.asInt(); break;
-    case Kind::Invalid:
-    case Kind::Nil: return base::Error("cannot index slice/array with nil");
+    case Kind::Invalid: return base::Error("cannot index slice/array with nil");
+    case Kind::Nil:
+      if (untypedNil(index)) return base::Error("cannot index slice/array with nil");
+      [[fallthrough]];
     default: return base::Error("cannot index slice/array with type " + index.typeName());
   }
   if (x < 0 || uint64_t(x) > cap) return base::Error("index out of range: " + std::to_string(x));
   return x;
 }
 
-bool untypedNil(const Value& v) { return !v.valid() || (v.isNil() && v.typeName() == "<nil>"); }
 
 R index(Args args) {
   Value item = args[0];
   if (untypedNil(item)) return base::Error("index of untyped nil");
   for (size_t i = 1; i < args.size(); i++) {
     const Value& ix = args[i];
-    switch (item.kind()) {
+    bool nilSlice = item.isNil() && item.typeName().starts_with("[]");
+    switch (nilSlice ? Kind::List : item.kind()) {
       case Kind::Nil: return base::Error("index of nil pointer");
       case Kind::List:
       case Kind::String: {
-        bool isList = item.kind() == Kind::List;
-        size_t len = isList ? item.asList().size() : item.asString().size();
+        bool isList = item.kind() != Kind::String;
+        size_t len = nilSlice ? 0 : isList ? item.asList().size() : item.asString().size();
         auto x = indexArg(ix, len);
         if (!x.ok()) return x.error();
         if (size_t(*x) == len) {
@@ -159,11 +170,15 @@ R slice(Args args) {
     cap = item.asString().size();
   } else if (item.kind() == Kind::List) {
     cap = item.asList().size();
+  } else if (item.isNil() && item.typeName().starts_with("[]")) {
+    cap = 0;  // a nil slice slices as an empty one
   } else {
     return base::Error("can't slice item of type " + item.typeName());
   }
   int64_t idx[3] = {0, int64_t(cap), int64_t(cap)};
   for (size_t i = 1; i < args.size(); i++) {
+    // Unlike index, slice takes no index read from an interface container.
+    if (args[i].boxed()) return base::Error("cannot index slice/array with type interface {}");
     auto x = indexArg(args[i], cap);
     if (!x.ok()) return x.error();
     idx[i - 1] = *x;
@@ -175,6 +190,7 @@ R slice(Args args) {
     return base::Error("invalid slice index: " + std::to_string(idx[1]) + " > " + std::to_string(idx[2]));
   }
   if (item.kind() == Kind::String) return Value(item.asString().substr(size_t(idx[0]), size_t(idx[1] - idx[0])));
+  if (item.isNil()) return item;
   const auto& l = item.asList();
   return Value::list(std::vector<Value>(l.begin() + idx[0], l.begin() + idx[1]), item.typeName());
 }
@@ -195,27 +211,32 @@ R length(Args args) {
   }
 }
 
-R call(Args args) {
+}  // namespace
+
+R callFunction(Args args, const std::string* name) {
   const Value& f = args[0];
-  if (!f.valid() || f.isNil()) return base::Error("call of nil");
-  if (f.kind() != Kind::Func) return base::Error("non-function of type " + f.typeName());
+  if (untypedNil(f) || (f.isNil() && f.typeName().starts_with("func"))) return base::Error("call of nil");
+  std::string named = name ? *name + " " : "";
+  if (f.kind() != Kind::Func) return base::Error("non-function " + named + "of type " + f.typeName());
   const Func& fn = f.asFunc();
+  // An iterator function returns nothing, which call cannot give back.
+  if (fn.yields > 0) {
+    if (!name) return base::Error("function called with 0 args; should be 1 or 2");
+    return base::Error("function " + *name + " has 0 return values; should be 1 or 2");
+  }
   int n = int(args.size()) - 1;
+  std::string wrong = "wrong number of args" + (name ? " for " + *name : "") + ": got " + std::to_string(n) + " want ";
   if (fn.maxArgs >= 0 && fn.minArgs == fn.maxArgs && n != fn.minArgs) {
-    return base::Error("wrong number of args: got " + std::to_string(n) + " want " + std::to_string(fn.minArgs));
+    return base::Error(wrong + std::to_string(fn.minArgs));
   }
-  if (n < fn.minArgs) {
-    return base::Error("wrong number of args: got " + std::to_string(n) + " want at least " +
-                       std::to_string(fn.minArgs));
-  }
-  if (fn.maxArgs >= 0 && n > fn.maxArgs) {
-    return base::Error("wrong number of args: got " + std::to_string(n) + " want at most " +
-                       std::to_string(fn.maxArgs));
-  }
+  if (n < fn.minArgs) return base::Error(wrong + "at least " + std::to_string(fn.minArgs));
+  if (fn.maxArgs >= 0 && n > fn.maxArgs) return base::Error(wrong + "at most " + std::to_string(fn.maxArgs));
   return fn.body(args.subspan(1));
 }
 
-FuncMap makeBuiltins() {
+namespace {
+
+FuncMap makeBuiltins(bool names) {
   FuncMap m;
   auto truthFn = [](Args) -> R { return Value(); };  // and/or are evaluated lazily by the executor
   m["and"] = fn(1, -1, truthFn, "func(reflect.Value, ...reflect.Value) reflect.Value");
@@ -233,30 +254,30 @@ FuncMap makeBuiltins() {
   m["html"] = fn(0, -1, [](Args a) -> R { return Value(htmlEscapeString(evalArgs(a))); }, "func(...interface {}) string");
   m["js"] = fn(0, -1, [](Args a) -> R { return Value(jsEscapeString(evalArgs(a))); }, "func(...interface {}) string");
   m["urlquery"] = fn(0, -1, [](Args a) -> R { return Value(queryEscape(evalArgs(a))); }, "func(...interface {}) string");
-  m["call"] = fn(1, -1, call, "func(reflect.Value, ...reflect.Value) (reflect.Value, error)");
-  m["eq"] = fn(1, -1, [](Args a) -> R { return boolResult(eq(a)); }, "func(reflect.Value, ...reflect.Value) (bool, error)");
-  m["ne"] = fn(2, 2, [](Args a) -> R {
-    auto r = eq(a);
+  m["call"] = fn(1, -1, [](Args a) { return callFunction(a, nullptr); }, "func(reflect.Value, ...reflect.Value) (reflect.Value, error)");
+  m["eq"] = fn(1, -1, [names](Args a) -> R { return boolResult(eq(a, names)); }, "func(reflect.Value, ...reflect.Value) (bool, error)");
+  m["ne"] = fn(2, 2, [names](Args a) -> R {
+    auto r = eq(a, names);
     if (!r.ok()) return r.error();
     return Value(!*r);
   }, "func(reflect.Value, reflect.Value) (bool, error)");
-  m["lt"] = fn(2, 2, [](Args a) -> R { return boolResult(lt(a[0], a[1])); }, "func(reflect.Value, reflect.Value) (bool, error)");
-  m["le"] = fn(2, 2, [](Args a) -> R {
-    auto r = lt(a[0], a[1]);
+  m["lt"] = fn(2, 2, [names](Args a) -> R { return boolResult(lt(a[0], a[1], names)); }, "func(reflect.Value, reflect.Value) (bool, error)");
+  m["le"] = fn(2, 2, [names](Args a) -> R {
+    auto r = lt(a[0], a[1], names);
     if (!r.ok()) return r.error();
     if (*r) return Value(true);
-    return boolResult(eq(a));
+    return boolResult(eq(a, names));
   }, "func(reflect.Value, reflect.Value) (bool, error)");
-  m["gt"] = fn(2, 2, [](Args a) -> R {
-    auto r = lt(a[0], a[1]);
+  m["gt"] = fn(2, 2, [names](Args a) -> R {
+    auto r = lt(a[0], a[1], names);
     if (!r.ok()) return r.error();
     if (*r) return Value(false);
-    auto e = eq(a);
+    auto e = eq(a, names);
     if (!e.ok()) return e.error();
     return Value(!*e);
   }, "func(reflect.Value, reflect.Value) (bool, error)");
-  m["ge"] = fn(2, 2, [](Args a) -> R {
-    auto r = lt(a[0], a[1]);
+  m["ge"] = fn(2, 2, [names](Args a) -> R {
+    auto r = lt(a[0], a[1], names);
     if (!r.ok()) return r.error();
     return Value(!*r);
   }, "func(reflect.Value, reflect.Value) (bool, error)");
@@ -265,12 +286,29 @@ FuncMap makeBuiltins() {
 
 }  // namespace
 
-const FuncMap& builtins() {
-  static const FuncMap m = makeBuiltins();
-  return m;
+const FuncMap& builtins(int release) {
+  static const FuncMap older = makeBuiltins(false), newer = makeBuiltins(true);
+  return release >= release::kComparisonTypeNames ? newer : older;
 }
 
-bool isBuiltinFunc(std::string_view name) { return builtins().count(name) > 0; }
+bool isBuiltinFunc(std::string_view name) { return builtins(release::inUse()).count(name) > 0; }
+
+namespace {
+
+// The record a pointer points to, printed without the pointer's "&".
+class Pointee : public Record {
+ public:
+  explicit Pointee(Value pointer) : pointer_(std::move(pointer)) {}
+  std::string typeName() const override { return pointer_.typeName().substr(1); }
+  std::optional<Value> field(std::string_view name) const override { return pointer_.asRecord().field(name); }
+  const Func* method(std::string_view name) const override { return pointer_.asRecord().method(name); }
+  std::vector<std::pair<std::string, Value>> fields() const override { return pointer_.asRecord().fields(); }
+
+ private:
+  Value pointer_;
+};
+
+}  // namespace
 
 std::string evalArgs(Args args) {
   if (args.size() == 1 && args[0].kind() == Kind::String && args[0].safeKind() == Safe::None) {
@@ -278,7 +316,11 @@ std::string evalArgs(Args args) {
   }
   std::vector<Value> printable(args.begin(), args.end());
   for (auto& v : printable) {
-    if (!v.valid()) v = Value("<no value>");
+    if (untypedNil(v)) {
+      v = Value("<no value>");
+    } else if (v.kind() == Kind::Record && v.typeName().starts_with("*")) {
+      v = Value(std::shared_ptr<const Record>(std::make_shared<Pointee>(v)));
+    }
   }
   return sprint(printable);
 }

@@ -1,5 +1,6 @@
 // The executor: walks a parsed tree over a value, writing the output.
 #include <algorithm>
+#include <optional>
 
 #include "tmpl/builtins.h"
 #include "tmpl/deep_stack.h"
@@ -42,6 +43,7 @@ class State {
 
  private:
   void at(const Node* n) { node_ = n; }
+  int release() const { return tmpl_->set().release; }
   static Value element(const Value& container, const Value& v) {
     return v.withBoxed(container.typeName().ends_with("interface {}"));
   }
@@ -141,16 +143,23 @@ class State {
           ran = !v.asMap().empty();
           break;
         }
+        case Kind::Int:
+          if (release() < release::kRangeIntAndFunc) cannotIterate(v);
+          // Over 0 .. n-1, each the index and the element.
+          if (p->decl.size() > 1) errorf("can't use " + printed(v) + " to iterate over more than one variable");
+          for (int64_t i = 0; i < v.asInt(); i++) one(Value(i), Value(i));
+          ran = v.asInt() > 0;
+          break;
+        case Kind::Func:
+          if (release() < release::kRangeIntAndFunc || v.asFunc().yields == 0) cannotIterate(v);
+          ran = rangeOverFunc(v, p->decl.size(), one);
+          break;
         case Kind::Invalid: break;
         case Kind::Nil:
           // Nil slices and maps are empty; a nil pointer cannot be ranged.
           if (!v.typeName().starts_with("*")) break;
           [[fallthrough]];
-        default: {
-          std::string s;
-          appendValue(s, v);
-          errorf("range can't iterate over " + s);
-        }
+        default: cannotIterate(v);
       }
     } catch (const BreakSignal&) {
       pop(outer);
@@ -158,6 +167,67 @@ class State {
     }
     if (!ran && r->elseList) walk(dot, r->elseList);
     pop(outer);
+  }
+
+  static std::string printed(const Value& v) {
+    std::string s;
+    appendValue(s, v);
+    return s;
+  }
+  // Go names the value after following its pointer: an error value is the
+  // record holding its message.
+  [[noreturn]] void cannotIterate(const Value& v) {
+    std::string s;
+    if (v.kind() == Kind::Error) {
+      s = "{" + v.asString() + "}";
+    } else {
+      appendPrinted(s, v);
+    }
+    errorf("range can't iterate over " + s);
+  }
+
+  // Calls the iterator once with a yield function that runs the body for
+  // each step; whether a step ran. An iterator of single values gives the
+  // value as index and element, one of pairs the first as dot (and the
+  // only variable) and the second as the element. Break, continue and
+  // failures of the body end the yield calls and go on unwinding past
+  // the iterator once it returns. A yield after the loop was stopped does
+  // nothing.
+  template <typename Step>
+  bool rangeOverFunc(const Value& v, size_t vars, Step& one) {
+    const Func& iter = v.asFunc();
+    // Go's wording, word for word.
+    if (vars > 1 && iter.yields == 1) errorf("can't use " + printed(v) + " iterate over more than one variable");
+    bool ran = false, stopped = false, broke = false;
+    std::optional<ExecFailure> failed;
+    Func yield;
+    yield.minArgs = yield.maxArgs = iter.yields;
+    yield.typeName = iter.yields == 1 ? "func(interface {}) bool" : "func(interface {}, interface {}) bool";
+    yield.body = [&](Args a) -> base::Result<Value> {
+      if (stopped) return Value(false);
+      ran = true;
+      try {
+        Value first = a.empty() ? Value() : a[0];
+        Value second = a.size() > 1 ? a[1] : first;
+        if (iter.yields == 2 && vars < 2) {
+          one(first, first);
+        } else {
+          one(first, second);
+        }
+      } catch (const BreakSignal&) {
+        stopped = broke = true;
+      } catch (const ExecFailure& f) {
+        stopped = true;
+        failed = f;
+      }
+      return Value(!stopped);
+    };
+    std::vector<Value> args{Value::func(std::move(yield))};
+    base::Result<Value> r = iter.body(args);
+    if (failed) throw *failed;
+    if (broke) throw BreakSignal{};
+    if (!r.ok()) errorf(r.error().message());
+    return ran;
   }
 
   void walkTemplate(const Value& dot, const TemplateNode* t) {
@@ -279,8 +349,9 @@ class State {
     if (it != user.end()) {
       f = &it->second;
     } else {
-      auto b = builtins().find(name);
-      if (b != builtins().end()) f = &b->second, builtin = true;
+      const FuncMap& b = builtins(release());
+      auto bi = b.find(name);
+      if (bi != b.end()) f = &bi->second, builtin = true;
     }
     if (!f) errorf(quote(name) + " is not a defined function");
     return evalCall(dot, *f, builtin, cmd, name, args, final);
@@ -318,7 +389,11 @@ class State {
       }
       default: break;
     }
-    errorf("can't evaluate field " + fieldName + " in type " + (receiver.boxed() ? "interface {}" : receiver.typeName()));
+    // An error value is known by its interface type.
+    std::string type = receiver.boxed()                  ? "interface {}"
+                       : receiver.kind() == Kind::Error ? "error"
+                                                         : receiver.typeName();
+    errorf("can't evaluate field " + fieldName + " in type " + type);
   }
 
   Value evalCall(const Value& dot, const Func& fn, bool builtin, const Node* node, const std::string& name,
@@ -358,7 +433,19 @@ class State {
     checkParams(fn, args, argv);
     base::Result<Value> r = base::Error();
     try {
-      r = fn.body(argv);
+      if (builtin && name == "call") {
+        // Later releases name the function as the template wrote it, or
+        // as Go prints a reflect.Value when it came down the pipeline.
+        std::string callee;
+        if (!args.empty()) {
+          callee = nodeString(args[0]);
+        } else if (final) {
+          callee = final->kind() == Kind::String ? final->asString() : "<" + final->typeName() + " Value>";
+        }
+        r = callFunction(argv, release() >= release::kCallNamesFunction ? &callee : nullptr);
+      } else {
+        r = fn.body(argv);
+      }
     } catch (const std::exception& e) {
       // A function that throws fails its call, as a panic in Go does.
       at(node);

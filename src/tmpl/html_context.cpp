@@ -4,6 +4,7 @@
 #include <cctype>
 #include <map>
 
+#include "tmpl/release.h"
 #include "tmpl/utf.h"
 
 namespace tmpl::html {
@@ -14,10 +15,13 @@ const char* stateName(State s) {
   static const char* names[] = {
       "stateText", "stateTag", "stateAttrName", "stateAfterName", "stateBeforeValue", "stateHTMLCmt",
       "stateRCDATA", "stateAttr", "stateURL", "stateSrcset", "stateJS", "stateJSDqStr", "stateJSSqStr",
-      "stateJSBqStr", "stateJSRegexp", "stateJSBlockCmt", "stateJSLineCmt", "stateCSS", "stateCSSDqStr",
-      "stateCSSSqStr", "stateCSSDqURL", "stateCSSSqURL", "stateCSSURL", "stateCSSBlockCmt", "stateCSSLineCmt",
+      "stateJSBqStr", "stateJSRegexp", "stateJSBlockCmt", "stateJSLineCmt", "stateJSHTMLOpenCmt",
+      "stateJSHTMLCloseCmt", "stateCSS", "stateCSSDqStr", "stateCSSSqStr", "stateCSSDqURL", "stateCSSSqURL",
+      "stateCSSURL", "stateCSSBlockCmt", "stateCSSLineCmt", "stateMetaContent", "stateMetaContentURL",
       "stateError", "stateDead",
   };
+  // Template literals take substitutions from Go 1.23 on, under a new name.
+  if (s == State::JSBqStr && escapeRelease() >= release::kJSTemplateLiterals) return "stateJSTmplLit";
   return names[int(s)];
 }
 const char* delimName(Delim d) {
@@ -33,11 +37,13 @@ const char* jsCtxName(JSCtx j) {
   return names[int(j)];
 }
 const char* attrName(Attr a) {
-  static const char* names[] = {"attrNone", "attrScript", "attrScriptType", "attrStyle", "attrURL", "attrSrcset"};
+  static const char* names[] = {"attrNone", "attrScript", "attrScriptType", "attrStyle",
+                                "attrURL",  "attrSrcset", "attrMetaContent"};
   return names[int(a)];
 }
 const char* elementName(Element e) {
-  static const char* names[] = {"elementNone", "elementScript", "elementStyle", "elementTextarea", "elementTitle"};
+  static const char* names[] = {"elementNone",     "elementScript", "elementStyle",
+                                "elementTextarea", "elementTitle",  "elementMeta"};
   return names[int(e)];
 }
 
@@ -92,6 +98,7 @@ size_t eatTagName(std::string_view s, size_t i, Element* e) {
   else if (name == "style") *e = Element::Style;
   else if (name == "textarea") *e = Element::Textarea;
   else if (name == "title") *e = Element::Title;
+  else if (name == "meta" && escapeRelease() >= release::kMetaContentURL) *e = Element::Meta;
   return j;
 }
 
@@ -116,6 +123,7 @@ State elementContentType(Element e) {
     case Element::Style: return State::CSS;
     case Element::Textarea:
     case Element::Title: return State::RCDATA;
+    case Element::Meta: return State::Text;
   }
   return State::Text;
 }
@@ -167,7 +175,7 @@ Context tTag(Context c, std::string_view s, size_t* n) {
   if (s[i] == '>') {
     Context r;
     r.state = elementContentType(c.element);
-    r.element = c.element;
+    r.element = c.element == Element::Meta ? Element::None : c.element;
     *n = i + 1;
     return r;
   }
@@ -179,12 +187,14 @@ Context tTag(Context c, std::string_view s, size_t* n) {
   }
   if (i == j) {
     *n = s.size();
-    return errorCtx("expected space, attr name, or end of tag, but got " + quote32(s.substr(i)));
+    return errorCtx("expected space, attr name, or end of tag, but got " + quote(s.substr(i)));
   }
   std::string name = lower(s.substr(i, j - i));
   Attr attr = Attr::None;
   if (c.element == Element::Script && name == "type") {
     attr = Attr::ScriptType;
+  } else if (c.element == Element::Meta && name == "content") {
+    attr = Attr::MetaContent;
   } else {
     switch (attrType(name)) {
       case ContentType::URL: attr = Attr::URL; break;
@@ -238,6 +248,7 @@ State attrStartState(Attr a) {
     case Attr::Style: return State::CSS;
     case Attr::URL: return State::URL;
     case Attr::Srcset: return State::Srcset;
+    case Attr::MetaContent: return State::MetaContent;
   }
   return State::Attr;
 }
@@ -319,6 +330,29 @@ Context tAttr(Context c, std::string_view s, size_t* n) {
   return c;
 }
 
+// A meta element's content: what follows "url=" (in any case) up to a
+// ";" is a URL.
+Context tMetaContent(Context c, std::string_view s, size_t* n) {
+  if (c.state == State::MetaContentURL) {
+    size_t end = s.find(';');
+    if (end == std::string_view::npos) {
+      *n = s.size();
+      return c;
+    }
+    c.state = State::MetaContent;
+    *n = end + 1;
+    return c;
+  }
+  size_t i = lower(s).find("url=");
+  if (i == std::string::npos) {
+    *n = s.size();
+    return c;
+  }
+  c.state = State::MetaContentURL;
+  *n = i + 4;
+  return c;
+}
+
 Context tURL(Context c, std::string_view s, size_t* n) {
   if (s.find_first_of("#?") != std::string_view::npos) {
     c.urlPart = URLPart::QueryOrFrag;
@@ -375,14 +409,56 @@ JSCtx nextJSCtx(std::string_view s, JSCtx preceding) {
 }
 
 Context tJS(Context c, std::string_view s, size_t* n) {
-  size_t i = s.find_first_of("\"'`/");
+  // Later releases also stop at what may open an HTML-like or hashbang
+  // comment, and inside a template literal's substitution at braces; a
+  // stop that opens nothing is passed over, without a say in jsCtx.
+  int release = escapeRelease();
+  std::string_view stops = "\"'`/";
+  if (release >= release::kJSTemplateLiterals && !c.jsBraceDepth.empty()) {
+    stops = "\"'`/<-#{}";
+  } else if (release >= release::kJSHTMLComments) {
+    stops = "\"'`/<-#";
+  }
+  size_t i = s.find_first_of(stops);
   if (i == std::string_view::npos) {
     c.jsCtx = nextJSCtx(s, c.jsCtx);
     *n = s.size();
     return c;
   }
   c.jsCtx = nextJSCtx(s.substr(0, i), c.jsCtx);
+  std::string_view rest = s.substr(i);
   switch (s[i]) {
+    case '<':
+      if (rest.starts_with("<!--")) {
+        c.state = State::JSHTMLOpenCmt;
+        i += 3;
+      }
+      break;
+    case '-':
+      if (rest.starts_with("-->")) {
+        c.state = State::JSHTMLCloseCmt;
+        i += 2;
+      }
+      break;
+    case '#':
+      if (rest.starts_with("#!")) {
+        c.state = State::JSLineCmt;
+        i++;
+      }
+      break;
+    case '{':
+      c.jsBraceDepth.back()++;
+      c.jsCtx = JSCtx::Regexp;
+      break;
+    case '}':
+      if (c.jsBraceDepth.back() == 0) {
+        c.jsBraceDepth.pop_back();
+        c.state = State::JSBqStr;
+      } else {
+        c.jsBraceDepth.back()--;
+        c.jsCtx = JSCtx::Regexp;
+      }
+      break;
     case '"': c.state = State::JSDqStr, c.jsCtx = JSCtx::Regexp; break;
     case '\'': c.state = State::JSSqStr, c.jsCtx = JSCtx::Regexp; break;
     case '`': c.state = State::JSBqStr, c.jsCtx = JSCtx::Regexp; break;
@@ -409,7 +485,9 @@ Context tJS(Context c, std::string_view s, size_t* n) {
 
 Context tJSDelimited(Context c, std::string_view s, size_t* n) {
   std::string_view specials = "\\\"";
+  bool substitutions = c.state == State::JSBqStr && escapeRelease() >= release::kJSTemplateLiterals;
   if (c.state == State::JSSqStr) specials = "\\'";
+  else if (substitutions) specials = "\\`$";
   else if (c.state == State::JSBqStr) specials = "\\`";
   else if (c.state == State::JSRegexp) specials = "\\/[]";
   size_t k = 0;
@@ -427,6 +505,26 @@ Context tJSDelimited(Context c, std::string_view s, size_t* n) {
         break;
       case '[': inCharset = true; break;
       case ']': inCharset = false; break;
+      case '/':
+        // The slash of an end tag ("</script") in a regexp is text of it,
+        // which escaping writes \x3C/script.
+        if (!inCharset && !(i > 0 && s[i - 1] == '<' && equalFold(s.substr(i + 1, 6), "script") &&
+                            escapeRelease() >= release::kScriptEndInLiterals)) {
+          c.state = State::JS;
+          c.jsCtx = JSCtx::DivOp;
+          *n = i + 1;
+          return c;
+        }
+        break;
+      case '$':
+        if (i + 1 < s.size() && s[i + 1] == '{') {
+          c.state = State::JS;
+          c.jsCtx = JSCtx::Regexp;
+          c.jsBraceDepth.push_back(0);
+          *n = i + 2;
+          return c;
+        }
+        break;
       default:
         if (!inCharset) {
           c.state = State::JS;
@@ -459,7 +557,7 @@ Context tBlockCmt(Context c, std::string_view s, size_t* n) {
 Context tLineCmt(Context c, std::string_view s, size_t* n) {
   size_t i = std::string_view::npos;
   State endState;
-  if (c.state == State::JSLineCmt) {
+  if (c.state != State::CSSLineCmt) {
     endState = State::JS;
     for (size_t k = 0; k < s.size(); k++) {
       if (s[k] == '\n' || s[k] == '\r' || s.substr(k).starts_with("\xe2\x80\xa8") ||
@@ -635,6 +733,8 @@ Context transitionOf(State st, Context c, std::string_view s, size_t* n) {
     case State::HTMLCmt: return tHTMLCmt(c, s, n);
     case State::RCDATA: return tSpecialTagEnd(c, s, n);
     case State::Attr: return tAttr(c, s, n);
+    case State::MetaContent:
+    case State::MetaContentURL: return tMetaContent(c, s, n);
     case State::URL:
     case State::Srcset: return tURL(c, s, n);
     case State::JS: return tJS(c, s, n);
@@ -645,6 +745,8 @@ Context transitionOf(State st, Context c, std::string_view s, size_t* n) {
     case State::JSBlockCmt:
     case State::CSSBlockCmt: return tBlockCmt(c, s, n);
     case State::JSLineCmt:
+    case State::JSHTMLOpenCmt:
+    case State::JSHTMLCloseCmt:
     case State::CSSLineCmt: return tLineCmt(c, s, n);
     case State::CSS: return tCSS(c, s, n);
     case State::CSSDqStr:
@@ -714,6 +816,7 @@ bool isJSType(std::string_view mime) {
   size_t b = 0;
   while (b < m.size() && isWS(m[b])) b++;
   m = m.substr(b);
+  if (m.empty() && escapeRelease() >= release::kEmptyScriptTypeIsJS) return true;
   static const char* types[] = {"application/ecmascript", "application/javascript", "application/json",
                                 "application/ld+json", "application/x-ecmascript", "application/x-javascript",
                                 "module", "text/ecmascript", "text/javascript", "text/javascript1.0",
@@ -738,9 +841,23 @@ std::string EscapeError::message() const {
 std::string Context::str() const {
   std::string e = "<nil>";
   if (err) e = err->message();
+  std::string braces;
+  if (escapeRelease() >= release::kJSTemplateLiterals) {
+    braces = " [";
+    for (size_t i = 0; i < jsBraceDepth.size(); i++) braces += (i ? " " : "") + std::to_string(jsBraceDepth[i]);
+    braces += "]";
+  }
   return std::string("{") + stateName(state) + " " + delimName(delim) + " " + urlPartName(urlPart) + " " +
-         jsCtxName(jsCtx) + " " + attrName(attr) + " " + elementName(element) + " " + e + "}";
+         jsCtxName(jsCtx) + braces + " " + attrName(attr) + " " + elementName(element) + " " + e + "}";
 }
+
+namespace {
+thread_local int currentRelease = release::inUse();
+}  // namespace
+
+int escapeRelease() { return currentRelease; }
+EscapeRelease::EscapeRelease(int release) : saved_(currentRelease) { currentRelease = release; }
+EscapeRelease::~EscapeRelease() { currentRelease = saved_; }
 
 std::string Context::mangle(const std::string& name) const {
   if (state == State::Text) return name;
@@ -762,8 +879,14 @@ Context errorContext(std::string description) {
 }
 
 bool isComment(State s) {
-  return s == State::HTMLCmt || s == State::JSBlockCmt || s == State::JSLineCmt || s == State::CSSBlockCmt ||
-         s == State::CSSLineCmt;
+  return s == State::HTMLCmt || s == State::JSBlockCmt || s == State::JSLineCmt || s == State::JSHTMLOpenCmt ||
+         s == State::JSHTMLCloseCmt || s == State::CSSBlockCmt || s == State::CSSLineCmt;
+}
+
+bool scriptEndsIn(State s) {
+  if (escapeRelease() < release::kScriptEndInLiterals) return true;
+  return !isInScriptLiteral(s) && s != State::JSBlockCmt && s != State::JSLineCmt && s != State::JSHTMLOpenCmt &&
+         s != State::JSHTMLCloseCmt;
 }
 
 bool isInScriptLiteral(State s) {
@@ -776,7 +899,7 @@ Context transition(State st, Context c, std::string_view s, size_t* consumed) {
 
 bool isInTag(State s) {
   return s == State::Tag || s == State::AttrName || s == State::AfterName || s == State::BeforeValue ||
-         s == State::Attr;
+         s == State::Attr || s == State::MetaContent || s == State::MetaContentURL;
 }
 
 Context nudge(Context c) {
@@ -794,6 +917,8 @@ Context nudge(Context c) {
 
 Context contextAfterText(Context c, std::string_view s, size_t* consumed) {
   if (c.delim == Delim::None) {
+    // The end tag is text of the literal or comment it appears in.
+    if (c.element == Element::Script && !scriptEndsIn(c.state)) return transitionOf(c.state, c, s, consumed);
     size_t i;
     Context c1 = tSpecialTagEnd(c, s, &i);
     if (i == 0) {

@@ -268,12 +268,19 @@ class Escaper {
         c.jsCtx = JSCtx::DivOp;
         break;
       case State::JSDqStr: case State::JSSqStr: s.push_back("_html_template_jsstrescaper"); break;
-      case State::JSBqStr: return errAt(n, nodeString(n) + " appears in a JS template literal");
+      case State::JSBqStr:
+        if (escapeRelease() < release::kJSTemplateLiterals) {
+          return errAt(n, nodeString(n) + " appears in a JS template literal");
+        }
+        s.push_back("_html_template_jstmpllitescaper");
+        break;
       case State::JSRegexp: s.push_back("_html_template_jsregexpescaper"); break;
       case State::CSS: s.push_back("_html_template_cssvaluefilter"); break;
       case State::Text: s.push_back("_html_template_htmlescaper"); break;
       case State::RCDATA: s.push_back("_html_template_rcdataescaper"); break;
-      case State::Attr: break;
+      case State::Attr:
+      case State::MetaContent: break;
+      case State::MetaContentURL: s.push_back("_html_template_urlfilter"); break;
       case State::AttrName:
       case State::Tag:
         c.state = State::AttrName;
@@ -333,9 +340,22 @@ class Escaper {
         }
         written = i1;
       }
+      if (c.delim == Delim::None && c.element == Element::Script && isInScriptLiteral(c.state) &&
+          !scriptEndsIn(c.state)) {
+        // An end tag inside a JS literal is written so that it ends nothing.
+        for (size_t j = i; j + 1 < i1; j++) {
+          if (s[j] == '<' && s[j + 1] == '/' && startsWithFold(std::string_view(s).substr(j + 2), "script")) {
+            b.append(s, written, j - written);
+            b += "\\x3C";
+            written = j + 1;
+          }
+        }
+      }
       if (c.state != c1.state && isComment(c1.state) && c1.delim == Delim::None) {
+        // The comment's opening goes with it.
         size_t cs = i1 - 2;
-        if (c1.state == State::HTMLCmt) cs -= 2;
+        if (c1.state == State::HTMLCmt || c1.state == State::JSHTMLOpenCmt) cs -= 2;
+        if (c1.state == State::JSHTMLCloseCmt) cs -= 1;
         b.append(s, written, cs - written);
         written = i1;
       }
@@ -350,6 +370,14 @@ class Escaper {
       textEdits_[n] = b;
     }
     return c;
+  }
+
+  static bool startsWithFold(std::string_view s, std::string_view prefix) {
+    if (s.size() < prefix.size()) return false;
+    for (size_t i = 0; i < prefix.size(); i++) {
+      if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
+    }
+    return true;
   }
 
   static bool startsWithDoctype(std::string_view s) {
@@ -436,6 +464,7 @@ base::Error escapeHTMLTemplate(HTMLNameSpace& ns, Template& text, const std::str
 }
 
 static base::Error escapeOnDeepStack(HTMLNameSpace& ns, Template& text, const std::string& name) {
+  html::EscapeRelease release(text.release());
   html::Storage store{&text.set().arena, {}};
   html::Escaper e(ns, text, store);
   Template* t = text.Lookup(name);
@@ -463,7 +492,7 @@ static base::Error escapeOnDeepStack(HTMLNameSpace& ns, Template& text, const st
     return base::Error(err);
   }
   // The escapers become callable only now: templates cannot name them.
-  text.Funcs(html::escaperFuncs());
+  text.Funcs(html::escaperFuncs(text.release()));
   e.commit(text);
   if (it != ns.set.end()) it->second->escaped = HTMLTemplate::Escaped::OK;
   return base::Error();

@@ -7,6 +7,7 @@
 #include "tmpl/builtins.h"
 #include "tmpl/format.h"
 #include "tmpl/html_context.h"
+#include "tmpl/release.h"
 #include "tmpl/utf.h"
 
 namespace tmpl::html {
@@ -463,7 +464,9 @@ std::string jsValEscaper(Args a) {
   return b;
 }
 
-std::string jsStrEscaper(Args a) {
+// JS strings; in template literals also "$", "{" and "}", which could
+// open a substitution.
+std::string jsStrEscaper(Args a, bool templateLiteral) {
   ContentType t;
   std::string s = stringify(a, &t);
   const auto& tab = t == ContentType::JSStr ? tables().jsStrNorm : tables().jsStr;
@@ -471,7 +474,8 @@ std::string jsStrEscaper(Args a) {
   for (size_t i = 0; i < s.size();) {
     int w;
     char32_t r = decodeRune(s, i, &w);
-    if (r < 128 && tab[r]) out += tab[r];
+    if (templateLiteral && (r == '$' || r == '{' || r == '}')) out += r == '$' ? "\\u0024" : r == '{' ? "\\u007b" : "\\u007d";
+    else if (r < 128 && tab[r]) out += tab[r];
     else if (r == 0x2028) out += "\\u2028";
     else if (r == 0x2029) out += "\\u2029";
     else out.append(s.substr(i, size_t(w)));
@@ -559,7 +563,9 @@ Func escaper(std::function<std::string(Args)> f) {
   return fn;
 }
 
-FuncMap makeEscapers() {
+// emptyFails: an unquoted attribute value must not escape to nothing,
+// which would let the next attribute's name read as the value.
+FuncMap makeEscapers(bool emptyFails) {
   FuncMap m;
   m["_html_template_attrescaper"] = escaper(attrEscaper);
   m["_html_template_commentescaper"] = escaper([](Args) { return std::string(); });
@@ -568,9 +574,13 @@ FuncMap makeEscapers() {
   m["_html_template_htmlnamefilter"] = escaper(nameFilter);
   m["_html_template_htmlescaper"] = escaper(htmlEscaper);
   m["_html_template_jsregexpescaper"] = escaper(jsRegexpEscaper);
-  m["_html_template_jsstrescaper"] = escaper(jsStrEscaper);
+  m["_html_template_jsstrescaper"] = escaper([](Args a) { return jsStrEscaper(a, false); });
+  m["_html_template_jstmpllitescaper"] = escaper([](Args a) { return jsStrEscaper(a, true); });
   m["_html_template_jsvalescaper"] = escaper(jsValEscaper);
-  m["_html_template_nospaceescaper"] = escaper(nospaceEscaper);
+  m["_html_template_nospaceescaper"] = escaper([emptyFails](Args a) {
+    std::string s = nospaceEscaper(a);
+    return s.empty() && emptyFails ? std::string(kFailsafe) : s;
+  });
   m["_html_template_rcdataescaper"] = escaper(rcdataEscaper);
   m["_html_template_srcsetescaper"] = escaper(srcsetEscaper);
   m["_html_template_urlescaper"] = escaper([](Args a) { return urlProcessor(false, a); });
@@ -582,9 +592,9 @@ FuncMap makeEscapers() {
 
 }  // namespace
 
-const FuncMap& escaperFuncs() {
-  static const FuncMap m = makeEscapers();
-  return m;
+const FuncMap& escaperFuncs(int minor) {
+  static const FuncMap older = makeEscapers(false), newer = makeEscapers(true);
+  return minor >= release::kEmptyUnquotedAttr ? newer : older;
 }
 
 std::string jsonValue(const Value& v) {

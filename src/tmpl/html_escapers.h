@@ -5,8 +5,9 @@
 
 namespace tmpl::html {
 
-// The escaper functions under their template names (_html_template_*).
-const FuncMap& escaperFuncs();
+// The escaper functions under their template names (_html_template_*), as
+// Go 1.<release>'s html/template has them.
+const FuncMap& escaperFuncs(int release);
 
 // Whether an escaper inserted for a context does the job of the
 // predefined escaper (html, urlquery) at the end of a pipeline.

@@ -40,6 +40,11 @@ HTMLTemplate& HTMLTemplate::Delims(std::string left, std::string right) {
 
 bool HTMLTemplate::Option(std::string_view opt) { return text_->Option(opt); }
 
+HTMLTemplate& HTMLTemplate::Release(int minor) {
+  text_->Release(minor);
+  return *this;
+}
+
 base::Error HTMLTemplate::Parse(std::string_view text) {
   if (ns_->escaped) return base::Error("html/template: cannot Parse after Execute");
   if (auto err = text_->Parse(text)) return err;

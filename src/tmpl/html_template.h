@@ -36,6 +36,8 @@ class HTMLTemplate {
   HTMLTemplate& Funcs(const FuncMap& funcs);
   HTMLTemplate& Delims(std::string left, std::string right);
   bool Option(std::string_view opt);
+  // Follows Go 1.<minor>'s html/template (and text/template beneath it).
+  HTMLTemplate& Release(int minor);
 
   // Fails once any template of the set has been executed.
   base::Error Parse(std::string_view text);

@@ -1,6 +1,7 @@
 #include "tmpl/lex.h"
 
 #include "base/unicode.h"
+#include "tmpl/release.h"
 #include "tmpl/utf.h"
 
 namespace tmpl {
@@ -29,9 +30,9 @@ constexpr KeywordEntry kKeywords[] = {
 class Lexer {
  public:
   Lexer(std::string_view input, std::string_view left, std::string_view right, bool emitComment, bool breakOK,
-        bool continueOK, std::string* errorText)
+        bool continueOK, int release, std::string* errorText)
       : in_(input), left_(left), right_(right), emitComment_(emitComment), breakOK_(breakOK),
-        continueOK_(continueOK), errorText_(errorText) {}
+        continueOK_(continueOK), release_(release), errorText_(errorText) {}
 
   std::vector<Item> run() {
     enum class State { Text, Action, Done };
@@ -49,6 +50,7 @@ class Lexer {
  private:
   std::string_view in_, left_, right_;
   bool emitComment_, breakOK_, continueOK_;
+  int release_;
   std::string* errorText_;
   size_t start_ = 0, pos_ = 0;
   int startLine_ = 1;
@@ -237,6 +239,8 @@ class Lexer {
         parenDepth_++;
         return true;
       case ')':
+        // Later lexers refuse the unmatched paren before the parser sees it.
+        if (parenDepth_ == 0 && release_ >= release::kLexerRightParen) return errorf("unexpected right paren");
         emit(ItemType::RightParen);
         parenDepth_--;
         if (parenDepth_ < 0) return errorf("unexpected right paren " + formatRuneU(r));
@@ -403,10 +407,10 @@ class Lexer {
 }  // namespace
 
 std::vector<Item> lex(std::string_view input, std::string_view left, std::string_view right, bool emitComment,
-                      bool breakOK, bool continueOK, std::string* errorText) {
+                      bool breakOK, bool continueOK, int release, std::string* errorText) {
   if (left.empty()) left = "{{";
   if (right.empty()) right = "}}";
-  return Lexer(input, left, right, emitComment, breakOK, continueOK, errorText).run();
+  return Lexer(input, left, right, emitComment, breakOK, continueOK, release, errorText).run();
 }
 
 bool isKeyword(ItemType t) { return t >= ItemType::Block; }

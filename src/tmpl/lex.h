@@ -55,8 +55,9 @@ struct Item {
 // Lexes the whole input; the last item is EOF_ or Error, whose message
 // is kept in *errorText. breakOK and continueOK are false when a function
 // of that name hides the keyword.
+// release is the Go release whose lexer to follow.
 std::vector<Item> lex(std::string_view input, std::string_view left, std::string_view right, bool emitComment,
-                      bool breakOK, bool continueOK, std::string* errorText);
+                      bool breakOK, bool continueOK, int release, std::string* errorText);
 
 bool isKeyword(ItemType t);
 

@@ -7,6 +7,7 @@
 #include "base/quote.h"
 #include "tmpl/deep_stack.h"
 #include "tmpl/lex.h"
+#include "tmpl/release.h"
 #include "tmpl/utf.h"
 
 namespace tmpl {
@@ -43,7 +44,8 @@ class Parser {
       : parseName_(name), text_(std::move(text)), opts_(opts), arena_(arena), trees_(trees) {
     bool breakOK = !hasFunction("break");
     bool continueOK = !hasFunction("continue");
-    items_ = lex(*text_, opts.leftDelim, opts.rightDelim, opts.parseComments, breakOK, continueOK, &lexError_);
+    items_ = lex(*text_, opts.leftDelim, opts.rightDelim, opts.parseComments, breakOK, continueOK, opts.release,
+                 &lexError_);
   }
 
   void run() {
@@ -247,10 +249,10 @@ class Parser {
       case ItemType::Continue: return breakControl(t, NodeType::Continue, "{{continue}}");
       case ItemType::Else: return elseControl();
       case ItemType::End: return make<EndNode>(expect(ItemType::RightDelim, "end").pos);
-      case ItemType::If: return control(NodeType::If, true, "if");
-      case ItemType::Range: return control(NodeType::Range, false, "range");
+      case ItemType::If: return control(NodeType::If, "if");
+      case ItemType::Range: return control(NodeType::Range, "range");
       case ItemType::Template: return templateControl();
-      case ItemType::With: return control(NodeType::With, false, "with");
+      case ItemType::With: return control(NodeType::With, "with");
       default: break;
     }
     backup();
@@ -267,12 +269,14 @@ class Parser {
 
   Node* elseControl() {
     Item p = peekNonSpace();
-    if (p.type == ItemType::If) return make<ElseNode>(p.pos, p.line);
+    if (p.type == ItemType::If || (p.type == ItemType::With && opts_.release >= release::kElseWith)) {
+      return make<ElseNode>(p.pos, p.line);
+    }
     Item t = expect(ItemType::RightDelim, "else");
     return make<ElseNode>(t.pos, t.line);
   }
 
-  Node* control(NodeType type, bool allowElseIf, std::string_view context) {
+  Node* control(NodeType type, std::string_view context) {
     enter();
     size_t mark = vars_.size();
     PipeNode* pipe = pipeline(context, ItemType::RightDelim);
@@ -282,15 +286,15 @@ class Parser {
     if (type == NodeType::Range) rangeDepth_--;
     ListNode* elseList = nullptr;
     if (next->type == NodeType::Else) {
-      bool done = false;
-      if (allowElseIf && peek().type == ItemType::If) {
-        // {{else if x}} reads as {{else}}{{if x}}...{{end}}{{end}}, sharing the last end.
+      // {{else if x}} reads as {{else}}{{if x}}...{{end}}{{end}}, sharing the
+      // last end; {{else with x}} likewise inside a with.
+      bool chains = (type == NodeType::If && peek().type == ItemType::If) ||
+                    (type == NodeType::With && peek().type == ItemType::With && opts_.release >= release::kElseWith);
+      if (chains) {
         this->next();
         elseList = newList(next->pos);
-        elseList->nodes.push_back(control(NodeType::If, true, "if"));
-        done = true;
-      }
-      if (!done) {
+        elseList->nodes.push_back(control(type, context));
+      } else {
         elseList = itemList(&next);
         if (next->type != NodeType::End) errorf("expected end; found " + nodeString(next));
       }

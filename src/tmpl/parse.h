@@ -16,6 +16,8 @@ struct ParseOptions {
   std::string_view leftDelim = "{{";
   std::string_view rightDelim = "}}";
   bool parseComments = false;
+  // The Go release whose parser to follow.
+  int release = 0;
   // Whether a function of that name exists; identifiers must name one.
   std::function<bool(std::string_view)> hasFunction;
 };

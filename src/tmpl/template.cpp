@@ -30,6 +30,11 @@ Template& Template::Delims(std::string left, std::string right) {
   return *this;
 }
 
+Template& Template::Release(int minor) {
+  set_->release = minor;
+  return *this;
+}
+
 bool Template::Option(std::string_view opt) {
   if (opt == "missingkey=default" || opt == "missingkey=invalid") {
     set_->missingKey = MissingKey::Invalid;
@@ -71,6 +76,7 @@ base::Error Template::Parse(std::string_view text) {
   ParseOptions opts;
   opts.leftDelim = left_.empty() ? std::string_view("{{") : std::string_view(left_);
   opts.rightDelim = right_.empty() ? std::string_view("}}") : std::string_view(right_);
+  opts.release = set_->release;
   const TemplateSet* set = set_;
   opts.hasFunction = [set](std::string_view name) { return set->funcs.count(name) > 0 || isBuiltinFunc(name); };
   std::vector<std::unique_ptr<Tree>> trees;

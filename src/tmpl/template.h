@@ -20,6 +20,7 @@
 
 #include "base/error.h"
 #include "tmpl/node.h"
+#include "tmpl/release.h"
 #include "tmpl/value.h"
 
 namespace tmpl {
@@ -33,6 +34,8 @@ struct TemplateSet {
   std::map<std::string, Template*, std::less<>> byName;
   FuncMap funcs;
   MissingKey missingKey = MissingKey::Invalid;
+  // The Go release whose text/template the set follows.
+  int release = release::inUse();
   Arena arena;
   std::deque<std::unique_ptr<Tree>> trees;
   std::deque<std::unique_ptr<Template>> owned;  // templates made by New
@@ -57,6 +60,10 @@ class Template {
   Template& Delims(std::string left, std::string right);
   // "missingkey=default|invalid|zero|error"; false for an unknown option.
   bool Option(std::string_view opt);
+  // Follows Go 1.<minor>'s text/template from now on (parsing and
+  // execution); the Go root's release by default.
+  Template& Release(int minor);
+  int release() const { return set_->release; }
 
   // Parses text as the body of this template; defines and blocks add
   // templates to the set. An empty definition never replaces a full one.

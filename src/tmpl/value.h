@@ -34,6 +34,11 @@ struct Func {
   // Invalid for any value): arguments of another kind fail before the
   // call, as Go's typed parameters do.
   std::vector<Kind> params;
+  // An iterator function, as Go's iter.Seq (1) and iter.Seq2 (2) are: the
+  // number of values of each step. Such a body takes one argument, the
+  // yield function (taking that many values, answering whether to go on),
+  // and ranging over it calls it once.
+  int yields = 0;
 };
 
 // Function tables map names to callables.

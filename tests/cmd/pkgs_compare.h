@@ -146,6 +146,16 @@ inline bool linkErrorAccepted(const Json& ours, const std::string& err) {
   return ours.str("Name") == "main" && base::contains(err, "requires external (cgo) linking, but cgo is not enabled");
 }
 
+// The index enters no directory below a root's first level whose name
+// begins with a digit (its walk's rule), so such packages are never listed
+// although go list builds them.
+inline bool outsideIndex(const std::string& importPath) {
+  std::vector<std::string_view> elems = base::split(importPath, "/");
+  for (size_t i = 1; i < elems.size(); i++)
+    if (!elems[i].empty() && elems[i][0] >= '0' && elems[i][0] <= '9') return true;
+  return false;
+}
+
 // How often each accepted difference occurred.
 struct Accepted {
   int doc = 0, standard = 0, vendorImports = 0, cSide = 0, profileVariant = 0, linkError = 0;

@@ -274,4 +274,24 @@ TEST(Pkgs, MatchesGoListOnFixtureWorkspace) {
   }
 }
 
+// A workspace package's import found in a vendor directory above it is
+// listed as the vendored path, as go list lists it in GOPATH mode, also
+// where the package has a go.mod and GO111MODULE is on; others stay as
+// written.
+TEST(Pkgs, VendoredImportsAsGoListResolvesThem) {
+  const std::string ws3 = data + "/ws3";
+  std::vector<std::string> env = {"GOPATH=" + ws3};
+  cmdtest::Run r = pkgs({"-list", "-json", "-skip_goroot"}, {"GOPATH=" + ws3, "GO111MODULE=on"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  pkgstest::JsonReader reader(r.out);
+  std::vector<pkgstest::Json> ours = reader.stream();
+  ASSERT_EQ(reader.error, "");
+  const pkgstest::Json* app = nullptr;
+  for (const pkgstest::Json& p : ours)
+    if (p.str("ImportPath") == "app") app = &p;
+  ASSERT_NE(app, nullptr) << r.out;
+  EXPECT_EQ(app->list("Imports"), (std::vector<std::string>{"fmt", "app/vendor/lib/v", "other/w"}));
+  for (const std::string& m : pkgstest::compareWithGoList(ours, env, true)) ADD_FAILURE() << m;
+}
+
 }  // namespace

@@ -2,12 +2,15 @@
 // package outside any workspace and the installed Go root's sources.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <unistd.h>
 
 #include "base/fs.h"
 #include "base/goroot.h"
 #include "base/process.h"
 #include "base/strings.h"
+#include "../base/go_oracle.h"
 #include "run_tool.h"
 
 namespace {
@@ -209,6 +212,39 @@ TEST(Type, VerboseLogsErrorsWithPositions) {
   ASSERT_NE(at, std::string::npos) << vetErr;
   std::string first = vetErr.substr(at + 2, vetErr.find('\n', at) - at - 2);
   EXPECT_TRUE(base::contains(r.err, "\n" + dir + "/" + first + "\n")) << first << "\n" << r.err;
+}
+
+// Each package is checked with its module's go version and each file with
+// its //go:build version, as the go command sets them: -v logs the version
+// errors go/types reports for the module fixture (go 1.20, a package of its
+// own with a go1.21 file, a requirement at go 1.18), dependencies included.
+TEST(Type, LanguageVersionsOfModulesAndFiles) {
+  const std::string dir = std::string(KORVANA_TESTDATA) + "/langversion";
+  const std::string root = base::goroot::inUse();
+  const std::string oracle = "/tmp/korvana_langversion_" + std::to_string(getpid());
+  const std::string env = "GOROOT=" + root + " PATH=" + root + "/bin:$PATH GOFLAGS= GOPROXY=off GOPATH=/nonexistent";
+  std::string built = go_oracle::output("cd " KORVANA_SOURCE_DIR "/tests/oracle/langversion && " + env +
+                                        " GO111MODULE=off go build -o " + oracle + " main.go 2>&1");
+  ASSERT_EQ(built, "");
+  std::vector<std::string> want = go_oracle::lines(go_oracle::output("cd " + dir + " && " + env + " " + oracle + " ."));
+  std::remove(oracle.c_str());
+  ASSERT_GE(want.size(), 4u);
+
+  cmdtest::Options opt;
+  opt.dir = dir;
+  // Dependencies from the package cache would log no errors.
+  opt.env = {"GOPATH=/nonexistent", "GOFLAGS=", "GO111MODULE=on", "KORVANA_CACHE=off"};
+  const std::string src = *base::readFile(dir + "/main.go");
+  int cursor = static_cast<int>(src.find("n := max"));
+  cmdtest::Run r = runTool({"type", "-v", "-cursor", "main.go:" + std::to_string(cursor), "-info", "."}, opt);
+  EXPECT_EQ(r.status, 0) << r.err;
+  // Before Go 1.21 max is no built-in.
+  EXPECT_EQ(r.out, base::goroot::minorInUse() >= 21 ? "var n int\n" : "var n invalid type\n");
+  // The first error of a package is logged once more at its end.
+  std::set<std::string> got;
+  for (const std::string& line : go_oracle::lines(r.err))
+    if (base::hasPrefix(line, dir + "/")) got.insert(line);
+  EXPECT_EQ(got, std::set<std::string>(want.begin(), want.end())) << r.err;
 }
 
 TEST(Type, Failures) {

@@ -126,6 +126,8 @@ Check checkRoot(const std::string& gofmt, const std::string& root) {
   base::ProcessResult ours = run(KORVANA_BIN, {"goimports", "-l", root + "/"});
   base::ProcessResult theirs = run(gofmt, {"-l", root + "/"});
   std::set<std::string> unclean = lines(theirs.stdoutText);
+  base::Result<std::string> go = base::lookPath("go");
+  std::string goTool = go.ok() ? *go : "";
   // An error gofmt reports as well for the file it names is the file's,
   // not goimports' fault; so is a candidate package (of any root) that
   // cannot be read for such an error.
@@ -136,7 +138,13 @@ Check checkRoot(const std::string& gofmt, const std::string& root) {
       if (end != std::string_view::npos) cause.remove_prefix(end + 3);
     }
     std::string file(cause.substr(0, cause.find(':')));
-    if (!lines(run(gofmt, {"-l", file}).stderrText).count(std::string(cause))) c.failures.push_back("error: " + e);
+    if (lines(run(gofmt, {"-l", file}).stderrText).count(std::string(cause))) continue;
+    // So is one the go command reports for the file's package: later
+    // parsers leave import paths to the build, which rejects them.
+    std::string dir(base::filepath::dir(file));
+    if (!goTool.empty() && base::trimSuffix(run(goTool, {"list", "-e", "-f", "{{.Error}}", dir}).stdoutText, "\n") == cause)
+      continue;
+    c.failures.push_back("error: " + e);
   }
 
   // goimports prints as gofmt does: what gofmt would change, it changes.

@@ -1,4 +1,5 @@
-// Every .go file of the Go root and of /usr/share/gocode (outside testdata),
+// Every .go file of the Go root, of /usr/share/gocode and of the modules of
+// the module corpus (outside testdata),
 // formatted by us, must equal what gofmt prints for it; and the same after
 // damaging the layout without changing the meaning. gofmt's outputs are
 // cached in the build directory.
@@ -16,6 +17,7 @@
 
 #include "../gosrc/go_root.h"
 #include "gosrc/format.h"
+#include "module_corpus.h"
 
 namespace fs = std::filesystem;
 
@@ -68,8 +70,18 @@ std::vector<std::string> splitLines(const std::string& s) {
   return lines;
 }
 
+// The Go root, the workspace and every module of the module corpus' build
+// list (where the corpus set-up made it for this root).
 std::vector<std::string> roots() {
-  return {goroot::dir() + "/src", "/usr/share/gocode/src"};
+  std::vector<std::string> out = {goroot::dir() + "/src", "/usr/share/gocode/src"};
+  const modcorpus::Corpus& mc = modcorpus::corpus();
+  if (!mc.missing.empty()) {
+    static bool said = false;
+    if (!said) std::printf("module corpus left out: %s\n", mc.missing.c_str());
+    said = true;
+  }
+  for (const modcorpus::Module& m : mc.modules) out.push_back(m.dir);
+  return out;
 }
 
 std::vector<std::string> corpusFiles() {

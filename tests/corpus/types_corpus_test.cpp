@@ -3,7 +3,8 @@
 // source, function bodies included, with zero errors wherever go/types
 // reports none (both of the Go root in use); and for a sample of
 // standard packages the definitions, uses and selections equal those of
-// go/types (run through tests/oracle/types).
+// go/types (run through tests/oracle/types); and the same zero errors over
+// the module corpus in module mode.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -20,7 +21,11 @@
 
 #include "../base/go_oracle.h"
 #include "gobuild/context.h"
+#include "base/fs.h"
+#include "base/goroot.h"
+#include "base/process.h"
 #include "gotypes/importer.h"
+#include "module_corpus.h"
 #include "types_dump.h"
 
 namespace {
@@ -33,6 +38,12 @@ const char* kGocode = "/usr/share/gocode";
 // The go command of the Go root in use (GOROOT, else the compiled-in
 // default): package lists and the oracle come from that root's toolchain.
 std::string goTool() { return gobuild::Default().GOROOT + "/bin/go"; }
+
+// Where the oracle for the root in use is built: one per root, so that
+// passes against two roots in one build directory never share one.
+std::string oraclePath() {
+  return std::string(KORVANA_BINARY_DIR) + "/types_oracle-go1." + std::to_string(base::goroot::minorInUse());
+}
 
 // Builds tests/oracle/types as path; returns the build's complaints.
 std::string buildOracle(const std::string& path) {
@@ -63,7 +74,7 @@ TEST_F(TypesCorpus, EveryPackageChecksWithoutErrors) {
   // Packages that go/types itself finds errors in (cgo code seen without
   // cgo, imports the workspace cannot resolve) are checked but not
   // counted: the oracle's own errors decide, not names.
-  std::string oracle = std::string(KORVANA_BINARY_DIR) + "/types_oracle";
+  std::string oracle = oraclePath();
   std::string build = buildOracle(oracle);
   ASSERT_TRUE(build.empty()) << build;
   auto failingInOracle = [&](const std::string& flags, size_t from, size_t to) {
@@ -106,8 +117,102 @@ TEST_F(TypesCorpus, EveryPackageChecksWithoutErrors) {
   EXPECT_EQ(failed, 0u) << report;
 }
 
+// The module corpus: every package of the build list of the corpus' main
+// module that the go command builds (no error, none in its dependencies)
+// checks from source with zero errors wherever go/types reports none, both
+// resolving imports through that build list. Against a root older than a
+// module's go line the module's packages are left out: the go command
+// refuses to build them (Go 1.21 on), or builds them with a language it
+// does not have (before). go/types' verdicts are cached per root and
+// inputs (the package list and the main module's go.mod and go.sum).
+TEST_F(TypesCorpus, ModulePackagesCheckWithoutErrors) {
+  const modcorpus::Corpus& mc = modcorpus::corpus();
+  if (!mc.missing.empty()) GTEST_SKIP() << mc.missing;
+  std::map<std::string, int> goMinor;
+  for (const modcorpus::Module& m : mc.modules) goMinor[m.path] = m.goMinor;
+  std::vector<std::string> args = {"list", "-e", "-f",
+                                   "{{if not .Error}}{{if not .DepsErrors}}{{.ImportPath}}\t{{.Module.Path}}{{end}}{{end}}"};
+  for (const std::string& p : modcorpus::packagePatterns(mc)) args.push_back(p);
+  base::ProcessResult listed = modcorpus::goCommand(mc, args);
+  ASSERT_TRUE(listed.success) << listed.failure << listed.stderrText;
+  std::vector<std::string> pkgs;
+  size_t newer = 0;
+  for (const std::string& l : splitLines(listed.stdoutText)) {
+    std::string path = l.substr(0, l.find('\t')), module = l.substr(l.find('\t') + 1);
+    if (goMinor[module] > base::goroot::minorInUse()) newer++;
+    else pkgs.push_back(path);
+  }
+  ASSERT_GT(pkgs.size() + newer, 100u);
+
+  std::string oracle = oraclePath();
+  std::string build = buildOracle(oracle);
+  ASSERT_TRUE(build.empty()) << build;
+  auto text = [](const std::string& file) {
+    base::Result<std::string> r = base::readFile(file);
+    return r.ok() ? *r : std::string();
+  };
+  std::string key;
+  for (const std::string& p : pkgs) key += p + "\n";
+  key += text(mc.main + "/go.mod") + text(mc.main + "/go.sum") + text(KORVANA_SOURCE_DIR "/tests/oracle/types/main.go");
+  std::string version = text(gobuild::Default().GOROOT + "/VERSION");
+  version = version.substr(0, version.find('\n'));
+  std::string dir = std::string(KORVANA_BINARY_DIR) + "/types_oracle_cache/" + version;
+  std::filesystem::create_directories(dir);
+  std::string cache = dir + "/modules-" + std::to_string(std::hash<std::string>()(key)) + ".txt";
+  std::set<std::string> excused;
+  base::Result<std::string> cached = base::readFile(cache);
+  if (!cached.ok()) {
+    base::ProcessSpec spec;
+    spec.path = oracle;
+    spec.args = {"-modules", "-failing"};
+    spec.args.insert(spec.args.end(), pkgs.begin(), pkgs.end());
+    spec.dir = mc.main;
+    spec.env = modcorpus::env(mc);
+    spec.captureStdout = spec.captureStderr = true;
+    base::ProcessResult r = base::runProcess(spec);
+    ASSERT_TRUE(r.success) << r.failure << r.stderrText;
+    cached = r.stdoutText;
+    base::writeFile(cache, *cached);
+  }
+  for (const std::string& l : splitLines(*cached))
+    if (l.rfind("failing ", 0) == 0) excused.insert(l.substr(8));
+
+  // Our checker in the main module, as the type command runs there.
+  std::map<std::string, std::string> vars;
+  for (const std::string& kv : modcorpus::env(mc)) vars[kv.substr(0, kv.find('='))] = kv.substr(kv.find('=') + 1);
+  gobuild::Context ctxt = gobuild::contextFromEnv([&](const char* name) -> const char* {
+    auto it = vars.find(name);
+    return it != vars.end() ? it->second.c_str() : std::getenv(name);
+  });
+  std::string cwd = std::filesystem::current_path().string();
+  std::filesystem::current_path(mc.main);
+  gosrc::FileSet fset;
+  gotypes::SourceImporter imp(ctxt, fset);
+  size_t failed = 0;
+  std::string report;
+  for (const std::string& path : pkgs) {
+    if (excused.count(path)) continue;
+    std::vector<gotypes::TypeError> errors;
+    base::Result<gotypes::Package*> r = imp.checkPackage(path, nullptr, &errors);
+    size_t n = 0;
+    if (!r.ok()) {
+      report += path + ": " + r.error().message() + "\n";
+      n++;
+    }
+    for (const gotypes::TypeError& e : errors) {
+      if (n++ < 5) report += typesdump::posString(fset, e.pos) + ": " + e.msg + "\n";
+    }
+    if (n) failed++;
+  }
+  std::filesystem::current_path(cwd);
+  std::printf("module corpus: type-checked %zu packages of %zu modules, %zu with errors; %zu left out where go/types "
+              "reports errors, %zu of modules newer than the root\n",
+              pkgs.size() - excused.size(), mc.modules.size(), failed, excused.size(), newer);
+  EXPECT_EQ(failed, 0u) << report.substr(0, 20000);
+}
+
 TEST_F(TypesCorpus, RecordsEqualThoseOfGoTypes) {
-  std::string oracle = std::string(KORVANA_BINARY_DIR) + "/types_oracle";
+  std::string oracle = oraclePath();
   std::string build = buildOracle(oracle);
   ASSERT_TRUE(build.empty()) << build;
   // Packages of later roots (generic and iterator code) join where the
@@ -152,7 +257,7 @@ TEST_F(TypesCorpus, RecordsEqualThoseOfGoTypes) {
 // files, so they have many errors: the same ones, at the same places, with
 // the same texts, as go/types reports.
 TEST_F(TypesCorpus, ExternalTestErrorsEqualThoseOfGoTypes) {
-  std::string oracle = std::string(KORVANA_BINARY_DIR) + "/types_oracle";
+  std::string oracle = oraclePath();
   std::string build = buildOracle(oracle);
   ASSERT_TRUE(build.empty()) << build;
   const char* sample[] = {"bufio", "bytes", "context", "reflect", "runtime", "net/http", "os", "strings", "time"};
@@ -188,7 +293,7 @@ TEST_F(TypesCorpus, ExternalTestErrorsEqualThoseOfGoTypes) {
 // The errors must be those go/types reports for the same code.
 TEST_F(TypesCorpus, MutatedPackagesReportWhatGoTypesReports) {
   namespace fs = std::filesystem;
-  std::string oracle = std::string(KORVANA_BINARY_DIR) + "/types_oracle";
+  std::string oracle = oraclePath();
   std::string build = buildOracle(oracle);
   ASSERT_TRUE(build.empty()) << build;
   const char* sample[] = {"strings", "bytes", "sort", "fmt", "encoding/json", "text/template", "go/scanner",

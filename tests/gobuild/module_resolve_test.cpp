@@ -86,6 +86,33 @@ TEST_F(ModuleResolve, BuildList) {
             "example.com/repl@v0.0.0-00010101000000-000000000000 T/repl\n");
 }
 
+// Code in the module cache is no main module: Dep's import of leaf is
+// leaf of the working directory's build list (v0.2.0, as go list in main
+// lists it), not the v0.1.0 of Dep's own go.mod; with no module around
+// the working directory, Dep's go.mod serves as before.
+TEST_F(ModuleResolve, ModuleCacheCodeResolvesThroughWorkingDirectoryModule) {
+  gobuild::Context c = contextFor(fx->env());
+  std::string dep = (fx->cache / "example.com/!dep@v1.2.0").string();
+  auto leafFrom = [&](const std::string& wd) {
+    std::string old = std::filesystem::current_path().string();
+    std::filesystem::current_path(wd);
+    gobuild::Package p;
+    base::Error err = c.Import(p, "example.com/leaf", dep);
+    std::filesystem::current_path(old);
+    return err ? "error: " + err.message() : base::replaceAll(p.Dir, fx->top.string(), "T");
+  };
+  std::string fromMain = leafFrom((fx->main / "cmd/app").string());
+  EXPECT_EQ(fromMain, "T/modcache/example.com/leaf@v0.2.0");
+  EXPECT_EQ(leafFrom((fx->top / "plain").string()), "T/modcache/example.com/leaf@v0.1.0");
+  // The go command agrees.
+  std::string err;
+  std::string listed;
+  for (const pkgstest::Json& r : moduletest::goListModules({"-deps", "example.com/Dep"}, fx->env(), fx->main.string(), &err))
+    if (r.str("ImportPath") == "example.com/leaf") listed = base::replaceAll(r.str("Dir"), fx->top.string(), "T");
+  EXPECT_EQ(err, "");
+  EXPECT_EQ(listed, fromMain);
+}
+
 TEST_F(ModuleResolve, OutsideModeNothingChanges) {
   // With GO111MODULE=off the same import from the main module is a GOPATH
   // lookup, exactly as before.

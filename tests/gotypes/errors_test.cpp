@@ -75,6 +75,26 @@ std::map<std::string, Golden> loadGolden() {
   return out;
 }
 
+// The message with each file path in it cut to the file's name: the
+// oracle saw the programs in a directory of its own, the check here by
+// their bare names.
+std::string withBareFileNames(const std::string& msg) {
+  std::string out;
+  size_t i = 0;
+  while (i < msg.size()) {
+    size_t go = msg.find(".go:", i);
+    if (go == std::string::npos) break;
+    size_t start = msg.find_last_of(" (\t\n", go);
+    start = start == std::string::npos || start < i ? i : start + 1;
+    size_t slash = msg.rfind('/', go);
+    out += msg.substr(i, start - i);
+    i = slash != std::string::npos && slash >= start ? slash + 1 : start;
+    out += msg.substr(i, go + 4 - i);
+    i = go + 4;
+  }
+  return out + msg.substr(i);
+}
+
 TEST(CheckErrors, FirstErrorPositionMatchesPlatform) {
   std::vector<Case> cases = loadCases();
   std::map<std::string, Golden> golden = loadGolden();
@@ -119,7 +139,7 @@ TEST(CheckErrors, FirstErrorPositionMatchesPlatform) {
       withError++;
       // File positions inside messages name the fixture's path; compare
       // the text up to them.
-      if (errs[0].msg == g->second.msg) sameText++;
+      if (withBareFileNames(errs[0].msg) == withBareFileNames(g->second.msg)) sameText++;
       else textDiffs += c.name + ":\n  go:  " + g->second.msg + "\n  ours: " + errs[0].msg + "\n";
     }
   }

@@ -151,12 +151,28 @@ TEST(GoVersions, FileVersionFromBuildLine) {
       {"//go:build !(linux || !go1.25)\n\npackage p\n", 25},
       {"// Package p.\npackage p\n", -1},
       {"package p\n\n//go:build go1.22\n", -1},
+      // Of several lines the last one that parses decides.
+      {"//go:build go1.22\n//go:build go1.23\npackage p\n", 23},
+      {"//go:build go1.23\n//go:build linux\npackage p\n", -1},
+      {"//go:build go1.23\n//go:build (\npackage p\n", 23},
+      {"//go:build go1.22\n\n// Package p.\n//go:build go1.24\npackage p\n", 24},
+      {"/*\n//go:build go1.23\n*/\npackage p\n", -1},
+      {"package p //go:build go1.23\n", -1},
+      {"//go:buildgo1.23\npackage p\n", -1},
   };
-  for (const Case& c : cases) {
-    gosrc::FileSet fset;
-    gosrc::ParseResult r = gosrc::parseFile(fset, "p.go", c.src, gosrc::ParseComments);
-    ASSERT_TRUE(r.file) << c.src;
-    EXPECT_EQ(fileGoMinor(r.file), c.minor) << c.src;
+  // The lines count whether or not the parse keeps comments; without
+  // ParseComments it still keeps no other comment.
+  for (unsigned mode : {0u, unsigned{gosrc::ParseComments}}) {
+    for (const Case& c : cases) {
+      gosrc::FileSet fset;
+      gosrc::ParseResult r = gosrc::parseFile(fset, "p.go", c.src, mode | gosrc::SkipObjectResolution);
+      ASSERT_TRUE(r.file) << c.src;
+      EXPECT_EQ(fileGoMinor(r.file), c.minor) << mode << " " << c.src;
+      if (mode == 0) {
+        EXPECT_TRUE(r.file->comments.empty()) << c.src;
+        EXPECT_EQ(r.file->doc, nullptr) << c.src;
+      }
+    }
   }
 }
 

@@ -9,6 +9,7 @@
 #include "gosrc/parser.h"
 #include "gotypes/checker.h"
 #include "gotypes/importer.h"
+#include "gotypes/version.h"
 
 namespace gotypes {
 namespace {
@@ -16,6 +17,7 @@ namespace {
 struct Case {
   const char* name;
   const char* src;
+  int since = 0;  // the first Go release (minor) whose checker accepts it; 0 for all
 };
 
 const Case kCases[] = {
@@ -32,10 +34,47 @@ const Case kCases[] = {
      "package p\ntype I interface{ M() *methods }\ntype methods = struct{ i I }\n"
      "type impl struct{}\nfunc (impl) M() *methods { return nil }\nvar _ I = impl{}\n"
      "func f(x interface{}) bool { _, ok := x.(I); return ok }\n"},
+    // The same with the aliases declared first, the interface reached
+    // through a second alias.
+    {"aliases_of_structs_declared_before_their_interface",
+     "package p\ntype (\n\tmethods = struct{ size func(sizeInput) int }\n\tsizeInput = struct{ m Message }\n)\n"
+     "type Message interface{ ProtoMethods() *methods }\n"
+     "type impl struct{}\nfunc (impl) ProtoMethods() *methods { return nil }\nvar _ Message = impl{}\n"},
+    // Generic functions as arguments whose type parameters are inferred
+    // from a later argument (a map of the caller's type parameter) or from
+    // a binding that mentions the caller's type parameter.
+    {"generic_function_argument_inferred_from_a_later_argument",
+     "package p\nfunc Partial[T1, T2, R any](f func(a T1, b T2) R, arg1 T1) func(T2) R { return nil }\n"
+     "func HasKey[K comparable, V any](in map[K]V, key K) bool { return false }\n"
+     "func Keyify[T comparable](s []T) map[T]struct{} { return nil }\n"
+     "func Trim[T comparable](cutset ...T) func(T) bool { return Partial(HasKey, Keyify(cutset)) }\n",
+     21},
+    {"generic_function_argument_inferred_through_a_type_parameter_pointer",
+     "package p\ntype Seq[V any] func(yield func(V) bool)\n"
+     "func Map[T, R any](s Seq[T], f func(item T) R) Seq[R] { return nil }\n"
+     "func FromPtr[T any](x *T) T { return *x }\n"
+     "func FromSeqPtr[T any](s Seq[*T]) Seq[T] { return Map(s, FromPtr) }\n",
+     21},
+    // The element type comes from the slice's constraint before the
+    // untyped rune could make it rune.
+    {"core_type_before_untyped_constant",
+     "package p\nfunc Index[S ~[]E, E comparable](s S, v E) int { return -1 }\n"
+     "func f(b []byte) int { return Index(b, '&') }\n"},
+    // A generic function assigned to a variable (a field) of a function type.
+    {"generic_function_assigned_to_a_function_variable",
+     "package p\nfunc defaultLabel[ID comparable](id ID) string { return \"\" }\n"
+     "type Dot[ID comparable] struct{ Label func(ID) string }\n"
+     "func (d Dot[ID]) label() func(ID) string {\n\tl := d.Label\n\tif l == nil {\n\t\tl = defaultLabel\n\t}\n\treturn l\n}\n",
+     21},
+    // A generic function calling itself with its type parameters swapped.
+    {"recursive_call_with_swapped_type_parameters",
+     "package p\nfunc intersects[K comparable, T1, T2 any](x map[K]T1, y map[K]T2) bool {\n"
+     "\tif len(x) > len(y) {\n\t\treturn intersects(y, x)\n\t}\n\treturn false\n}\n"},
 };
 
 TEST(ValidCode, ChecksWithoutErrors) {
   for (const Case& c : kCases) {
+    if (goTypesRelease() < c.since) continue;
     SCOPED_TRACE(c.name);
     gosrc::FileSet fset;
     gosrc::ParseResult r = gosrc::parseFile(fset, std::string(c.name) + ".go", c.src, 0);

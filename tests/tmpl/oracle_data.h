@@ -216,6 +216,49 @@ inline FuncMap oracleFuncs() {
       },
       0);
   m["fn"].typeName = "func() interface {}";
+  // Iterator functions: seq n yields 0, 10, ...; seq2 n the pairs (i, "a"+i);
+  // seq0 is a func(func() bool), which range does not take.
+  auto iterator = [](int yields, std::string type, std::function<void(const Func&)> steps) {
+    Func it;
+    it.yields = yields;
+    it.minArgs = it.maxArgs = 1;
+    it.typeName = std::move(type);
+    it.body = [steps](Args a) -> base::Result<Value> {
+      if (a.empty() || a[0].kind() != Kind::Func) return base::Error("an iterator takes a yield function");
+      steps(a[0].asFunc());
+      return Value();
+    };
+    return Value::func(it);
+  };
+  auto yielded = [](const Func& yield, std::vector<Value> values) {
+    auto r = yield.body(values);
+    return r.ok() && r->kind() == Kind::Bool && r->asBool();
+  };
+  m["seq"] = one(
+      [=](Args a) -> base::Result<Value> {
+        int64_t n = a[0].asInt();
+        return iterator(1, "func(func(int) bool)", [=](const Func& yield) {
+          for (int64_t i = 0; i < n && yielded(yield, {Value(i * 10)}); i++) {
+          }
+        });
+      },
+      1);
+  m["seq"].params = {Kind::Int};
+  m["seq2"] = one(
+      [=](Args a) -> base::Result<Value> {
+        int64_t n = a[0].asInt();
+        return iterator(2, "func(func(int, string) bool)", [=](const Func& yield) {
+          for (int64_t i = 0; i < n && yielded(yield, {Value(i), Value(std::string(1, char('a' + i)))}); i++) {
+          }
+        });
+      },
+      1);
+  m["seq2"].params = {Kind::Int};
+  m["seq0"] = one(
+      [=](Args) -> base::Result<Value> {
+        return iterator(0, "func(func() bool)", [=](const Func& yield) { yielded(yield, {}); });
+      },
+      0);
   return m;
 }
 

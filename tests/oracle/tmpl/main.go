@@ -18,6 +18,7 @@ import (
 	htmltemplate "html/template"
 	"io"
 	"os"
+	"regexp"
 	"strconv"
 	"strings"
 	texttemplate "text/template"
@@ -138,6 +139,27 @@ func funcs() map[string]any {
 		"fail":   func() (string, error) { return "", errors.New("failed") },
 		"pair":   func(a, b any) []any { return []any{a, b} },
 		"fn":     func() any { return func() string { return "called" } },
+		// Iterator functions, as iter.Seq[int] and iter.Seq2[int, string]
+		// are, without naming the package older releases lack.
+		"seq": func(n int) func(func(int) bool) {
+			return func(yield func(int) bool) {
+				for i := 0; i < n; i++ {
+					if !yield(i * 10) {
+						return
+					}
+				}
+			}
+		},
+		"seq2": func(n int) func(func(int, string) bool) {
+			return func(yield func(int, string) bool) {
+				for i := 0; i < n; i++ {
+					if !yield(i, string(rune('a'+i))) {
+						return
+					}
+				}
+			}
+		},
+		"seq0": func() func(func() bool) { return func(yield func() bool) { yield() } },
 	}
 }
 
@@ -223,6 +245,10 @@ func run(mode, flags, text, dataName string) (string, error) {
 	return out.String(), err
 }
 
+// Errors print a function value as its address, which changes from build
+// to build; the recording writes 0x1 for it, as the engines print one.
+var funcAddress = regexp.MustCompile(`(iterate over |can't use )0x[0-9a-f]+`)
+
 func main() {
 	f, err := os.Open(os.Args[1])
 	if err != nil {
@@ -255,7 +281,7 @@ func main() {
 		out, err := run(mode, parts[2], text, parts[1])
 		msg := ""
 		if err != nil {
-			msg = err.Error()
+			msg = funcAddress.ReplaceAllString(err.Error(), "${1}0x1")
 		}
 		fmt.Fprintf(w, "%s\t%q\t%q\n", parts[0], out, msg)
 	}

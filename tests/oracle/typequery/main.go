@@ -8,6 +8,12 @@
 // One line per identifier: file<TAB>offset<TAB>def<TAB>uses (comma
 // separated)<TAB>text. Package names, embedded fields and methods reached
 // through interfaces are left out of the sample.
+//
+// Aliases are types of their own (the default of go/types since Go 1.23),
+// whichever mode the oracle is built in: GOPATH mode would get the defaults
+// of Go 1.20.
+//
+//go:debug gotypesalias=1
 package main
 
 import (

@@ -1,0 +1,9 @@
+package main
+
+import (
+	"fmt"
+	"lib/v"
+	"other/w"
+)
+
+func main() { fmt.Println(v.V, w.W) }

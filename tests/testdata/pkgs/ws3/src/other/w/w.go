@@ -1,0 +1,3 @@
+package w
+
+const W = 2
