@@ -569,6 +569,17 @@ bool Checker::infer(Pos pos, const std::vector<TypeParam*>& declared, std::vecto
         Type* b = m.from[i]->bound ? underlying(m.from[i]->bound) : nullptr;
         if (!b || b->kind != TypeKind::Interface) continue;
         const TypeSet* ts = typeSetOf(static_cast<Interface*>(b));
+        // A known argument has the constraint's methods (since Go 1.21):
+        // their signatures unify with the argument's.
+        if (m.to[i] && m.to[i]->kind != TypeKind::TypeParam && knowsLanguage(21)) {
+          for (Func* want : ts->methods) {
+            LookupResult r = lookupFieldOrMethod(m.to[i], false, want->pkg, want->name);
+            if (!r.obj || r.obj->kind != ObjKind::Func) continue;
+            auto* have = static_cast<Func*>(r.obj);
+            if (!have->type) objDecl(have, nullptr);
+            if (want->type && have->type) unify(want->type, have->type, m, 0);
+          }
+        }
         if (ts->allTypes || ts->terms.size() != 1) continue;
         const Term& term = ts->terms[0];
         if (m.to[i]) {

@@ -149,6 +149,7 @@ class Checker {
   int64_t arrayLength(Expr* e);
   std::vector<Var*> collectParams(Scope* scope, FieldList* list, bool variadicOk, bool* variadic);
   bool validType(Named* n);
+  void settleWaiting(Named* done, std::vector<Named*>& settled);
 
   // ---- expressions (check_expr.cpp)
   void expr(Operand& x, Expr* e);
@@ -259,6 +260,13 @@ class Checker {
   // Aliases of a declared type met while the type was still being declared:
   // they are named by the alias once it is complete.
   std::unordered_map<Named*, std::vector<TypeName*>> aliasesOfResolving;
+  // Defined types whose right-hand side names a type still being declared
+  // (or waiting itself): their underlying type is taken over once it is.
+  std::unordered_map<Named*, std::vector<std::pair<Named*, Named*>>> waitingUnderlying;
+  // Pointer, slice, map, channel, function and interface types being
+  // checked, and their count when each object on objPath began.
+  int indirections = 0;
+  std::vector<int> objPathIndirections;
   std::unordered_map<Func*, DeclInfo*> methodDecls;
   std::vector<Object*> objPath;
   std::vector<std::function<void()>> delayed;
