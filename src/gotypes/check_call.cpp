@@ -224,7 +224,7 @@ void Checker::selector(Operand& x, SelectorExpr* e, Named* def, bool wantType) {
   x.expr = e;
 }
 
-void Checker::funcInst(Operand& x, Expr* e, Expr* fun, const std::vector<Expr*>& indices) {
+void Checker::funcInst(Operand& x, Expr* e, Expr* fun, const std::vector<Expr*>& indices, Type* hint) {
   (void)fun;
   auto* sig = static_cast<Signature*>(x.type);
   std::vector<Type*> targs;
@@ -244,6 +244,22 @@ void Checker::funcInst(Operand& x, Expr* e, Expr* fun, const std::vector<Expr*>&
     // Infer the rest from the constraints alone.
     std::vector<Operand> none;
     targs.resize(sig->tparams.size(), nullptr);
+    // A function type it is assigned to gives more (since Go 1.21).
+    Type* hc = hint ? coreType(hint) : nullptr;
+    if (knowsLanguage(21) && hc && hc->kind == TypeKind::Signature && static_cast<Signature*>(hc)->tparams.empty()) {
+      SubstMap m;
+      m.from = sig->tparams;
+      m.to = targs;
+      auto* bare = make<Signature>();
+      *bare = *sig;
+      bare->tparams.clear();
+      Pos saved = inferPos;
+      inferPos = e->pos();
+      unify(bare, hc, m, 0);
+      inferPos = saved;
+      for (size_t i = 0; i < targs.size(); i++)
+        if (!targs[i] && m.to[i] && m.to[i] != m.from[i]) targs[i] = m.to[i];
+    }
     inferCallee = exprString(fun);
     if (!infer(e->pos(), sig->tparams, targs, make<Tuple>(), none, true)) {
       x.mode = Mode::Invalid;
@@ -826,7 +842,10 @@ void Checker::callExpr(Operand& x, CallExpr* e) {
   // A generic callee may take generic functions, inferred with it.
   bool generic = !sig->tparams.empty();
   bool genericArgs = generic && knowsLanguage(21);
-  if (e->args.size() == 1 && e->ellipsis == NoPos && (!genericArgs || is<CallExpr>(unparen(e->args[0])))) {
+  // A lone argument that is no call may be a generic function taking its
+  // type arguments from the parameter's type.
+  bool single = e->args.size() == 1 && e->ellipsis == NoPos;
+  if (single && (is<CallExpr>(unparen(e->args[0])) || (!genericArgs && generic))) {
     multiExpr(args, e->args[0]);
   } else {
     for (size_t i = 0; i < e->args.size(); i++) {

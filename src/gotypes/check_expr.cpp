@@ -1827,7 +1827,7 @@ void Checker::indexExpr(Operand& x, Expr* e, Expr* xexpr, const std::vector<Expr
   }
   if (x.mode == Mode::Value && x.type->kind == TypeKind::Signature &&
       !static_cast<Signature*>(x.type)->tparams.empty()) {
-    funcInst(x, e, xexpr, indices);
+    funcInst(x, e, xexpr, indices, hint);
     return;
   }
   if (indices.size() != 1) {

@@ -214,7 +214,7 @@ class Checker {
              Tuple* params, std::vector<Operand>& args, bool report);
   bool unify(Type* x, Type* y, SubstMap& m, int depth);
   bool satisfies(Pos pos, Type* targ, Type* bound, const SubstMap& m, bool report);
-  void funcInst(Operand& x, Expr* e, Expr* fun, const std::vector<Expr*>& indices);
+  void funcInst(Operand& x, Expr* e, Expr* fun, const std::vector<Expr*>& indices, Type* hint = nullptr);
   void exprList(std::vector<Operand>& xs, const List<Expr*>& es, bool allowCommaOk);
 
   // ---- statements (check_stmt.cpp)
