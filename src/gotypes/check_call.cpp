@@ -245,21 +245,12 @@ void Checker::funcInst(Operand& x, Expr* e, Expr* fun, const std::vector<Expr*>&
     std::vector<Operand> none;
     targs.resize(sig->tparams.size(), nullptr);
     // A function type it is assigned to gives more (since Go 1.21).
-    Type* hc = hint ? coreType(hint) : nullptr;
-    if (knowsLanguage(21) && hc && hc->kind == TypeKind::Signature && static_cast<Signature*>(hc)->tparams.empty()) {
-      SubstMap m;
-      m.from = sig->tparams;
-      m.to = targs;
-      auto* bare = make<Signature>();
-      *bare = *sig;
-      bare->tparams.clear();
-      Pos saved = inferPos;
-      inferPos = e->pos();
-      unify(bare, hc, m, 0);
-      inferPos = saved;
+    SubstMap m;
+    m.from = sig->tparams;
+    m.to = targs;
+    if (unifyWithTarget(sig, hint, m, e->pos()))
       for (size_t i = 0; i < targs.size(); i++)
         if (!targs[i] && m.to[i] && m.to[i] != m.from[i]) targs[i] = m.to[i];
-    }
     inferCallee = exprString(fun);
     if (!infer(e->pos(), sig->tparams, targs, make<Tuple>(), none, true)) {
       x.mode = Mode::Invalid;

@@ -161,6 +161,7 @@ class Checker {
   // type arguments come from target where that is a function type (since
   // Go 1.21); otherwise it cannot be used without instantiation.
   void instantiateByTarget(Operand& x, Expr* e, Type* target, bool argument);
+  bool unifyWithTarget(Signature* gs, Type* target, SubstMap& m, Pos at);
   static bool isGenericFunc(const Operand& x);
   void exprInternal(Operand& x, Expr* e, Type* hint);
   void singleValue(Operand& x);

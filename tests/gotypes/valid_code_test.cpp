@@ -28,6 +28,14 @@ const Case kCases[] = {
      "func (v *Bar[R]) M() { _ = (*Foo[R])(v) }\n"
      "type (\n\tT6 T7\n\tT7 *T8\n\tT8 T6\n)\nvar _ = T6(T8(nil))\n"
      "type (\n\tU struct{ f *V }\n\tV W\n\tW U\n)\nvar _ = V{f: &V{}}.f\n", 18},
+    // A partially instantiated function, and a generic function as the
+    // only argument, take their type arguments from the function type.
+    {"instantiation_by_the_target_function_type",
+     "package p\nfunc g[P any](P) {}\nfunc h[P, Q any](P) Q { panic(0) }\n"
+     "var _ func(int) string = h[int]\nfunc f1(func(int)) {}\nfunc _() { f1(g) }\n", 21},
+    // unsafe.Slice of a type parameter whose core type is a pointer.
+    {"unsafe_slice_of_a_type_parameter",
+     "package p\nimport \"unsafe\"\nfunc slice[E any, S ~*E](s S) []E { return unsafe.Slice(s, 0) }\n", 22},
     // A known type argument's methods bind the type parameters its
     // constraint's methods mention.
     {"inference_through_the_constraints_methods",
