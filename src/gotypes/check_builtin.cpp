@@ -734,7 +734,8 @@ bool Checker::builtin(Operand& x, CallExpr* call, BuiltinId id) {
     }
     case BuiltinId::Slice: {
       Operand& p = args[0];
-      Type* pu = underlying(p.type);
+      // Since Go 1.22 a type parameter's core type counts.
+      Type* pu = goTypesRelease() >= 22 ? coreType(p.type) : underlying(p.type);
       if (!pu || pu->kind != TypeKind::Pointer) {
         error(p.expr->pos(), "invalid argument: " + opString(p) + " is not a pointer");
         return false;

@@ -224,7 +224,7 @@ void Checker::selector(Operand& x, SelectorExpr* e, Named* def, bool wantType) {
   x.expr = e;
 }
 
-void Checker::funcInst(Operand& x, Expr* e, Expr* fun, const std::vector<Expr*>& indices) {
+void Checker::funcInst(Operand& x, Expr* e, Expr* fun, const std::vector<Expr*>& indices, Type* hint) {
   (void)fun;
   auto* sig = static_cast<Signature*>(x.type);
   std::vector<Type*> targs;
@@ -244,6 +244,13 @@ void Checker::funcInst(Operand& x, Expr* e, Expr* fun, const std::vector<Expr*>&
     // Infer the rest from the constraints alone.
     std::vector<Operand> none;
     targs.resize(sig->tparams.size(), nullptr);
+    // A function type it is assigned to gives more (since Go 1.21).
+    SubstMap m;
+    m.from = sig->tparams;
+    m.to = targs;
+    if (unifyWithTarget(sig, hint, m, e->pos()))
+      for (size_t i = 0; i < targs.size(); i++)
+        if (!targs[i] && m.to[i] && m.to[i] != m.from[i]) targs[i] = m.to[i];
     inferCallee = exprString(fun);
     if (!infer(e->pos(), sig->tparams, targs, make<Tuple>(), none, true)) {
       x.mode = Mode::Invalid;
@@ -569,6 +576,17 @@ bool Checker::infer(Pos pos, const std::vector<TypeParam*>& declared, std::vecto
         Type* b = m.from[i]->bound ? underlying(m.from[i]->bound) : nullptr;
         if (!b || b->kind != TypeKind::Interface) continue;
         const TypeSet* ts = typeSetOf(static_cast<Interface*>(b));
+        // A known argument has the constraint's methods (since Go 1.21):
+        // their signatures unify with the argument's.
+        if (m.to[i] && m.to[i]->kind != TypeKind::TypeParam && knowsLanguage(21)) {
+          for (Func* want : ts->methods) {
+            LookupResult r = lookupFieldOrMethod(m.to[i], false, want->pkg, want->name);
+            if (!r.obj || r.obj->kind != ObjKind::Func) continue;
+            auto* have = static_cast<Func*>(r.obj);
+            if (!have->type) objDecl(have, nullptr);
+            if (want->type && have->type) unify(want->type, have->type, m, 0);
+          }
+        }
         if (ts->allTypes || ts->terms.size() != 1) continue;
         const Term& term = ts->terms[0];
         if (m.to[i]) {
@@ -815,7 +833,10 @@ void Checker::callExpr(Operand& x, CallExpr* e) {
   // A generic callee may take generic functions, inferred with it.
   bool generic = !sig->tparams.empty();
   bool genericArgs = generic && knowsLanguage(21);
-  if (e->args.size() == 1 && e->ellipsis == NoPos && (!genericArgs || is<CallExpr>(unparen(e->args[0])))) {
+  // A lone argument that is no call may be a generic function taking its
+  // type arguments from the parameter's type.
+  bool single = e->args.size() == 1 && e->ellipsis == NoPos;
+  if (single && (is<CallExpr>(unparen(e->args[0])) || (!genericArgs && generic))) {
     multiExpr(args, e->args[0]);
   } else {
     for (size_t i = 0; i < e->args.size(); i++) {

@@ -1018,26 +1018,31 @@ bool Checker::isGenericFunc(const Operand& x) {
          !static_cast<Signature*>(x.type)->tparams.empty();
 }
 
+bool Checker::unifyWithTarget(Signature* gs, Type* target, SubstMap& m, Pos at) {
+  // The generic function's signature, its type parameters free, against a
+  // function type that is none (since Go 1.21).
+  Type* hc = target ? coreType(target) : nullptr;
+  if (!knowsLanguage(21) || !hc || hc->kind != TypeKind::Signature || !static_cast<Signature*>(hc)->tparams.empty())
+    return false;
+  auto* bare = make<Signature>();
+  *bare = *gs;
+  bare->tparams.clear();
+  Pos saved = inferPos;
+  inferPos = at;
+  unify(bare, hc, m, 0);
+  inferPos = saved;
+  return true;
+}
+
 void Checker::instantiateByTarget(Operand& x, Expr* e, Type* hint, bool argument) {
   // A generic function assigned to a function type takes its type
   // arguments from that type (since Go 1.21).
   auto* gs = static_cast<Signature*>(x.type);
-  Type* hc = hint ? coreType(hint) : nullptr;
   SubstMap m;
   m.from = gs->tparams;
   m.to.assign(gs->tparams.size(), nullptr);
-  bool inferred = false;
-  if (knowsLanguage(21) && hc && hc->kind == TypeKind::Signature && static_cast<Signature*>(hc)->tparams.empty()) {
-    auto* bare = make<Signature>();
-    *bare = *gs;
-    bare->tparams.clear();
-    Pos saved = inferPos;
-    inferPos = e->pos();
-    unify(bare, hc, m, 0);
-    inferPos = saved;
-    inferred = true;
-    for (Type* t : m.to) inferred &= t != nullptr;
-  }
+  bool inferred = unifyWithTarget(gs, hint, m, e->pos());
+  for (Type* t : m.to) inferred &= t != nullptr;
   if (!inferred) {
     error(e->pos(), "cannot use generic function " + exprString(e) + " without instantiation");
     x.mode = Mode::Invalid;
@@ -1827,7 +1832,7 @@ void Checker::indexExpr(Operand& x, Expr* e, Expr* xexpr, const std::vector<Expr
   }
   if (x.mode == Mode::Value && x.type->kind == TypeKind::Signature &&
       !static_cast<Signature*>(x.type)->tparams.empty()) {
-    funcInst(x, e, xexpr, indices);
+    funcInst(x, e, xexpr, indices, hint);
     return;
   }
   if (indices.size() != 1) {

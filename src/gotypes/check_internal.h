@@ -149,6 +149,7 @@ class Checker {
   int64_t arrayLength(Expr* e);
   std::vector<Var*> collectParams(Scope* scope, FieldList* list, bool variadicOk, bool* variadic);
   bool validType(Named* n);
+  void settleWaiting(Named* done, std::vector<Named*>& settled);
 
   // ---- expressions (check_expr.cpp)
   void expr(Operand& x, Expr* e);
@@ -160,6 +161,7 @@ class Checker {
   // type arguments come from target where that is a function type (since
   // Go 1.21); otherwise it cannot be used without instantiation.
   void instantiateByTarget(Operand& x, Expr* e, Type* target, bool argument);
+  bool unifyWithTarget(Signature* gs, Type* target, SubstMap& m, Pos at);
   static bool isGenericFunc(const Operand& x);
   void exprInternal(Operand& x, Expr* e, Type* hint);
   void singleValue(Operand& x);
@@ -213,7 +215,7 @@ class Checker {
              Tuple* params, std::vector<Operand>& args, bool report);
   bool unify(Type* x, Type* y, SubstMap& m, int depth);
   bool satisfies(Pos pos, Type* targ, Type* bound, const SubstMap& m, bool report);
-  void funcInst(Operand& x, Expr* e, Expr* fun, const std::vector<Expr*>& indices);
+  void funcInst(Operand& x, Expr* e, Expr* fun, const std::vector<Expr*>& indices, Type* hint = nullptr);
   void exprList(std::vector<Operand>& xs, const List<Expr*>& es, bool allowCommaOk);
 
   // ---- statements (check_stmt.cpp)
@@ -259,6 +261,13 @@ class Checker {
   // Aliases of a declared type met while the type was still being declared:
   // they are named by the alias once it is complete.
   std::unordered_map<Named*, std::vector<TypeName*>> aliasesOfResolving;
+  // Defined types whose right-hand side names a type still being declared
+  // (or waiting itself): their underlying type is taken over once it is.
+  std::unordered_map<Named*, std::vector<std::pair<Named*, Named*>>> waitingUnderlying;
+  // Pointer, slice, map, channel, function and interface types being
+  // checked, and their count when each object on objPath began.
+  int indirections = 0;
+  std::vector<int> objPathIndirections;
   std::unordered_map<Func*, DeclInfo*> methodDecls;
   std::vector<Object*> objPath;
   std::vector<std::function<void()>> delayed;

@@ -496,6 +496,7 @@ void Checker::objDecl(Object* obj, Named* def) {
   DeclInfo* d = it->second;
   obj->color = Color::Grey;
   objPath.push_back(obj);
+  objPathIndirections.push_back(indirections);
   Env saved = env;
   env = Env();
   env.decl = d;
@@ -515,6 +516,7 @@ void Checker::objDecl(Object* obj, Named* def) {
   }
   env = saved;
   objPath.pop_back();
+  objPathIndirections.pop_back();
   obj->color = Color::Black;
 }
 
@@ -651,6 +653,20 @@ void Checker::typeDecl(TypeName* obj, TypeSpec* spec, Named* def) {
     auto* rn = static_cast<Named*>(rhs);
     if (!rn->expanded) expandNamed(rn);
     u = rn->underlying;
+    // A type whose own right-hand side is no type name (a struct holding a
+    // pointer to this one) gets its underlying type later: so does this.
+    auto onPath = rn->orig && rn->orig->obj ? std::find(objPath.begin(), objPath.end(), rn->orig->obj) : objPath.end();
+    // Off the path, only a type waiting itself (not one still resolving, as
+    // a local type naming itself) lets this one wait.
+    bool indirect = onPath == objPath.end() ? rn->orig && !rn->orig->resolving
+                                            : indirections > objPathIndirections[onPath - objPath.begin()];
+    if (!u && rn->orig && rn->orig->obj && indirect) {
+      waitingUnderlying[rn->orig].push_back({named, rn});
+      named->resolving = false;
+      env.scope = saved;
+      collectMethods(obj);
+      return;
+    }
     if (!u) {
       cycleError(rn->obj);
       u = invalidType();
@@ -663,7 +679,12 @@ void Checker::typeDecl(TypeName* obj, TypeSpec* spec, Named* def) {
   named->underlying = u ? u : invalidType();
   named->resolving = false;
   env.scope = saved;
-  if (isValid(named->underlying) && !validType(named)) named->underlying = invalidType();
+  std::vector<Named*> settled;
+  settleWaiting(named, settled);
+  bool valid = isValid(named->underlying) && validType(named);
+  if (!valid) named->underlying = invalidType();
+  for (Named* n : settled)
+    if (!valid || (isValid(n->underlying) && !validType(n))) n->underlying = invalidType();
   if (auto pending = aliasesOfResolving.find(named); pending != aliasesOfResolving.end()) {
     for (TypeName* alias : pending->second) {
       Type* c = alias->type == named ? aliasableCopy(named) : nullptr;
@@ -674,6 +695,24 @@ void Checker::typeDecl(TypeName* obj, TypeSpec* spec, Named* def) {
     aliasesOfResolving.erase(pending);
   }
   collectMethods(obj);
+}
+
+void Checker::settleWaiting(Named* done, std::vector<Named*>& settled) {
+  auto it = waitingUnderlying.find(done);
+  if (it == waitingUnderlying.end()) return;
+  std::vector<std::pair<Named*, Named*>> waiting = std::move(it->second);
+  waitingUnderlying.erase(it);
+  for (auto [named, rhs] : waiting) {
+    if (rhs != rhs->orig) {
+      rhs->expanded = false;
+      expandNamed(rhs);
+    }
+    Type* u = rhs->underlying;
+    if (u && u->alias) u = aliasableCopy(u);
+    named->underlying = u ? u : invalidType();
+    settled.push_back(named);
+    settleWaiting(named, settled);
+  }
 }
 
 void Checker::collectMethods(TypeName* obj) {

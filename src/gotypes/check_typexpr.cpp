@@ -109,7 +109,13 @@ void Checker::validVarType(Expr* e, Type* t) {
 }
 
 Type* Checker::definedType(Expr* e, Named* def) {
+  // A type behind a pointer (and the like) need not be complete yet.
+  auto* arr = as<ArrayType>(e);
+  bool indirect = is<StarExpr>(e) || is<FuncType>(e) || is<InterfaceType>(e) || is<MapType>(e) || is<ChanType>(e) ||
+                  (arr && !arr->len);
+  indirections += indirect;
   Type* t = typInternal(e, def);
+  indirections -= indirect;
   if (isGeneric(t)) {
     error(e->pos(), "cannot use generic type " + typeString(t) + " without instantiation");
     return invalidType();

@@ -21,6 +21,30 @@ struct Case {
 };
 
 const Case kCases[] = {
+    // Types that name each other through a pointer: no cycle, whether the
+    // one behind the pointer is generic or reached through another name.
+    {"defined_types_naming_one_behind_a_pointer",
+     "package p\ntype Foo[P any] struct{ _ *Bar[P] }\ntype Bar[Q any] Foo[Q]\n"
+     "func (v *Bar[R]) M() { _ = (*Foo[R])(v) }\n"
+     "type (\n\tT6 T7\n\tT7 *T8\n\tT8 T6\n)\nvar _ = T6(T8(nil))\n"
+     "type (\n\tU struct{ f *V }\n\tV W\n\tW U\n)\nvar _ = V{f: &V{}}.f\n", 18},
+    // A partially instantiated function, and a generic function as the
+    // only argument, take their type arguments from the function type.
+    {"instantiation_by_the_target_function_type",
+     "package p\nfunc g[P any](P) {}\nfunc h[P, Q any](P) Q { panic(0) }\n"
+     "var _ func(int) string = h[int]\nfunc f1(func(int)) {}\nfunc _() { f1(g) }\n", 21},
+    // unsafe.Slice of a type parameter whose core type is a pointer.
+    {"unsafe_slice_of_a_type_parameter",
+     "package p\nimport \"unsafe\"\nfunc slice[E any, S ~*E](s S) []E { return unsafe.Slice(s, 0) }\n", 22},
+    // A known type argument's methods bind the type parameters its
+    // constraint's methods mention.
+    {"inference_through_the_constraints_methods",
+     "package p\ntype X struct{}\nfunc (X) M() int { return 42 }\n"
+     "func CallM1[T interface{ M() R }, R any](t T) R { return t.M() }\n"
+     "func CallM2[T interface {\n\tX\n\tM() R\n}, R any](t T) R { return t.M() }\n"
+     "type S struct{}\nfunc (*S) m(int) {}\n"
+     "func f[A interface {\n\t~*B\n\tm(C)\n}, B, C any]() {}\n"
+     "var _ = f[*S]\nvar _ int = CallM1(X{}) + CallM2(X{})\n", 21},
     // s is read on the right of a redeclaring := before it is assigned again.
     {"redeclaring_short_var_decl_reads_its_variable",
      "package p\nfunc g(s string) (int, string, bool) { return 0, s, true }\n"
