@@ -80,12 +80,18 @@ class Cache : public ::testing::Test {
     EXPECT_EQ(r.status, 0) << r.err;
     return r.out;
   }
+  // The packages' entries, without the queries' manifests (written once
+  // the fixture's directories are two seconds old, so on slow runs only).
   std::vector<std::string> entries() {
     std::vector<std::string> out;
     base::Result<std::vector<std::string>> names = base::readDirNames(cache_ + "/packages");
     if (names.ok())
-      for (const std::string& n : *names)
-        if (base::hasSuffix(n, ".pkg")) out.push_back(cache_ + "/packages/" + n);
+      for (const std::string& n : *names) {
+        std::string path = cache_ + "/packages/" + n;
+        base::Result<std::string> data = base::readFile(path);
+        bool manifest = data.ok() && data->size() > 37 && data->compare(29, 8, "manifest") == 0;
+        if (base::hasSuffix(n, ".pkg") && !manifest) out.push_back(path);
+      }
     return out;
   }
 
