@@ -179,8 +179,10 @@ TEST_F(Cache, DamagedEntriesAreIgnoredAndRewritten) {
   query(cache_, &got);
   for (const Damage& d : damages) {
     SCOPED_TRACE(d.name);
+    // One entry a package at least; a slow run may have written a
+    // query's manifest besides them.
     std::vector<std::string> files = entries();
-    ASSERT_EQ(files.size(), 3u);
+    ASSERT_GE(files.size(), 3u);
     for (const std::string& f : files) ASSERT_FALSE(base::writeFile(f, d.apply(*base::readFile(f))));
     cmdtest::Run r = query(cache_, &got);
     EXPECT_EQ(r.status, 0);
