@@ -38,9 +38,21 @@ Type* aliasableCopy(Type* t) {
     case TypeKind::Named: {
       // Named types are identical by their origin (and arguments): a copy
       // of a complete one (or of such a copy, named by another alias) stands
-      // for it. One still being declared, or a predeclared one, keeps its
-      // name.
+      // for it. A non-generic one still being declared (an alias written
+      // inside its declaration names it) gets a copy that reads its
+      // underlying type and methods once they are known, as an instance
+      // does. A generic or predeclared one keeps its name.
       auto* n = static_cast<Named*>(t);
+      Named* decl = n->orig;
+      if (n->targs.empty() && decl && (decl == n || n->alias) && decl->resolving && decl->tparams.empty() &&
+          decl->obj && decl->obj->pkg) {
+        auto* late = make<Named>();
+        late->obj = decl->obj;
+        late->orig = decl;
+        late->expanded = false;
+        c = late;
+        break;
+      }
       if (n->targs.empty() && (!n->orig || (n->orig != n && !n->alias) || !n->tparams.empty() || !n->underlying ||
                                n->resolving || !n->obj || !n->obj->pkg))
         return nullptr;

@@ -198,6 +198,18 @@ void expandNamed(Named* n) {
   Named* orig = n->orig;
   if (!orig || orig == n) return;
   if (!orig->expanded) expandNamed(orig);
+  if (n->targs.empty()) {
+    // A copy named by an alias while the type was being declared: the
+    // type's own underlying type and methods, once it has them.
+    if (!orig->underlying) {
+      n->expanded = false;
+      return;
+    }
+    n->underlying = orig->underlying;
+    n->fromRHS = orig->fromRHS;
+    n->methods = orig->methods;
+    return;
+  }
   SubstMap m;
   for (size_t i = 0; i < orig->tparams.size() && i < n->targs.size(); i++) {
     m.from.push_back(orig->tparams[i]);
@@ -242,7 +254,10 @@ void expandNamed(Named* n) {
 }
 
 const std::vector<Func*>& namedMethods(Named* n) {
-  if (n->orig == n || !n->orig || n->targs.empty()) return n->methods;
+  if (n->orig == n || !n->orig) return n->methods;
+  // A copy named by an alias has the methods of the type it names, those
+  // declared after it was made included.
+  if (n->targs.empty()) return n->orig->methods;
   Named* orig = n->orig;
   if (n->methods.size() == orig->methods.size()) return n->methods;
   // Methods may be added to the generic type while its package is checked;

@@ -194,9 +194,11 @@ struct AliasRef {
 };
 
 // A copy of t that an alias can name, or nullptr when t is a type whose
-// identity is its own node (a declared type still being declared or
-// generic, a type parameter). Basic types are identical by their kind, so
-// a copy of one stands for it.
+// identity is its own node (a generic declared type, a type parameter).
+// Basic types are identical by their kind, so a copy of one stands for it;
+// a declared type still being declared gets a copy that takes its
+// underlying type and methods when first looked at after (as an instance
+// of a generic type does).
 Type* aliasableCopy(Type* t);
 
 enum class ObjKind : uint8_t { PkgName, Const, TypeName, Var, Func, Label, Builtin, Nil };

@@ -1,6 +1,7 @@
 // Package aliases writes types through aliases of every kind: of basic
 // types, of declared types, of other packages' types, of other aliases, and
-// generic ones; byte and rune are the predeclared aliases.
+// generic ones; byte and rune are the predeclared aliases. declaring.go
+// names types through aliases inside their own declarations.
 package aliases
 
 import "aliases/other"
