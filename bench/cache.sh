@@ -13,14 +13,7 @@
 # hidden: a root of links to its other parts, so its standard library is
 # checked from source as on roots without archives.
 # Usage: bench/cache.sh [path/to/korvana_stub]
-set -euo pipefail
-cd "$(dirname "$0")/.."
-bin=$(realpath "${1:-build/bin/korvana_stub}")
-[ -x "$bin" ] || { echo "no korvana_stub at $bin (build it first)" >&2; exit 1; }
-command -v hyperfine >/dev/null || { echo "hyperfine is not installed" >&2; exit 1; }
-export GO111MODULE=off GOFLAGS=
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+source "$(dirname "$0")/common.bash"
 
 mkdir -p "$tmp/gopath/src/webapp"
 cat > "$tmp/gopath/src/webapp/main.go" <<'GO'

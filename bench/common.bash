@@ -1,11 +1,13 @@
 # The start of the benchmark scripts, sourced with the script's arguments:
 # strict mode, the repository as working directory, the korvana_stub
-# binary in $bin (the first argument, else the build's), GOPATH-mode go
+# binary in $bin (the first argument, else the build's; an absolute path, so
+# commands run in other directories find it), hyperfine, GOPATH-mode go
 # commands, and a temporary directory $tmp removed at exit.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bin=${1:-build/bin/korvana_stub}
+bin=$(realpath "${1:-build/bin/korvana_stub}")
 [ -x "$bin" ] || { echo "no korvana_stub at $bin (build it first)" >&2; exit 1; }
+command -v hyperfine >/dev/null || { echo "hyperfine is not installed" >&2; exit 1; }
 export GO111MODULE=off GOFLAGS=
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
