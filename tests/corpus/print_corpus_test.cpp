@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "../base/go_oracle.h"
 #include "../gosrc/go_root.h"
 #include "gosrc/format.h"
 #include "module_corpus.h"
@@ -22,7 +23,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
 
 std::string readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -46,28 +46,6 @@ std::string shellQuote(const std::string& s) {
     }
   }
   return q + "'";
-}
-
-// Runs a shell command and returns its standard output.
-std::string runCommand(const std::string& cmd) {
-  std::string out;
-  FILE* f = popen(cmd.c_str(), "r");
-  if (!f) return out;
-  char buf[65536];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-  pclose(f);
-  return out;
-}
-
-std::vector<std::string> splitLines(const std::string& s) {
-  std::vector<std::string> lines;
-  std::istringstream in(s);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty()) lines.push_back(line);
-  }
-  return lines;
 }
 
 // The Go root, the workspace and every module of the module corpus' build
@@ -245,12 +223,12 @@ TEST(PrintCorpus, EqualsGofmt) {
     // The trailing slash makes gofmt enter a root that is a symbolic link.
     for (const std::string& r : roots()) cmd += " " + shellQuote(r + "/");
     cmd += " 2>" + shellQuote(errPath);
-    writeFile(listPath, runCommand(cmd));
+    writeFile(listPath, go_oracle::output(cmd));
   }
   std::set<std::string> changed;
-  for (const std::string& l : splitLines(readFile(listPath))) changed.insert(l);
+  for (const std::string& l : go_oracle::lines(readFile(listPath))) changed.insert(l);
   std::set<std::string> rejected;
-  for (const std::string& l : splitLines(readFile(errPath))) {
+  for (const std::string& l : go_oracle::lines(readFile(errPath))) {
     size_t colon = l.find(':');
     if (colon != std::string::npos) rejected.insert(l.substr(0, colon));
   }
@@ -265,7 +243,7 @@ TEST(PrintCorpus, EqualsGofmt) {
     std::string want = src;
     if (changed.count(f)) {
       std::string cached = dir + "/" + mangle(f);
-      if (!fs::exists(cached)) writeFile(cached, runCommand(shellQuote(goroot::tool("gofmt")) + " " + shellQuote(f)));
+      if (!fs::exists(cached)) writeFile(cached, go_oracle::output(shellQuote(goroot::tool("gofmt")) + " " + shellQuote(f)));
       want = readFile(cached);
     }
     auto got = gosrc::formatSource(src, f);
@@ -302,7 +280,7 @@ TEST(PrintCorpus, DamagedEqualsGofmt) {
     for (size_t j = k; j < todo.size() && j < k + 400; j++) cmd += " " + std::to_string(todo[j]) + ".go";
     cmd += " 2>&1";
     // gofmt names the files it rejects in its error lines.
-    for (const std::string& l : splitLines(runCommand(cmd))) {
+    for (const std::string& l : go_oracle::lines(go_oracle::output(cmd))) {
       size_t colon = l.find(':');
       if (colon != std::string::npos) {
         std::string name = l.substr(0, colon);
