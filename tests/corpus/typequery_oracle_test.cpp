@@ -136,7 +136,8 @@ INSTANTIATE_TEST_SUITE_P(Packages, TypeQueryOracle,
                                            Target{"aliases", 1, KORVANA_SOURCE_DIR "/tests/testdata/typealias"}));
 
 // The module corpus: packages of the corpus modules, queried in the corpus'
-// main module (module mode, its build list), against the oracle run there.
+// main module (module mode, its build list), against the oracle run there
+// (locating them by one go list run).
 // A module whose go line is newer than the root is left out, as the go
 // command refuses to build it.
 class TypeQueryModuleOracle : public ::testing::TestWithParam<std::pair<std::string, int>> {};
@@ -155,7 +156,7 @@ TEST_P(TypeQueryModuleOracle, AgreesWithGoTypes) {
           Place{{"GO111MODULE=off", "GOFLAGS="}, std::string(KORVANA_SOURCE_DIR) + "/tests/oracle/typequery"});
   ASSERT_TRUE(built.success) << built.failure << built.stderrText;
   Place inModule{modcorpus::env(mc), mc.main};
-  agreesWithGoTypes(pkg, run(oracle, {pkg, std::to_string(every)}, inModule), inModule);
+  agreesWithGoTypes(pkg, run(oracle, {"-modules", pkg, std::to_string(every)}, inModule), inModule);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modules, TypeQueryModuleOracle,

@@ -153,7 +153,8 @@ TEST_F(TypesCorpus, ModulePackagesCheckWithoutErrors) {
   };
   std::string key;
   for (const std::string& p : pkgs) key += p + "\n";
-  key += text(mc.main + "/go.mod") + text(mc.main + "/go.sum") + text(KORVANA_SOURCE_DIR "/tests/oracle/types/main.go");
+  key += text(mc.main + "/go.mod") + text(mc.main + "/go.sum") + text(KORVANA_SOURCE_DIR "/tests/oracle/types/main.go") +
+         text(KORVANA_SOURCE_DIR "/tests/oracle/modimport/modimport.go");
   std::string version = text(gobuild::Default().GOROOT + "/VERSION");
   version = version.substr(0, version.find('\n'));
   std::string dir = std::string(KORVANA_BINARY_DIR) + "/types_oracle_cache/" + version;

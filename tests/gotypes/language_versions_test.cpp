@@ -43,9 +43,11 @@ class LanguageVersions : public ::testing::Test {
     dir_ = fs::temp_directory_path() / ("korvana_langversions_" + std::to_string(getpid()));
     fs::create_directories(dir_);
     oracle_ = (dir_ / "types_oracle").string();
-    // The oracle is built by the Go root in use.
+    // The oracle is built by the Go root in use, in GOPATH mode as every
+    // oracle importing ../modimport is.
     std::string go = gobuild::Default().GOROOT + "/bin/go";
-    buildOutput_ = output("cd " KORVANA_SOURCE_DIR "/tests/oracle/types && " + go + " build -o " + oracle_ + " main.go 2>&1");
+    buildOutput_ = output("cd " KORVANA_SOURCE_DIR "/tests/oracle/types && GO111MODULE=off GOFLAGS= " + go + " build -o " +
+                          oracle_ + " main.go 2>&1");
   }
   static void TearDownTestSuite() { fs::remove_all(dir_); }
 

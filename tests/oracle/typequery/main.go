@@ -3,7 +3,13 @@
 // position of the object, the positions where the package (with its test
 // files) defines or uses that very object, and the object's text form.
 //
-//	typequery <import path> <every Nth identifier>
+//	typequery [-modules] <import path> <every Nth identifier>
+//
+// (built in GOPATH mode, GO111MODULE=off: it imports ../modimport)
+//
+// -modules locates the package and its dependencies (those of its test
+// files included) by one go list run in the working directory's module, in
+// place of go/build's run per import.
 //
 // One line per identifier: file<TAB>offset<TAB>def<TAB>uses (comma
 // separated)<TAB>text. Package names, embedded fields and methods reached
@@ -17,6 +23,7 @@
 package main
 
 import (
+	"flag"
 	"fmt"
 	"go/ast"
 	"go/build"
@@ -29,18 +36,38 @@ import (
 	"sort"
 	"strconv"
 	"strings"
+
+	"../modimport"
 )
 
 func main() {
-	path := os.Args[1]
-	every, _ := strconv.Atoi(os.Args[2])
-	ctxt := build.Default
-	bp, err := ctxt.Import(path, "", 0)
+	modules := flag.Bool("modules", false, "locate the packages by one go list run in the working directory's module")
+	flag.Parse()
+	path := flag.Arg(0)
+	every, _ := strconv.Atoi(flag.Arg(1))
+	fset := token.NewFileSet()
+	// TYPEQUERY_IMPORTER=gc imports dependencies from compiled export data.
+	var src types.Importer = importer.ForCompiler(fset, "source", nil)
+	if os.Getenv("TYPEQUERY_IMPORTER") == "gc" {
+		src = importer.ForCompiler(fset, "gc", nil)
+	}
+	var bp *build.Package
+	var err error
+	if *modules {
+		var mimp *modimport.Importer
+		if mimp, err = modimport.New(fset, []string{path}, true); err == nil {
+			src = mimp
+			if bp = mimp.Find(path); bp == nil {
+				err = fmt.Errorf("cannot find package %q", path)
+			}
+		}
+	} else {
+		bp, err = build.Default.Import(path, "", 0)
+	}
 	if err != nil {
 		fmt.Fprintln(os.Stderr, err)
 		os.Exit(1)
 	}
-	fset := token.NewFileSet()
 	parse := func(names []string) []*ast.File {
 		var files []*ast.File
 		for _, n := range names {
@@ -61,11 +88,6 @@ func main() {
 		Defs:       map[*ast.Ident]types.Object{},
 		Uses:       map[*ast.Ident]types.Object{},
 		Selections: map[*ast.SelectorExpr]*types.Selection{},
-	}
-	// TYPEQUERY_IMPORTER=gc imports dependencies from compiled export data.
-	src := importer.ForCompiler(fset, "source", nil)
-	if os.Getenv("TYPEQUERY_IMPORTER") == "gc" {
-		src = importer.ForCompiler(fset, "gc", nil)
 	}
 	conf := types.Config{Importer: src, Error: func(error) {}, FakeImportC: true}
 	pkg, _ := conf.Check(path, fset, append(append([]*ast.File{}, pkgFiles...), testFiles...), info)

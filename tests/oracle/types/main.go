@@ -9,6 +9,7 @@
 // predeclared basic type names print as "type int int".
 //
 // Usage: go run main.go [-dump] [-lang go1.N] [-tests|-xtests] package...
+// (built in GOPATH mode, GO111MODULE=off: it imports ../modimport)
 //
 // A package is an import path or an absolute directory; -lang sets the
 // package's language version (types.Config.GoVersion); -failing prints
@@ -35,11 +36,12 @@ import (
 	"go/token"
 	"go/types"
 	"os"
-	"os/exec"
 	"path/filepath"
 	"regexp"
 	"sort"
 	"strings"
+
+	"../modimport"
 )
 
 var anyWord = regexp.MustCompile(`\bany\b`)
@@ -109,94 +111,6 @@ func posString(fset *token.FileSet, p token.Pos) string {
 	return fmt.Sprintf("%s:%d:%d", pos.Filename, pos.Line, pos.Column)
 }
 
-// listed is what one go list run says of a package in module mode.
-type listed struct {
-	dir, importPath, name string
-	goFiles, cgoFiles    []string
-}
-
-// moduleImporter imports from source as the "source" importer does
-// (dependencies without function bodies, a failed check an import
-// error), but locates every package from one go list run over the
-// packages and their dependencies in the working directory's module:
-// go/build would run go list once per import.
-type moduleImporter struct {
-	fset *token.FileSet
-	pkgs map[string]*listed
-	done map[string]*types.Package
-	errs map[string]error
-}
-
-func newModuleImporter(fset *token.FileSet, patterns []string) (*moduleImporter, error) {
-	args := append([]string{"list", "-e", "-deps", "-f",
-		"{{.ImportPath}}\t{{.Dir}}\t{{.Name}}\t{{join .GoFiles \" \"}}\t{{join .CgoFiles \" \"}}"}, patterns...)
-	out, err := exec.Command(filepath.Join(build.Default.GOROOT, "bin", "go"), args...).Output()
-	if err != nil {
-		return nil, fmt.Errorf("go list: %v", err)
-	}
-	m := &moduleImporter{fset: fset, pkgs: map[string]*listed{}, done: map[string]*types.Package{}, errs: map[string]error{}}
-	for _, line := range strings.Split(strings.TrimRight(string(out), "\n"), "\n") {
-		f := strings.Split(line, "\t")
-		if len(f) != 5 || f[1] == "" {
-			continue
-		}
-		m.pkgs[f[0]] = &listed{dir: f[1], importPath: f[0], name: f[2], goFiles: strings.Fields(f[3]), cgoFiles: strings.Fields(f[4])}
-	}
-	return m, nil
-}
-
-// find locates an import path; the standard library's vendored packages
-// are listed under their vendor paths.
-func (m *moduleImporter) find(path string) *listed {
-	for _, p := range []string{path, "vendor/" + path, "cmd/vendor/" + path} {
-		if l := m.pkgs[p]; l != nil {
-			return l
-		}
-	}
-	return nil
-}
-
-func (m *moduleImporter) Import(path string) (*types.Package, error) { return m.ImportFrom(path, "", 0) }
-
-func (m *moduleImporter) ImportFrom(path, dir string, mode types.ImportMode) (*types.Package, error) {
-	if path == "unsafe" {
-		return types.Unsafe, nil
-	}
-	if p, ok := m.done[path]; ok {
-		if p == nil && m.errs[path] == nil {
-			return nil, fmt.Errorf("import cycle through %q", path)
-		}
-		return p, m.errs[path]
-	}
-	l := m.find(path)
-	if l == nil {
-		return nil, fmt.Errorf("cannot find package %q", path)
-	}
-	m.done[path] = nil
-	var files []*ast.File
-	var failed error
-	for _, name := range append(append([]string{}, l.goFiles...), l.cgoFiles...) {
-		f, err := parser.ParseFile(m.fset, filepath.Join(l.dir, name), nil, 0)
-		if err != nil && failed == nil {
-			failed = err
-		}
-		if f != nil {
-			files = append(files, f)
-		}
-	}
-	conf := types.Config{Importer: m, IgnoreFuncBodies: true, FakeImportC: true, Error: func(err error) {
-		if failed == nil {
-			failed = err
-		}
-	}}
-	pkg, _ := conf.Check(l.importPath, m.fset, files, nil)
-	m.done[path] = pkg
-	if failed != nil {
-		m.errs[path] = fmt.Errorf("type-checking package %q failed (%v)", path, failed)
-	}
-	return pkg, m.errs[path]
-}
-
 func main() {
 	dump := flag.Bool("dump", false, "print definitions, uses and selections")
 	src := flag.String("src", "", "check one file (importing from source) and print its first error position")
@@ -209,10 +123,10 @@ func main() {
 	flag.Parse()
 	fset := token.NewFileSet()
 	imp := importer.ForCompiler(fset, "source", nil)
-	var mimp *moduleImporter
+	var mimp *modimport.Importer
 	if *modules {
 		var err error
-		if mimp, err = newModuleImporter(fset, flag.Args()); err != nil {
+		if mimp, err = modimport.New(fset, flag.Args(), *tests || *xtests); err != nil {
 			fmt.Fprintln(os.Stderr, err)
 			os.Exit(1)
 		}
@@ -270,9 +184,7 @@ func main() {
 		var bp *build.Package
 		var err error
 		if mimp != nil {
-			if l := mimp.find(path); l != nil {
-				bp = &build.Package{Dir: l.dir, ImportPath: l.importPath, Name: l.name, GoFiles: l.goFiles, CgoFiles: l.cgoFiles}
-			} else {
+			if bp = mimp.Find(path); bp == nil {
 				err = fmt.Errorf("cannot find package %q", path)
 			}
 		} else if filepath.IsAbs(path) {
