@@ -2,12 +2,13 @@
 //  - the toolchain's own checker test files (each file, or each directory
 //    that is a package, as one package): the positions of our errors
 //    against the oracle's, and how many messages are equal word for word;
-//  - every package of the Go root and /usr/share/gocode: no error where
-//    the oracle has none.
+//  - every package of the Go root, /usr/share/gocode and the module corpus
+//    (in its main module, module mode): no error where the oracle has none.
 // Both print their figures; the first is a report until the checker's
 // messages reach the bar, the second fails on any error in a clean package.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,7 @@
 #include "../base/go_oracle.h"
 #include "../cmd/run_tool.h"
 #include "base/goroot.h"
+#include "module_corpus.h"
 
 namespace fs = std::filesystem;
 
@@ -64,7 +66,7 @@ std::vector<Error> parseErrors(const std::vector<std::string>& lines) {
 
 // The oracle's errors per directory, from one run over them all.
 std::map<std::string, std::vector<std::string>> oracle(const std::vector<std::string>& dirs,
-                                                       const std::string& flags = "") {
+                                                       const std::string& flags = "", const std::string& where = "") {
   std::string bin = fs::temp_directory_path() / ("check_oracle_" + std::to_string(getpid()));
   std::string build = "cd " KORVANA_SOURCE_DIR "/tests/oracle/check && " + go_oracle::goTool() + " build -o " + bin + " main.go 2>&1";
   std::string err = run(build);
@@ -77,7 +79,8 @@ std::map<std::string, std::vector<std::string>> oracle(const std::vector<std::st
   }
   std::map<std::string, std::vector<std::string>> out;
   std::string current;
-  for (const std::string& l : splitLines(run("xargs -d '\\n' " + bin + " " + flags + " < " + list + " 2>/dev/null"))) {
+  for (const std::string& l :
+       splitLines(run(where + "xargs -d '\\n' " + bin + " " + flags + " < " + list + " 2>/dev/null"))) {
     if (l.rfind("== ", 0) == 0) {
       current = l.substr(3);
       out[current];
@@ -97,7 +100,8 @@ struct Ours {
 };
 
 // check of every directory, six at a time.
-std::vector<Ours> ours(const std::vector<std::string>& dirs, const std::vector<std::string>& flags = {}) {
+std::vector<Ours> ours(const std::vector<std::string>& dirs, const std::vector<std::string>& flags = {},
+                       const cmdtest::Options& opt = {}) {
   std::vector<Ours> out(dirs.size());
   std::atomic<size_t> next{0};
   std::vector<std::thread> pool;
@@ -107,7 +111,7 @@ std::vector<Ours> ours(const std::vector<std::string>& dirs, const std::vector<s
         std::vector<std::string> args = {"check"};
         args.insert(args.end(), flags.begin(), flags.end());
         args.push_back(dirs[i]);
-        cmdtest::Run r = cmdtest::runTool(args);
+        cmdtest::Run r = cmdtest::runTool(args, opt);
         out[i] = {splitLines(r.out), r.status, r.err};
       }
     });
@@ -198,6 +202,22 @@ TEST_F(CheckCorpus, CheckerTestFilesAgainstGoTypes) {
   EXPECT_GT(oracleErrors, 500u);
 }
 
+// The packages of dirs that the oracle finds clean, and a line for each of
+// them where check reports an error or fails.
+size_t cleanOnes(const std::vector<std::string>& dirs, const std::map<std::string, std::vector<std::string>>& want,
+                 const std::vector<Ours>& got, std::string& report) {
+  size_t clean = 0;
+  for (size_t i = 0; i < dirs.size(); i++) {
+    auto it = want.find(dirs[i]);
+    if (it == want.end() || !it->second.empty()) continue;
+    clean++;
+    if (got[i].status != 0 || !got[i].lines.empty())
+      report += dirs[i] + ": status " + std::to_string(got[i].status) + ", " +
+                (got[i].lines.empty() ? got[i].err : got[i].lines[0]) + "\n";
+  }
+  return clean;
+}
+
 TEST_F(CheckCorpus, CleanPackagesStayClean) {
   std::vector<std::string> dirs = splitLines(run("go list -e -f '{{.Dir}}' std 2>/dev/null"));
   ASSERT_GT(dirs.size(), 150u);
@@ -205,23 +225,32 @@ TEST_F(CheckCorpus, CleanPackagesStayClean) {
                                              "'{{if not .Error}}{{if not .DepsErrors}}{{.Dir}}{{end}}{{end}}' ./... "
                                              "2>/dev/null")))
     dirs.push_back(l);
-  std::map<std::string, std::vector<std::string>> want = oracle(dirs);
-  std::vector<Ours> got = ours(dirs);
-  size_t clean = 0, failed = 0;
   std::string report;
-  for (size_t i = 0; i < dirs.size(); i++) {
-    auto it = want.find(dirs[i]);
-    if (it == want.end() || !it->second.empty()) continue;
-    clean++;
-    if (got[i].status != 0 || !got[i].lines.empty()) {
-      failed++;
-      report += dirs[i] + ": status " + std::to_string(got[i].status) + ", " +
-                (got[i].lines.empty() ? got[i].err : got[i].lines[0]) + "\n";
-    }
-  }
-  std::printf("%s", report.c_str());
-  std::printf("packages clean for go/types: %zu, of those with errors from check: %zu\n", clean, failed);
+  size_t clean = cleanOnes(dirs, oracle(dirs), ours(dirs), report);
   EXPECT_GT(clean, 150u);
+
+  // The module corpus: its packages by import path, in its main module.
+  const modcorpus::Corpus& mc = modcorpus::corpus();
+  size_t moduleClean = 0;
+  if (!mc.missing.empty()) {
+    std::printf("module corpus left out: %s\n", mc.missing.c_str());
+  } else {
+    size_t newer = 0;
+    std::string failure;
+    std::vector<std::string> pkgs = modcorpus::buildablePackages(mc, &newer, &failure);
+    ASSERT_TRUE(failure.empty()) << failure;
+    ASSERT_GT(pkgs.size() + newer, 100u);
+    std::string where = "cd " + mc.main + " && env";
+    for (const std::string& kv : modcorpus::env(mc)) where += " " + kv;
+    moduleClean = cleanOnes(pkgs, oracle(pkgs, "-modules", where + " "), ours(pkgs, {}, {"", mc.main, modcorpus::env(mc)}),
+                            report);
+    std::printf("module corpus: %zu packages (%zu more of modules newer than the root left out), %zu clean for go/types\n",
+                pkgs.size(), newer, moduleClean);
+    EXPECT_GT(moduleClean, 100u);
+  }
+  size_t failed = std::count(report.begin(), report.end(), '\n');
+  std::printf("%s", report.c_str());
+  std::printf("packages clean for go/types: %zu, of those with errors from check: %zu\n", clean + moduleClean, failed);
   EXPECT_EQ(failed, 0u) << "check reports errors in packages go/types finds clean";
 }
 

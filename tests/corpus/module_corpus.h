@@ -92,4 +92,31 @@ inline std::vector<std::string> packagePatterns(const Corpus& c) {
   return out;
 }
 
+// The packages of the build list that the go command builds (no error,
+// none in their dependencies), as import paths, but those of modules whose
+// go line is newer than the root in use (counted in *newer): the go command
+// refuses to build them (Go 1.21 on), or builds them with a language it
+// does not have (before). Empty with *failure set when go list fails.
+inline std::vector<std::string> buildablePackages(const Corpus& c, size_t* newer, std::string* failure) {
+  std::map<std::string, int> goMinor;
+  for (const Module& m : c.modules) goMinor[m.path] = m.goMinor;
+  std::vector<std::string> args = {"list", "-e", "-f",
+                                   "{{if not .Error}}{{if not .DepsErrors}}{{.ImportPath}}\t{{.Module.Path}}{{end}}{{end}}"};
+  for (const std::string& p : packagePatterns(c)) args.push_back(p);
+  base::ProcessResult listed = goCommand(c, args);
+  *newer = 0;
+  if (!listed.success) {
+    *failure = listed.failure + "\n" + listed.stderrText;
+    return {};
+  }
+  std::vector<std::string> pkgs;
+  for (std::string_view l : base::split(listed.stdoutText, "\n")) {
+    size_t tab = l.find('\t');
+    if (tab == std::string_view::npos) continue;
+    if (goMinor[std::string(l.substr(tab + 1))] > base::goroot::minorInUse()) ++*newer;
+    else pkgs.emplace_back(l.substr(0, tab));
+  }
+  return pkgs;
+}
+
 }  // namespace modcorpus

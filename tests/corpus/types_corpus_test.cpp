@@ -128,20 +128,10 @@ TEST_F(TypesCorpus, EveryPackageChecksWithoutErrors) {
 TEST_F(TypesCorpus, ModulePackagesCheckWithoutErrors) {
   const modcorpus::Corpus& mc = modcorpus::corpus();
   if (!mc.missing.empty()) GTEST_SKIP() << mc.missing;
-  std::map<std::string, int> goMinor;
-  for (const modcorpus::Module& m : mc.modules) goMinor[m.path] = m.goMinor;
-  std::vector<std::string> args = {"list", "-e", "-f",
-                                   "{{if not .Error}}{{if not .DepsErrors}}{{.ImportPath}}\t{{.Module.Path}}{{end}}{{end}}"};
-  for (const std::string& p : modcorpus::packagePatterns(mc)) args.push_back(p);
-  base::ProcessResult listed = modcorpus::goCommand(mc, args);
-  ASSERT_TRUE(listed.success) << listed.failure << listed.stderrText;
-  std::vector<std::string> pkgs;
   size_t newer = 0;
-  for (const std::string& l : splitLines(listed.stdoutText)) {
-    std::string path = l.substr(0, l.find('\t')), module = l.substr(l.find('\t') + 1);
-    if (goMinor[module] > base::goroot::minorInUse()) newer++;
-    else pkgs.push_back(path);
-  }
+  std::string failure;
+  std::vector<std::string> pkgs = modcorpus::buildablePackages(mc, &newer, &failure);
+  ASSERT_TRUE(failure.empty()) << failure;
   ASSERT_GT(pkgs.size() + newer, 100u);
 
   std::string oracle = oraclePath();

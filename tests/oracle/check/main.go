@@ -10,9 +10,13 @@
 // file, line and column, an error's follow-up lines ("\tx refers to y")
 // kept after it.
 //
-// Usage: go run main.go [-tests] [-kind] dir...
+// Usage: go run main.go [-tests] [-kind] [-modules] dir...
+// (built in GOPATH mode, GO111MODULE=off: it imports ../modimport)
 //
 // Each directory is one package, its files as go/build selects them;
+// -modules takes import paths in place of directories and locates them
+// and their dependencies by one go list run in the working directory's
+// module (the files named in the package's directory);
 // -tests adds the in-package test files and checks the external test
 // package too. -kind starts each error with its kind (syntax, type,
 // import) and a tab. A directory that cannot be loaded prints
@@ -34,6 +38,8 @@ import (
 	"path/filepath"
 	"sort"
 	"strings"
+
+	"../modimport"
 )
 
 type diag struct {
@@ -46,18 +52,39 @@ type diag struct {
 func main() {
 	tests := flag.Bool("tests", false, "add test files and the external test package")
 	kind := flag.Bool("kind", false, "print each error's kind first")
+	modules := flag.Bool("modules", false, "import paths located by one go list run in the working directory's module")
 	flag.Parse()
 	fset := token.NewFileSet()
-	imp := importer.ForCompiler(fset, "source", nil)
-	ctxt := build.Default
-	for _, dir := range flag.Args() {
-		fmt.Println("== " + dir)
-		abs, err := filepath.Abs(dir)
-		if err != nil {
-			fmt.Printf("%s: load error: %v\n", dir, err)
-			continue
+	var imp types.Importer = importer.ForCompiler(fset, "source", nil)
+	var mimp *modimport.Importer
+	if *modules {
+		var err error
+		if mimp, err = modimport.New(fset, flag.Args(), *tests); err != nil {
+			fmt.Fprintln(os.Stderr, err)
+			os.Exit(1)
 		}
-		bp, err := ctxt.ImportDir(abs, 0)
+		imp = mimp
+	}
+	ctxt := build.Default
+	for _, arg := range flag.Args() {
+		fmt.Println("== " + arg)
+		dir := arg
+		var bp *build.Package
+		var err error
+		if mimp != nil {
+			if bp = mimp.Find(arg); bp == nil {
+				fmt.Printf("%s: load error: cannot find package %q\n", arg, arg)
+				continue
+			}
+			dir = bp.Dir
+		} else {
+			abs, aerr := filepath.Abs(dir)
+			if aerr != nil {
+				fmt.Printf("%s: load error: %v\n", dir, aerr)
+				continue
+			}
+			bp, err = ctxt.ImportDir(abs, 0)
+		}
 		if err != nil {
 			if _, ok := err.(*build.NoGoError); ok || bp == nil || len(bp.GoFiles)+len(bp.CgoFiles) == 0 {
 				fmt.Printf("%s: load error: %v\n", dir, err)
