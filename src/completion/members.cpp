@@ -5,6 +5,7 @@
 #include <set>
 
 #include "base/strings.h"
+#include "gosrc/token.h"
 #include "gotypes/lookup.h"
 #include "gotypes/methodset.h"
 #include "gotypes/predicates.h"
@@ -109,6 +110,14 @@ Candidate candidateOf(const gotypes::Object* obj) {
 std::vector<Candidate> packageMembers(const gotypes::Package* pkg, const gotypes::Package* from) {
   std::vector<Candidate> out;
   if (pkg == nullptr || pkg->scope == nullptr) return out;
+  // Another package read lazily (from the package cache) makes only its
+  // exported objects, in the order of their names as it would make them all.
+  if (pkg != from && pkg->scope->lazy) {
+    for (std::string_view name : pkg->scope->declaredNames())
+      if (gosrc::isExported(name))
+        if (const gotypes::Object* obj = pkg->scope->lookup(name)) out.push_back(candidateOf(obj));
+    return out;
+  }
   for (const gotypes::Object* obj : pkg->scope->all()) {
     if (obj->name == "_" || (obj->kind == ObjKind::Func && obj->name == "init")) continue;
     if (obj->exported() || pkg == from) out.push_back(candidateOf(obj));

@@ -118,6 +118,7 @@ class Decoder : public LazyObjects {
   bool lazy = false;
   Object* resolve(std::string_view name) override;
   void resolveAll() override;
+  std::vector<std::string_view> declaredNames() override;
 
   bool failed() const { return !err_.empty(); }
   const std::string& error() const { return err_; }
@@ -461,13 +462,18 @@ Object* Decoder::resolve(std::string_view name) {
   return decl(pkg, name);
 }
 
+std::vector<std::string_view> Decoder::declaredNames() {
+  std::vector<std::string_view> names;
+  if (entries_.empty()) return names;
+  for (auto& [n, off] : entries_[0]->decls) names.push_back(n);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 void Decoder::resolveAll() {
   if (entries_.empty()) return;
   Package* pkg = entries_[0]->pkg;
-  std::vector<std::string_view> names;
-  for (auto& [n, off] : entries_[0]->decls) names.push_back(n);
-  std::sort(names.begin(), names.end());
-  for (std::string_view n : names)
+  for (std::string_view n : declaredNames())
     if (!failed()) decl(pkg, n);
   pkg->scope->lazy = nullptr;
 }

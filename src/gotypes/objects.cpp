@@ -174,6 +174,8 @@ std::vector<std::string_view> Scope::names() const {
   return out;
 }
 
+std::vector<std::string_view> Scope::declaredNames() const { return lazy ? lazy->declaredNames() : names(); }
+
 Scope* newScope(Scope* parent, Pos pos, Pos end, std::string_view comment) {
   Scope* s = make<Scope>(parent, pos, end, comment);
   // The universe is shared by every package; it keeps no children.

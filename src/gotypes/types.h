@@ -315,6 +315,8 @@ class LazyObjects {
   // none.
   virtual Object* resolve(std::string_view name) = 0;
   virtual void resolveAll() = 0;
+  // The names of every object the scope holds, made or not, sorted.
+  virtual std::vector<std::string_view> declaredNames() = 0;
 };
 
 struct Scope {
@@ -335,6 +337,8 @@ struct Scope {
   // Inserts obj unless its name is taken; returns the previous object then.
   Object* insert(Object* obj);
   std::vector<std::string_view> names() const;  // sorted
+  // The same, making no object where lazy.
+  std::vector<std::string_view> declaredNames() const;
   // Every object, in insertion order, all made first where lazy.
   const std::vector<Object*>& all() const;
   bool contains(Pos p) const { return pos <= p && p < end; }

@@ -163,6 +163,10 @@ class PendingEntry : public gotypes::LazyObjects {
     load();
     pkg_->scope->all();
   }
+  std::vector<std::string_view> declaredNames() override {
+    load();
+    return pkg_->scope->declaredNames();
+  }
 
  private:
   void load() {
