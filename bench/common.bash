@@ -2,7 +2,9 @@
 # strict mode, the repository as working directory, the korvana_stub
 # binary in $bin (the first argument, else the build's; an absolute path, so
 # commands run in other directories find it), hyperfine, GOPATH-mode go
-# commands, and a temporary directory $tmp removed at exit.
+# commands, a temporary directory $tmp removed at exit, and a package
+# cache of the run's own in it (KORVANA_CACHE), empty at the start: the
+# first run (hyperfine's warm-up) fills it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bin=$(realpath "${1:-build/bin/korvana_stub}")
@@ -11,3 +13,4 @@ command -v hyperfine >/dev/null || { echo "hyperfine is not installed" >&2; exit
 export GO111MODULE=off GOFLAGS=
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
+export KORVANA_CACHE=$tmp/cache

@@ -2,9 +2,10 @@
 # Completion after "http." against a `type -def` query in the same small
 # package importing net/http, whole processes in one hyperfine run: both
 # load the package with its imports, complete then lists net/http's names.
-# The persistent package cache is not there yet: both sides load cold.
+# Both read net/http and its dependencies from the package cache, warm
+# after the first run.
 # Usage: bench/complete.sh [path/to/korvana_stub]
-# Target: ratio <= 1.2 (with the persistent package cache warm).
+# Target: ratio <= 1.2.
 source "$(dirname "$0")/common.bash"
 
 mkdir -p "$tmp/gopath/src/webapp"
@@ -27,6 +28,6 @@ query="$bin type -cursor main.go:$def -def webapp"
 python3 - "$tmp/a.json" <<'PY'
 import json, sys
 r = json.load(open(sys.argv[1]))["results"]
-print(f"complete after http. / type -def in a package importing net/http, ratio: {r[0]['mean'] / r[1]['mean']:.2f} "
-      "(target at most 1.2 with the package cache warm; measured without it)")
+print(f"complete after http. / type -def in a package importing net/http, package cache warm, ratio: "
+      f"{r[0]['mean'] / r[1]['mean']:.2f} (target at most 1.2)")
 PY
