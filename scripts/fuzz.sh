@@ -1,19 +1,23 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs each for a bounded time
 # (seconds, default 30), JOBS targets at a time (default: one for each
-# core). Crashes are kept under build-fuzz/crashes/. CMAKE_ARGS are passed
-# to cmake.
+# core). Crashes are kept under <build>/crashes/. CMAKE_ARGS are passed
+# to cmake. FUZZ_BUILD names a build directory that already holds the
+# targets (a sanitizer build configured with KORVANA_FUZZ=ON, as CI's):
+# then nothing is configured or built here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-30}
-build=build-fuzz
+build=${FUZZ_BUILD:-build-fuzz}
 if [ ! -f tests/fuzz/CMakeLists.txt ]; then
   echo "no fuzz targets"
   exit 0
 fi
-CC=clang-14 CXX=clang++-14 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DKORVANA_FUZZ=ON -DKORVANA_TESTS=OFF ${CMAKE_ARGS:-} >/dev/null
-ninja -C "$build" fuzz_targets
+if [ -z "${FUZZ_BUILD:-}" ]; then
+  CC=clang-14 CXX=clang++-14 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DKORVANA_FUZZ=ON -DKORVANA_TESTS=OFF ${CMAKE_ARGS:-} >/dev/null
+  ninja -C "$build" fuzz_targets
+fi
 mkdir -p "$build/crashes"
 jobs=${JOBS:-$(nproc)}
 # fuzz NAME: one target's run, its output in build-fuzz/NAME.log.

@@ -5,12 +5,14 @@
 #include <cstdint>
 #include <exception>
 
-
 namespace base {
 
 namespace {
 
-constexpr size_t kFreshStackSize = 256u << 20;
+// Below the 64 MB beyond which AddressSanitizer cannot unwind exceptions
+// (it warns and may report falsely then); a deeper descent takes one more
+// fresh stack when this one runs low. Only touched pages are backed.
+constexpr size_t kFreshStackSize = 48u << 20;
 constexpr size_t kMargin = 1u << 20;
 
 struct StackInfo {

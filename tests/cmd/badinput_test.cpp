@@ -611,10 +611,6 @@ struct Case {
   Expect expect;
 };
 
-// The clear error the program gives where its contract names no text: a
-// message on standard error and a failure status.
-constexpr const char* kAnyMessage = "(.|\n)+";
-
 using Make = std::function<std::optional<Case>(const Input&, const Fixture&)>;
 
 struct Driver {

@@ -19,6 +19,15 @@ struct Json {
   std::vector<Json> items;
   std::vector<std::pair<std::string, Json>> fields;
 
+  // Declared here and defined below, where Json is complete: a pair holding
+  // Json cannot be destroyed while Json is still being defined.
+  Json() = default;
+  Json(const Json&);
+  Json(Json&&) noexcept;
+  Json& operator=(const Json&);
+  Json& operator=(Json&&) noexcept;
+  ~Json();
+
   const Json* get(const std::string& key) const {
     for (const auto& [k, v] : fields)
       if (k == key) return &v;
@@ -39,6 +48,12 @@ struct Json {
     return out;
   }
 };
+
+inline Json::Json(const Json&) = default;
+inline Json::Json(Json&&) noexcept = default;
+inline Json& Json::operator=(const Json&) = default;
+inline Json& Json::operator=(Json&&) noexcept = default;
+inline Json::~Json() = default;
 
 class JsonReader {
  public:
