@@ -1,11 +1,14 @@
 #include "pkgcache/manifest.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <climits>
 #include <ctime>
 
 #include "pkgcache/codec.h"
@@ -33,11 +36,14 @@ void putStamp(std::string& s, const PathStamp& p) {
 
 namespace {
 
-// The stamp of path from what stat said (ok false: its errno).
-bool stampOf(const std::string& path, base::Look how, bool ok, const struct stat& st, PathStamp* out) {
-  *out = PathStamp{};
-  out->path = path;
+// The stamp from what stat said (ok false: its errno), all but its path,
+// which is left as it is: the stamps compared in unchanged() allocate
+// nothing.
+bool stampOf(base::Look how, bool ok, const struct stat& st, PathStamp* out) {
   out->how = how;
+  out->mode = 0;
+  out->size = out->mtimeNs = out->ctimeNs = 0;
+  out->dev = out->ino = 0;
   if (!ok) return errno == ENOENT || errno == ENOTDIR;
   out->mode = st.st_mode;
   out->dev = st.st_dev;
@@ -49,51 +55,87 @@ bool stampOf(const std::string& path, base::Look how, bool ok, const struct stat
   return true;
 }
 
+bool statPath(const std::string& path, base::Look how, PathStamp* out) {
+  struct stat st;
+  bool ok = (how == base::Look::NoFollow ? ::lstat(path.c_str(), &st) : ::stat(path.c_str(), &st)) == 0;
+  return stampOf(how, ok, st, out);
+}
+
 }  // namespace
 
 bool stampPath(const std::string& path, base::Look how, PathStamp* out) {
-  struct stat st;
-  bool ok = (how == base::Look::NoFollow ? ::lstat(path.c_str(), &st) : ::stat(path.c_str(), &st)) == 0;
-  return stampOf(path, how, ok, st, out);
+  out->path = path;
+  return statPath(path, how, out);
 }
 
 namespace {
 
-// Stamps of paths that come by directory (see PathRecorder::stamps), so
-// the files of one follow each other: each is looked at from its
-// directory, opened once, which spares the kernel walking the whole path
-// every time.
+std::string_view dirOf(std::string_view p) {
+  size_t slash = p.rfind('/');
+  return slash == std::string_view::npos ? std::string_view() : p.substr(0, slash);
+}
+
+// Stamps of paths that come by directory (see PathRecorder::stamps): the
+// files of a directory with many of them are looked at from it, opened
+// once, which spares the kernel walking the whole path every time; a few
+// are looked at by their paths, which spares opening the directory.
 class DirStamper {
  public:
-  ~DirStamper() {
-    if (fd_ >= 0) ::close(fd_);
+  static constexpr size_t kOpenFrom = 8;  // paths in a directory
+
+  ~DirStamper() { close(); }
+  // The next paths, this many, are all in dir.
+  void enter(std::string_view dir, size_t paths) {
+    close();
+    dir_ = dir;
+    char name[PATH_MAX];
+    if (paths < kOpenFrom || dir.empty() || dir.size() >= sizeof name) return;
+    dir.copy(name, dir.size());
+    name[dir.size()] = '\0';
+    fd_ = ::open(name, O_PATH | O_DIRECTORY | O_CLOEXEC);
+    missing_ = fd_ < 0 && (errno == ENOENT || errno == ENOTDIR);
   }
+  // The stamp of path but its path.
   bool stamp(const std::string& path, base::Look how, PathStamp* out) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos || slash == 0 || slash + 1 == path.size()) return stampPath(path, how, out);
-    if (dir_.size() != slash || path.compare(0, slash, dir_) != 0) {
-      if (fd_ >= 0) ::close(fd_);
-      dir_ = path.substr(0, slash);
-      fd_ = ::open(dir_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-      missing_ = fd_ < 0 && (errno == ENOENT || errno == ENOTDIR);
-    }
     // Nothing is in a directory that is not there.
     if (missing_) {
       struct stat none {};
       errno = ENOENT;
-      return stampOf(path, how, false, none, out);
+      return stampOf(how, false, none, out);
     }
-    if (fd_ < 0) return stampPath(path, how, out);
+    if (fd_ < 0 || path.size() <= dir_.size() + 1) return statPath(path, how, out);
     struct stat st;
-    bool ok = ::fstatat(fd_, path.c_str() + slash + 1, &st, how == base::Look::NoFollow ? AT_SYMLINK_NOFOLLOW : 0) == 0;
-    return stampOf(path, how, ok, st, out);
+    bool ok = ::fstatat(fd_, path.c_str() + dir_.size() + 1, &st, how == base::Look::NoFollow ? AT_SYMLINK_NOFOLLOW : 0) == 0;
+    return stampOf(how, ok, st, out);
   }
 
  private:
-  std::string dir_;
+  void close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    missing_ = false;
+  }
+  std::string_view dir_;
   int fd_ = -1;
   bool missing_ = false;
 };
+
+// Calls each(i, stamper) for every i of [begin, end), whose paths come
+// by directory, with the stamper in that path's directory; stops at the
+// first false.
+template <typename PathAt, typename Each>
+bool byDirectory(size_t begin, size_t end, PathAt pathAt, Each each) {
+  DirStamper stamper;
+  for (size_t i = begin; i < end;) {
+    std::string_view dir = dirOf(pathAt(i));
+    size_t j = i + 1;
+    while (j < end && dirOf(pathAt(j)) == dir) j++;
+    stamper.enter(dir, j - i);
+    for (; i < j; i++)
+      if (!each(i, stamper)) return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -170,39 +212,96 @@ bool PathRecorder::stamps(const std::function<bool(const std::string&)>& skip, s
   int64_t nowNs = nsOf(now);
   std::vector<std::pair<std::string_view, base::Look>> looked;
   std::lock_guard<std::mutex> lock(mu_);
+  const std::unordered_set<std::string>& listed = paths_[static_cast<int>(base::Look::List)];
   for (int how = 0; how < 3; how++)
-    for (const std::string& p : paths_[how])
-      if (!skip || !skip(p)) looked.emplace_back(p, static_cast<base::Look>(how));
+    for (const std::string& p : paths_[how]) {
+      if (skip && skip(p)) continue;
+      // A directory listed keeps the listing's stamp, which tells all a
+      // look at it through links would.
+      if (how == static_cast<int>(base::Look::Follow) && listed.count(p)) continue;
+      looked.emplace_back(p, static_cast<base::Look>(how));
+    }
   // By directory, then name: what unchanged() looks at from one directory
   // comes together.
-  auto dirOf = [](std::string_view p) { return p.substr(0, p.rfind('/') + 1); };
   std::sort(looked.begin(), looked.end(), [&](const auto& a, const auto& b) {
     std::string_view da = dirOf(a.first), db = dirOf(b.first);
     if (da != db) return da < db;
     return a.first != b.first ? a.first < b.first : a.second < b.second;
   });
   out->clear();
-  DirStamper stamper;
-  for (const auto& [p, how] : looked) {
+  return byDirectory(0, looked.size(), [&](size_t i) { return looked[i].first; }, [&](size_t i, DirStamper& stamper) {
+    const auto& [p, how] = looked[i];
     PathStamp s;
-    if (!stamper.stamp(std::string(p), how, &s)) return false;
+    s.path = p;
+    if (!stamper.stamp(s.path, how, &s)) return false;
+    // A path missing from a listed directory that keeps its stamp: the
+    // directory's times change whenever an entry is made, removed or
+    // renamed in it.
+    if (s.mode == 0 && how != base::Look::List) {
+      std::string dir(dirOf(p));
+      if (listed.count(dir) && !(skip && skip(dir))) return true;
+    }
     // A change time this recent may be followed by a change that keeps it
     // (see coarse() of the package cache), and none at all tells nothing.
     bool timed = s.mode != 0 && (!S_ISDIR(s.mode) || s.how == base::Look::List);
     if (timed && (s.ctimeNs <= 0 || (nowNs - s.ctimeNs < 2 * kSecond && s.ctimeNs - nowNs < 2 * kSecond)))
       return false;
     out->push_back(std::move(s));
-  }
-  return true;
+    return true;
+  });
 }
 
+namespace {
+
+// A share of unchanged()'s looks. Its threads are started without
+// std::thread, whose state a new thread frees, which would make the C
+// library set up an allocation arena for each.
+struct Share {
+  const std::vector<PathStamp>* seen;
+  size_t begin, end;
+  std::atomic<bool>* changed;
+};
+
+void* lookAtShare(void* arg) {
+  const Share& s = *static_cast<const Share*>(arg);
+  const std::vector<PathStamp>& seen = *s.seen;
+  bool same = byDirectory(s.begin, s.end, [&](size_t i) -> std::string_view { return seen[i].path; },
+                          [&](size_t i, DirStamper& stamper) {
+                            PathStamp now;
+                            if (s.changed->load(std::memory_order_relaxed)) return false;
+                            return stamper.stamp(seen[i].path, seen[i].how, &now) && now.sameAs(seen[i]);
+                          });
+  if (!same) s.changed->store(true);
+  return nullptr;
+}
+
+}  // namespace
+
 bool unchanged(const std::vector<PathStamp>& seen) {
-  DirStamper stamper;
-  for (const PathStamp& p : seen) {
-    PathStamp now;
-    if (!stamper.stamp(p.path, p.how, &now) || !now.sameAs(p)) return false;
+  // A few thousand looks, most of them at files of the Go root: shared by
+  // a few threads, each from a directory on, and all stop at the first
+  // change.
+  constexpr size_t kPerThread = 512;
+  constexpr size_t kMaxThreads = 3;
+  size_t threads = std::min(kMaxThreads, std::max<size_t>(1, seen.size() / kPerThread));
+  std::atomic<bool> changed{false};
+  std::vector<Share> shares;
+  size_t begin = 0;
+  for (size_t t = 1; t <= threads; t++) {
+    size_t end = t == threads ? seen.size() : seen.size() * t / threads;
+    while (end < seen.size() && end > begin && dirOf(seen[end].path) == dirOf(seen[end - 1].path)) end++;
+    shares.push_back({&seen, begin, end, &changed});
+    begin = end;
   }
-  return true;
+  std::vector<pthread_t> helpers(shares.size());
+  std::vector<bool> started(shares.size());
+  for (size_t i = 1; i < shares.size(); i++)
+    started[i] = pthread_create(&helpers[i], nullptr, lookAtShare, &shares[i]) == 0;
+  for (size_t i = 0; i < shares.size(); i++)
+    if (i == 0 || !started[i]) lookAtShare(&shares[i]);
+  for (size_t i = 1; i < shares.size(); i++)
+    if (started[i]) pthread_join(helpers[i], nullptr);
+  return !changed;
 }
 
 }  // namespace pkgcache

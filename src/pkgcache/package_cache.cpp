@@ -132,12 +132,6 @@ gotypes::Package* PackageCache::lookup(const Key& key, const Inputs& in, gotypes
   return load(e, in.dir, packages, id);
 }
 
-gotypes::Package* PackageCache::lookup(const Loaded& l, gotypes::PackageMap& packages, Key* id) {
-  Entry e;
-  if (!readEntry(l.key, l.path, &e) || e.id != l.id) return nullptr;
-  return load(e, l.dir, packages, id);
-}
-
 bool PackageCache::readEntry(const Key& key, const std::string& importPath, Entry* e) {
   return entryFrom(store_.read(key), key, importPath, e);
 }
@@ -152,9 +146,9 @@ namespace {
 // The objects of a package still to be read from its entry.
 class PendingEntry : public gotypes::LazyObjects {
  public:
-  PendingEntry(PackageCache* cache, Loaded l, int fd, gotypes::Package* pkg, gotypes::PackageMap* packages,
+  PendingEntry(PackageCache* cache, Loaded l, gotypes::Package* pkg, gotypes::PackageMap* packages,
                std::function<void()> drop)
-      : cache_(cache), l_(std::move(l)), fd_(fd), pkg_(pkg), packages_(packages), drop_(std::move(drop)) {}
+      : cache_(cache), l_(std::move(l)), pkg_(pkg), packages_(packages), drop_(std::move(drop)) {}
   gotypes::Object* resolve(std::string_view name) override {
     load();
     return pkg_->scope->lookup(name);
@@ -169,11 +163,10 @@ class PendingEntry : public gotypes::LazyObjects {
     if (pkg_->scope->lazy != this) return;
     pkg_->scope->lazy = nullptr;
     Key id;
-    if (!cache_->readPending(l_, fd_, *packages_, &id) && drop_) drop_();
+    if (!cache_->readPending(l_, *packages_, &id) && drop_) drop_();
   }
   PackageCache* cache_;
   Loaded l_;
-  int fd_;
   gotypes::Package* pkg_;
   gotypes::PackageMap* packages_;
   std::function<void()> drop_;
@@ -182,19 +175,17 @@ class PendingEntry : public gotypes::LazyObjects {
 }  // namespace
 
 gotypes::Package* PackageCache::pending(const Loaded& l, gotypes::PackageMap& packages, std::function<void()> drop) {
-  if (packages.count(l.path)) return nullptr;
-  int fd = store_.open(l.key);
-  if (fd < 0) return nullptr;
+  if (packages.count(l.path) || !enabled()) return nullptr;
   gotypes::Package* pkg = gotypes::newPackage(l.path, l.pkgName);
   packages[l.path] = pkg;
   // Never freed, as the package is not.
-  pkg->scope->lazy = new PendingEntry(this, l, fd, pkg, &packages, std::move(drop));
+  pkg->scope->lazy = new PendingEntry(this, l, pkg, &packages, std::move(drop));
   return pkg;
 }
 
-bool PackageCache::readPending(const Loaded& l, int fd, gotypes::PackageMap& packages, Key* id) {
+bool PackageCache::readPending(const Loaded& l, gotypes::PackageMap& packages, Key* id) {
   Entry e;
-  return entryFrom(store_.readOpened(fd), l.key, l.path, &e) && e.id == l.id && load(e, l.dir, packages, id);
+  return entryFrom(store_.read(l.key), l.key, l.path, &e) && e.id == l.id && load(e, l.dir, packages, id);
 }
 
 gotypes::Package* PackageCache::load(const Entry& e, const std::string& dir, gotypes::PackageMap& packages, Key* id) {

@@ -35,10 +35,6 @@ class Store {
   // The entry's bytes, or nothing when there is none or it cannot be read.
   // A hit marks the entry as used for trimming.
   std::optional<std::string> read(const Key& key);
-  // The same in two steps: the entry opened (-1 when there is none), then
-  // read and closed; an entry removed in between is still read whole.
-  int open(const Key& key);
-  std::optional<std::string> readOpened(int fd);
   bool has(const Key& key) const;
   void remove(const Key& key);
   // Writes through a temporary file renamed into place, so readers see the
@@ -52,6 +48,8 @@ class Store {
 
  private:
   void maybeTrim();
+  int open(const Key& key);  // -1 when there is none
+  std::optional<std::string> readOpened(int fd);
   Settings settings_;
   std::string entries_;
   uint64_t written_ = 0;

@@ -357,8 +357,9 @@ TEST_F(Cache, AliasesReadBackAsChecked) {
 // A query leaves a manifest of what locating its dependencies looked at;
 // the next takes them from their entries after one look at each path. Any
 // change it could not see would be a wrong answer: a file touched, a file
-// added to a dependency, a package made where an earlier workspace shadows
-// the one found; and entries it names are read only when needed, so one
+// added to or removed from a dependency, a dependency's test file broken
+// (which fails its import), a package made where an earlier workspace
+// shadows the one found; and entries it names are read only when needed, so one
 // found damaged then must not cost the answer either. Change times within
 // two seconds of a manifest's writing keep it from being written, so the
 // trees are made and then left alone that long, one per case.
@@ -369,6 +370,7 @@ TEST_F(Cache, ManifestSeesEveryChange) {
     Set cached;
     const char* text;    // in the answer
     const char* logged;  // in the log, if set
+    const char* gone = nullptr;  // not in the answer, if set
   };
   auto write = [](const std::string& file, const std::string& text) {
     base::mkdirAll(file.substr(0, file.rfind('/')));
@@ -385,6 +387,14 @@ TEST_F(Cache, ManifestSeesEveryChange) {
       {"a file added to a dependency",
        [&](const std::string&, const std::string& gp2) { write(gp2 + "/src/c/w.go", "package c\n\nconst M = N\n"); },
        Set{}, "[4]int", nullptr},
+      {"a file removed from a dependency",
+       [](const std::string&, const std::string& gp2) { ASSERT_EQ(unlink((gp2 + "/src/c/doc.go").c_str()), 0); },
+       Set{}, "[4]int", nullptr},
+      // The import of c fails then, so b's field has no valid type (named
+      // by release).
+      {"a test file of a dependency broken",
+       [&](const std::string&, const std::string& gp2) { write(gp2 + "/src/c/c_test.go", "package c\n\nimport (\n"); },
+       Set{}, "b.T field X", nullptr, "[4]int"},
       {"a package in an earlier workspace",
        [&](const std::string& gp1, const std::string&) { write(gp1 + "/src/c/c.go", "package c\n\nconst N = 8\n"); },
        Set{}, "[8]int", nullptr},
@@ -411,6 +421,8 @@ TEST_F(Cache, ManifestSeesEveryChange) {
     write(root + "/gp2/src/a/a.go", "package a\n\nimport \"b\"\n\nfunc F() b.T { return b.T{} }\n");
     write(root + "/gp2/src/b/b.go", "package b\n\nimport \"c\"\n\ntype T struct{ X [c.N]int }\n");
     write(root + "/gp2/src/c/c.go", "package c\n\nconst N = 4\n");
+    write(root + "/gp2/src/c/doc.go", "// Package c holds N.\npackage c\n");
+    write(root + "/gp2/src/c/c_test.go", "package c\n\nimport \"testing\"\n\nfunc TestN(t *testing.T) {}\n");
     base::mkdirAll(root + "/gp1/src");
     roots.push_back(root);
   }
@@ -445,6 +457,9 @@ TEST_F(Cache, ManifestSeesEveryChange) {
     EXPECT_NE(out.find(c.text), std::string::npos) << out;
     if (c.logged) {
       EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+    }
+    if (c.gone) {
+      EXPECT_EQ(out.find(c.gone), std::string::npos) << out;
     }
     EXPECT_EQ(out, run(root, "off", &got, &log));
   }
