@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <climits>
 #include <ctime>
+#include <unordered_map>
 
 #include "pkgcache/codec.h"
 #include "pkgcache/entry.h"
@@ -23,13 +24,24 @@ constexpr std::string_view kKind = "manifest";
 
 int64_t nsOf(const struct timespec& t) { return static_cast<int64_t>(t.tv_sec) * kSecond + t.tv_nsec; }
 
-void putStamp(std::string& s, const PathStamp& p) {
-  putString(s, p.path);
+// A path as the directory it is in (up to and with its last slash) and
+// its name there: the directories are written once, in a table.
+size_t splitAt(std::string_view path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? 0 : slash + 1;
+}
+
+// Sizes, device and inode numbers are mostly small; times are not.
+void putStamp(std::string& s, size_t dir, std::string_view name, const PathStamp& p) {
+  putUvarint(s, dir);
+  putString(s, name);
   putUvarint(s, static_cast<uint64_t>(p.how));
   putUvarint(s, p.mode);
-  for (int64_t v : {p.size, p.mtimeNs, p.ctimeNs}) putFixed(s, static_cast<uint64_t>(v), 8);
-  putFixed(s, p.dev, 8);
-  putFixed(s, p.ino, 8);
+  putUvarint(s, static_cast<uint64_t>(p.size));
+  putFixed(s, static_cast<uint64_t>(p.mtimeNs), 8);
+  putFixed(s, static_cast<uint64_t>(p.ctimeNs), 8);
+  putUvarint(s, p.dev);
+  putUvarint(s, p.ino);
 }
 
 }  // namespace
@@ -143,8 +155,20 @@ std::string encodeManifest(const Key& key, const Manifest& m) {
   std::string body;
   putString(body, kKind);
   putKey(body, key);
+  std::vector<std::string_view> dirs;
+  std::unordered_map<std::string_view, size_t> dirIndex;
+  std::string stamps;
+  for (const PathStamp& p : m.seen) {
+    std::string_view path = p.path;
+    size_t at = splitAt(path);
+    auto [it, added] = dirIndex.emplace(path.substr(0, at), dirs.size());
+    if (added) dirs.push_back(path.substr(0, at));
+    putStamp(stamps, it->second, path.substr(at), p);
+  }
+  putUvarint(body, dirs.size());
+  for (std::string_view d : dirs) putString(body, d);
   putUvarint(body, m.seen.size());
-  for (const PathStamp& p : m.seen) putStamp(body, p);
+  body += stamps;
   putUvarint(body, m.loaded.size());
   for (const Loaded& l : m.loaded) {
     putString(body, l.name);
@@ -164,19 +188,28 @@ bool decodeManifest(std::string_view file, const Key& key, Manifest* out) {
   Cursor c{body};
   if (c.string() != kKind || c.key() != key) return false;
   Manifest m;
+  std::vector<std::string_view> dirs;
   uint64_t n = c.uvarint();
+  for (uint64_t i = 0; i < n && !c.bad; i++) dirs.push_back(c.string());
+  n = c.uvarint();
+  if (n > body.size()) return false;
+  m.seen.reserve(n);
   for (uint64_t i = 0; i < n && !c.bad; i++) {
     PathStamp p;
-    p.path = std::string(c.string());
+    uint64_t dir = c.uvarint();
+    std::string_view name = c.string();
+    if (dir >= dirs.size()) return false;
+    p.path.reserve(dirs[dir].size() + name.size());
+    p.path.append(dirs[dir]).append(name);
     uint64_t how = c.uvarint();
     if (how > static_cast<uint64_t>(base::Look::List)) return false;
     p.how = static_cast<base::Look>(how);
     p.mode = static_cast<uint32_t>(c.uvarint());
-    p.size = static_cast<int64_t>(c.fixed64());
+    p.size = static_cast<int64_t>(c.uvarint());
     p.mtimeNs = static_cast<int64_t>(c.fixed64());
     p.ctimeNs = static_cast<int64_t>(c.fixed64());
-    p.dev = c.fixed64();
-    p.ino = c.fixed64();
+    p.dev = c.uvarint();
+    p.ino = c.uvarint();
     m.seen.push_back(std::move(p));
   }
   n = c.uvarint();
