@@ -80,9 +80,9 @@ class Cache : public ::testing::Test {
     EXPECT_EQ(r.status, 0) << r.err;
     return r.out;
   }
-  // The packages' entries, without the queries' manifests (written once
-  // the fixture's directories are two seconds old, so on slow runs only).
-  std::vector<std::string> entries() {
+  // The packages' entries, or the queries' manifests (written once the
+  // fixture's files are two seconds old).
+  std::vector<std::string> entries(bool manifests = false) {
     std::vector<std::string> out;
     base::Result<std::vector<std::string>> names = base::readDirNames(cache_ + "/packages");
     if (names.ok())
@@ -90,7 +90,7 @@ class Cache : public ::testing::Test {
         std::string path = cache_ + "/packages/" + n;
         base::Result<std::string> data = base::readFile(path);
         bool manifest = data.ok() && data->size() > 37 && data->compare(29, 8, "manifest") == 0;
-        if (base::hasSuffix(n, ".pkg") && !manifest) out.push_back(path);
+        if (base::hasSuffix(n, ".pkg") && manifest == manifests) out.push_back(path);
       }
     return out;
   }
@@ -151,8 +151,14 @@ TEST_F(Cache, ContentChangeUnderTheSameSizeAndTime) {
   EXPECT_EQ(got, (Set{"a", "b", "c"}));
 }
 
-// Damaged entries are misses, rewritten by the next check.
+// Damaged entries are misses, rewritten by the next check. The files are
+// left two seconds alone first: their contents are hashed no more (which
+// would give their entries other ids, and their dependents other keys),
+// and each query writes its manifest, which every round removes: the
+// entries are read as the dependencies are located, not as a manifest
+// names them (see ManifestSeesEveryChange).
 TEST_F(Cache, DamagedEntriesAreIgnoredAndRewritten) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(2100));
   const std::string want = uncached();
   struct Damage {
     const char* name;
@@ -179,10 +185,10 @@ TEST_F(Cache, DamagedEntriesAreIgnoredAndRewritten) {
   query(cache_, &got);
   for (const Damage& d : damages) {
     SCOPED_TRACE(d.name);
-    // One entry a package at least; a slow run may have written a
-    // query's manifest besides them.
     std::vector<std::string> files = entries();
-    ASSERT_GE(files.size(), 3u);
+    ASSERT_EQ(files.size(), 3u);
+    ASSERT_EQ(entries(true).size(), 1u);
+    for (const std::string& f : entries(true)) ASSERT_EQ(unlink(f.c_str()), 0);
     for (const std::string& f : files) ASSERT_FALSE(base::writeFile(f, d.apply(*base::readFile(f))));
     cmdtest::Run r = query(cache_, &got);
     EXPECT_EQ(r.status, 0);
@@ -194,6 +200,7 @@ TEST_F(Cache, DamagedEntriesAreIgnoredAndRewritten) {
   }
   // Without -v nothing is said about any of it.
   for (const std::string& f : entries()) ASSERT_FALSE(base::writeFile(f, "garbage"));
+  for (const std::string& f : entries(true)) ASSERT_EQ(unlink(f.c_str()), 0);
   cmdtest::Run r = query(cache_);
   EXPECT_EQ(r.out, want);
   EXPECT_EQ(r.err, "");
