@@ -41,6 +41,12 @@ class Buf {
   std::string s;
 };
 
+// Strings looked up by view, without a copy.
+struct StringHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
 class Encoder {
  public:
   Encoder(const Package* pkg, const gosrc::FileSet& fset) : pkg_(pkg), fset_(fset) {}
@@ -90,7 +96,7 @@ class Encoder {
   std::string err_;
   int depth_ = 0;
   Buf strings_, data_;
-  std::unordered_map<std::string, uint64_t> strOff_;
+  std::unordered_map<std::string, uint64_t, StringHash, std::equal_to<>> strOff_;
   std::unordered_map<const Type*, uint64_t> typeOff_, aliasedOff_;
   std::vector<const Package*> refs_;                 // packages referred to, in first-use order
   std::map<std::string, uint64_t> decls_;            // this package's declarations by name
@@ -99,7 +105,7 @@ class Encoder {
 };
 
 uint64_t Encoder::str(std::string_view s) {
-  auto it = strOff_.find(std::string(s));
+  auto it = strOff_.find(s);
   if (it != strOff_.end()) return it->second;
   uint64_t off = strings_.s.size();
   strings_.uvarint(s.size());
@@ -115,7 +121,7 @@ void Encoder::pos(Record& r, const Object* obj) {
   int64_t line = 0, col = 0;
   if (obj && obj->pos != NoPos) {
     gosrc::Position p = fset_.position(obj->pos);
-    file = p.filename;
+    file = std::move(p.filename);
     line = p.line;
     col = p.column;
   } else if (std::optional<ExportPosition> e = exportPosition(obj)) {
@@ -141,7 +147,7 @@ void Encoder::pos(Record& r, const Object* obj) {
     r.b.varint(((line - r.line) << 1) | (newFile ? 1 : 0));
     if (newFile) string(r, file);
   }
-  r.file = file;
+  r.file = std::move(file);
   r.line = line;
   r.col = col;
 }

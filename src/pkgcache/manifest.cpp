@@ -239,11 +239,59 @@ void PathRecorder::looked(const std::string& path, base::Look how) {
   paths_[static_cast<int>(how)].insert(path);
 }
 
+namespace {
+
+// Calls each(i, stamper) for every i of [0, n), whose paths come by
+// directory, as byDirectory() does, shared by a few threads, each from a
+// directory on: a few thousand looks, most of them at files of the Go
+// root. All stop at the first false. The threads are started without
+// std::thread, whose state a new thread frees, which would make the C
+// library set up an allocation arena for each; each() allocates nothing.
+template <typename PathAt, typename Each>
+bool inShares(size_t n, const PathAt& pathAt, const Each& each) {
+  constexpr size_t kPerThread = 512;
+  constexpr size_t kMaxThreads = 3;
+  struct Share {
+    size_t begin, end;
+    const PathAt* pathAt;
+    const Each* each;
+    std::atomic<bool>* failed;
+  };
+  auto run = [](void* arg) -> void* {
+    const Share& s = *static_cast<const Share*>(arg);
+    bool ok = byDirectory(s.begin, s.end, *s.pathAt, [&](size_t i, DirStamper& stamper) {
+      return !s.failed->load(std::memory_order_relaxed) && (*s.each)(i, stamper);
+    });
+    if (!ok) s.failed->store(true);
+    return nullptr;
+  };
+  size_t threads = std::min(kMaxThreads, std::max<size_t>(1, n / kPerThread));
+  std::atomic<bool> failed{false};
+  std::vector<Share> shares;
+  size_t begin = 0;
+  for (size_t t = 1; t <= threads; t++) {
+    size_t end = t == threads ? n : n * t / threads;
+    while (end < n && end > begin && dirOf(pathAt(end)) == dirOf(pathAt(end - 1))) end++;
+    shares.push_back({begin, end, &pathAt, &each, &failed});
+    begin = end;
+  }
+  std::vector<pthread_t> helpers(shares.size());
+  std::vector<bool> started(shares.size());
+  for (size_t i = 1; i < shares.size(); i++) started[i] = pthread_create(&helpers[i], nullptr, run, &shares[i]) == 0;
+  for (size_t i = 0; i < shares.size(); i++)
+    if (i == 0 || !started[i]) run(&shares[i]);
+  for (size_t i = 1; i < shares.size(); i++)
+    if (started[i]) pthread_join(helpers[i], nullptr);
+  return !failed;
+}
+
+}  // namespace
+
 bool PathRecorder::stamps(const std::function<bool(const std::string&)>& skip, std::vector<PathStamp>* out) const {
   struct timespec now;
   clock_gettime(CLOCK_REALTIME, &now);
   int64_t nowNs = nsOf(now);
-  std::vector<std::pair<std::string_view, base::Look>> looked;
+  std::vector<PathStamp> all;
   std::lock_guard<std::mutex> lock(mu_);
   const std::unordered_set<std::string>& listed = paths_[static_cast<int>(base::Look::List)];
   for (int how = 0; how < 3; how++)
@@ -252,89 +300,50 @@ bool PathRecorder::stamps(const std::function<bool(const std::string&)>& skip, s
       // A directory listed keeps the listing's stamp, which tells all a
       // look at it through links would.
       if (how == static_cast<int>(base::Look::Follow) && listed.count(p)) continue;
-      looked.emplace_back(p, static_cast<base::Look>(how));
+      PathStamp s;
+      s.path = p;
+      s.how = static_cast<base::Look>(how);
+      all.push_back(std::move(s));
     }
   // By directory, then name: what unchanged() looks at from one directory
   // comes together.
-  std::sort(looked.begin(), looked.end(), [&](const auto& a, const auto& b) {
-    std::string_view da = dirOf(a.first), db = dirOf(b.first);
+  std::sort(all.begin(), all.end(), [&](const PathStamp& a, const PathStamp& b) {
+    std::string_view da = dirOf(a.path), db = dirOf(b.path);
     if (da != db) return da < db;
-    return a.first != b.first ? a.first < b.first : a.second < b.second;
+    return a.path != b.path ? a.path < b.path : a.how < b.how;
   });
+  bool ok = inShares(all.size(), [&](size_t i) -> std::string_view { return all[i].path; },
+                     [&](size_t i, DirStamper& stamper) {
+                       PathStamp& s = all[i];
+                       if (!stamper.stamp(s.path, s.how, &s)) return false;
+                       // A change time this recent may be followed by a change
+                       // that keeps it (see coarse() of the package cache), and
+                       // none at all tells nothing.
+                       bool timed = s.mode != 0 && (!S_ISDIR(s.mode) || s.how == base::Look::List);
+                       return !timed || (s.ctimeNs > 0 && (nowNs - s.ctimeNs >= 2 * kSecond || s.ctimeNs - nowNs >= 2 * kSecond));
+                     });
+  if (!ok) return false;
   out->clear();
-  return byDirectory(0, looked.size(), [&](size_t i) { return looked[i].first; }, [&](size_t i, DirStamper& stamper) {
-    const auto& [p, how] = looked[i];
-    PathStamp s;
-    s.path = p;
-    if (!stamper.stamp(s.path, how, &s)) return false;
+  out->reserve(all.size());
+  for (PathStamp& s : all) {
     // A path missing from a listed directory that keeps its stamp: the
     // directory's times change whenever an entry is made, removed or
     // renamed in it.
-    if (s.mode == 0 && how != base::Look::List) {
-      std::string dir(dirOf(p));
-      if (listed.count(dir) && !(skip && skip(dir))) return true;
+    if (s.mode == 0 && s.how != base::Look::List) {
+      std::string dir(dirOf(s.path));
+      if (listed.count(dir) && !(skip && skip(dir))) continue;
     }
-    // A change time this recent may be followed by a change that keeps it
-    // (see coarse() of the package cache), and none at all tells nothing.
-    bool timed = s.mode != 0 && (!S_ISDIR(s.mode) || s.how == base::Look::List);
-    if (timed && (s.ctimeNs <= 0 || (nowNs - s.ctimeNs < 2 * kSecond && s.ctimeNs - nowNs < 2 * kSecond)))
-      return false;
     out->push_back(std::move(s));
-    return true;
-  });
+  }
+  return true;
 }
-
-namespace {
-
-// A share of unchanged()'s looks. Its threads are started without
-// std::thread, whose state a new thread frees, which would make the C
-// library set up an allocation arena for each.
-struct Share {
-  const std::vector<PathStamp>* seen;
-  size_t begin, end;
-  std::atomic<bool>* changed;
-};
-
-void* lookAtShare(void* arg) {
-  const Share& s = *static_cast<const Share*>(arg);
-  const std::vector<PathStamp>& seen = *s.seen;
-  bool same = byDirectory(s.begin, s.end, [&](size_t i) -> std::string_view { return seen[i].path; },
-                          [&](size_t i, DirStamper& stamper) {
-                            PathStamp now;
-                            if (s.changed->load(std::memory_order_relaxed)) return false;
-                            return stamper.stamp(seen[i].path, seen[i].how, &now) && now.sameAs(seen[i]);
-                          });
-  if (!same) s.changed->store(true);
-  return nullptr;
-}
-
-}  // namespace
 
 bool unchanged(const std::vector<PathStamp>& seen) {
-  // A few thousand looks, most of them at files of the Go root: shared by
-  // a few threads, each from a directory on, and all stop at the first
-  // change.
-  constexpr size_t kPerThread = 512;
-  constexpr size_t kMaxThreads = 3;
-  size_t threads = std::min(kMaxThreads, std::max<size_t>(1, seen.size() / kPerThread));
-  std::atomic<bool> changed{false};
-  std::vector<Share> shares;
-  size_t begin = 0;
-  for (size_t t = 1; t <= threads; t++) {
-    size_t end = t == threads ? seen.size() : seen.size() * t / threads;
-    while (end < seen.size() && end > begin && dirOf(seen[end].path) == dirOf(seen[end - 1].path)) end++;
-    shares.push_back({&seen, begin, end, &changed});
-    begin = end;
-  }
-  std::vector<pthread_t> helpers(shares.size());
-  std::vector<bool> started(shares.size());
-  for (size_t i = 1; i < shares.size(); i++)
-    started[i] = pthread_create(&helpers[i], nullptr, lookAtShare, &shares[i]) == 0;
-  for (size_t i = 0; i < shares.size(); i++)
-    if (i == 0 || !started[i]) lookAtShare(&shares[i]);
-  for (size_t i = 1; i < shares.size(); i++)
-    if (started[i]) pthread_join(helpers[i], nullptr);
-  return !changed;
+  return inShares(seen.size(), [&](size_t i) -> std::string_view { return seen[i].path; },
+                  [&](size_t i, DirStamper& stamper) {
+                    PathStamp now;
+                    return stamper.stamp(seen[i].path, seen[i].how, &now) && now.sameAs(seen[i]);
+                  });
 }
 
 }  // namespace pkgcache

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <ctime>
 
+#include "base/exit.h"
 #include "base/fs.h"
 #include "base/goroot.h"
 #include "base/strings.h"
@@ -90,8 +91,12 @@ bool stampFiles(const std::string& dir, const std::vector<std::string>& names, s
 }
 
 PackageCache& PackageCache::process() {
-  static PackageCache* cache =
-      new PackageCache(disabled() ? Settings{} : settingsFromEnv());
+  static PackageCache* cache = [] {
+    auto* c = new PackageCache(disabled() ? Settings{} : settingsFromEnv());
+    // Entries still being written are finished before the process ends.
+    base::atExit([] { process().files().flush(); });
+    return c;
+  }();
   return *cache;
 }
 
@@ -268,6 +273,11 @@ std::optional<Manifest> PackageCache::readManifest(const Key& key) {
   return m;
 }
 
-void PackageCache::writeManifest(const Key& key, const Manifest& m) { store_.write(key, encodeManifest(key, m)); }
+void PackageCache::writeManifest(const Key& key, const Manifest& m) {
+  std::vector<Key> needs;
+  for (const Loaded& l : m.loaded)
+    if (!l.archive) needs.push_back(l.key);
+  store_.write(key, encodeManifest(key, m), std::move(needs));
+}
 
 }  // namespace pkgcache
