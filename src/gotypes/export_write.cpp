@@ -117,15 +117,31 @@ uint64_t Encoder::str(std::string_view s) {
 // The same delta form the reader undoes: the column's delta with a flag for
 // a line delta, which carries a flag for a new file name.
 void Encoder::pos(Record& r, const Object* obj) {
-  std::string file;
+  std::string_view file;
+  std::string named;  // a file name that is not the token file's own
   int64_t line = 0, col = 0;
   if (obj && obj->pos != NoPos) {
-    gosrc::Position p = fset_.position(obj->pos);
-    file = std::move(p.filename);
-    line = p.line;
-    col = p.column;
+    const gosrc::TokenFile* tf = fset_.file(obj->pos);
+    if (tf && tf->lineInfos().empty()) {
+      // The common case without a Position and its copy of the name.
+      const std::vector<int>& lines = tf->lines();
+      int off = tf->offset(obj->pos);
+      auto it = std::upper_bound(lines.begin(), lines.end(), off);
+      file = tf->name();
+      if (it != lines.begin()) {
+        line = it - lines.begin();
+        col = off - *(it - 1) + 1;
+      }
+    } else if (tf) {
+      gosrc::Position p = tf->position(obj->pos);
+      named = std::move(p.filename);
+      file = named;
+      line = p.line;
+      col = p.column;
+    }
   } else if (std::optional<ExportPosition> e = exportPosition(obj)) {
-    file = std::string(e->file);
+    named = std::string(e->file);
+    file = named;
     line = e->line;
     col = e->column;
   }
@@ -147,7 +163,7 @@ void Encoder::pos(Record& r, const Object* obj) {
     r.b.varint(((line - r.line) << 1) | (newFile ? 1 : 0));
     if (newFile) string(r, file);
   }
-  r.file = std::move(file);
+  if (newFile) r.file = file;
   r.line = line;
   r.col = col;
 }
