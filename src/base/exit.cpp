@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "base/output.h"
 
@@ -9,6 +10,20 @@ namespace base {
 
 int exitStatus = 0;
 std::mutex exitMu;
+
+namespace {
+
+std::vector<void (*)()>& atExits() {
+  static auto* fns = new std::vector<void (*)()>;
+  return *fns;
+}
+
+}  // namespace
+
+void atExit(void (*fn)()) {
+  std::lock_guard<std::mutex> lock(exitMu);
+  atExits().push_back(fn);
+}
 
 void setExitStatus(int n) {
   std::lock_guard<std::mutex> lock(exitMu);
@@ -26,6 +41,12 @@ void exit() {
 
 void exitWith(int status) {
   out().flush();
+  std::vector<void (*)()> fns;
+  {
+    std::lock_guard<std::mutex> lock(exitMu);
+    fns.swap(atExits());
+  }
+  for (void (*fn)() : fns) fn();
   std::fflush(nullptr);
   // No static destructors: worker threads and arenas may still be alive.
   std::_Exit(status);

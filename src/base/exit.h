@@ -12,6 +12,11 @@ extern std::mutex exitMu;
 // Raises exitStatus to n when n is larger. Safe from any thread.
 void setExitStatus(int n);
 
+// Registers a function that exit() and exitWith() call, in the order
+// registered, before the process ends (work a process must finish, such as
+// files still being written). Safe from any thread.
+void atExit(void (*fn)());
+
 // Flushes standard output and ends the process with exitStatus.
 [[noreturn]] void exit();
 

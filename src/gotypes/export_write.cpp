@@ -41,6 +41,12 @@ class Buf {
   std::string s;
 };
 
+// Strings looked up by view, without a copy.
+struct StringHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
 class Encoder {
  public:
   Encoder(const Package* pkg, const gosrc::FileSet& fset) : pkg_(pkg), fset_(fset) {}
@@ -90,7 +96,7 @@ class Encoder {
   std::string err_;
   int depth_ = 0;
   Buf strings_, data_;
-  std::unordered_map<std::string, uint64_t> strOff_;
+  std::unordered_map<std::string, uint64_t, StringHash, std::equal_to<>> strOff_;
   std::unordered_map<const Type*, uint64_t> typeOff_, aliasedOff_;
   std::vector<const Package*> refs_;                 // packages referred to, in first-use order
   std::map<std::string, uint64_t> decls_;            // this package's declarations by name
@@ -99,7 +105,7 @@ class Encoder {
 };
 
 uint64_t Encoder::str(std::string_view s) {
-  auto it = strOff_.find(std::string(s));
+  auto it = strOff_.find(s);
   if (it != strOff_.end()) return it->second;
   uint64_t off = strings_.s.size();
   strings_.uvarint(s.size());
@@ -111,15 +117,31 @@ uint64_t Encoder::str(std::string_view s) {
 // The same delta form the reader undoes: the column's delta with a flag for
 // a line delta, which carries a flag for a new file name.
 void Encoder::pos(Record& r, const Object* obj) {
-  std::string file;
+  std::string_view file;
+  std::string named;  // a file name that is not the token file's own
   int64_t line = 0, col = 0;
   if (obj && obj->pos != NoPos) {
-    gosrc::Position p = fset_.position(obj->pos);
-    file = p.filename;
-    line = p.line;
-    col = p.column;
+    const gosrc::TokenFile* tf = fset_.file(obj->pos);
+    if (tf && tf->lineInfos().empty()) {
+      // The common case without a Position and its copy of the name.
+      const std::vector<int>& lines = tf->lines();
+      int off = tf->offset(obj->pos);
+      auto it = std::upper_bound(lines.begin(), lines.end(), off);
+      file = tf->name();
+      if (it != lines.begin()) {
+        line = it - lines.begin();
+        col = off - *(it - 1) + 1;
+      }
+    } else if (tf) {
+      gosrc::Position p = tf->position(obj->pos);
+      named = std::move(p.filename);
+      file = named;
+      line = p.line;
+      col = p.column;
+    }
   } else if (std::optional<ExportPosition> e = exportPosition(obj)) {
-    file = std::string(e->file);
+    named = std::string(e->file);
+    file = named;
     line = e->line;
     col = e->column;
   }
@@ -141,7 +163,7 @@ void Encoder::pos(Record& r, const Object* obj) {
     r.b.varint(((line - r.line) << 1) | (newFile ? 1 : 0));
     if (newFile) string(r, file);
   }
-  r.file = file;
+  if (newFile) r.file = file;
   r.line = line;
   r.col = col;
 }

@@ -353,8 +353,6 @@ bool PkgWalker::fromManifest(const gobuild::Package& bp, const PkgConfig& conf) 
   manifestKey_ = cache.manifestKey(context, manifestParts(bp, conf));
   std::optional<pkgcache::Manifest> m = cache.readManifest(manifestKey_);
   if (!m || !pkgcache::unchanged(m->seen)) return false;
-  constexpr int kMaxPending = 256;
-  int pendingOpen = 0;
   for (const pkgcache::Loaded& l : m->loaded) {
     if (imported.count(l.name) || (l.archive && gcimporter.count(l.path))) continue;
     gotypes::Package* pkg = nullptr;
@@ -366,20 +364,16 @@ bool PkgWalker::fromManifest(const gobuild::Package& bp, const PkgConfig& conf) 
       id = l.id;
     } else {
       // Read when first asked for an object: a query needs few of them.
-      // Each such entry holds its file open, so past a few hundred the
-      // rest are read at once.
       if (auto known = complete_.find(l.path); known != complete_.end() && ids_.count(known->second)) {
         pkg = known->second;  // the same package under another name
         id = ids_[pkg];
-      } else if (pendingOpen++ < kMaxPending) {
+      } else {
         pkgcache::Key key = manifestKey_;
         pkg = cache.pending(l, complete_, [&cache, key, failed = cacheFailed_] {
           cache.files().remove(key);
           *failed = true;
         });
         id = l.id;
-      } else {
-        pkg = cache.lookup(l, complete_, &id);
       }
       if (pkg) {
         cached_.insert(pkg);

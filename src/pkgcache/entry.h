@@ -24,7 +24,7 @@
 namespace pkgcache {
 
 // Raised whenever what an entry holds or how it is keyed changes.
-constexpr uint32_t kFormatVersion = 5;
+constexpr uint32_t kFormatVersion = 6;
 
 struct Entry {
   Key key;                 // what it was looked up by: the package's inputs

@@ -17,22 +17,33 @@ uint64_t mix(uint64_t h) {
   return h;
 }
 
+uint64_t load64(const char* p) {
+  uint64_t w;
+  std::memcpy(&w, p, 8);
+  return w;
+}
+
+uint64_t rotl(uint64_t v, int r) { return (v << r) | (v >> (64 - r)); }
+
 }  // namespace
 
-// Eight bytes a step, each folded in with a multiply and a rotation; the
-// tail and the length go into the last step, and the result is mixed.
+// Thirty-two bytes a step in four lanes that do not wait for each other,
+// each word folded in with a multiply and a rotation; then the lanes, the
+// last words, the tail and the length are mixed together.
 uint64_t hash64(std::string_view data, uint64_t seed) {
-  uint64_t h = seed ^ (data.size() * kMul);
-  size_t i = 0;
-  for (; i + 8 <= data.size(); i += 8) {
-    uint64_t w;
-    std::memcpy(&w, data.data() + i, 8);
-    h = (h ^ mix(w ^ 0x243f6a8885a308d3ull)) * kMul;
-    h = (h << 29) | (h >> 35);
-  }
+  constexpr uint64_t kLane = 0xc2b2ae3d27d4eb4full;
+  const char* p = data.data();
+  size_t n = data.size(), i = 0;
+  uint64_t lanes[4] = {seed ^ 0x243f6a8885a308d3ull, seed ^ 0x13198a2e03707344ull, seed ^ 0xa4093822299f31d0ull,
+                       seed ^ 0x082efa98ec4e6c89ull};
+  for (; i + 32 <= n; i += 32)
+    for (int k = 0; k < 4; k++) lanes[k] = rotl(lanes[k] + load64(p + i + 8 * k) * kLane, 31) * kMul;
+  uint64_t h = seed ^ (n * kMul);
+  for (uint64_t lane : lanes) h = (h ^ mix(lane)) * kMul;
+  for (; i + 8 <= n; i += 8) h = rotl((h ^ mix(load64(p + i) ^ 0x243f6a8885a308d3ull)) * kMul, 29);
   uint64_t tail = 0;
-  for (size_t k = 0; i + k < data.size(); k++) tail |= static_cast<uint64_t>(static_cast<uint8_t>(data[i + k])) << (8 * k);
-  h = (h ^ mix(tail ^ (data.size() << 56))) * kMul;
+  for (size_t k = 0; i + k < n; k++) tail |= static_cast<uint64_t>(static_cast<uint8_t>(p[i + k])) << (8 * k);
+  h = (h ^ mix(tail ^ (n << 56))) * kMul;
   return mix(h);
 }
 

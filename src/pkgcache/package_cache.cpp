@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <ctime>
 
+#include "base/exit.h"
 #include "base/fs.h"
 #include "base/goroot.h"
 #include "base/strings.h"
@@ -90,8 +91,12 @@ bool stampFiles(const std::string& dir, const std::vector<std::string>& names, s
 }
 
 PackageCache& PackageCache::process() {
-  static PackageCache* cache =
-      new PackageCache(disabled() ? Settings{} : settingsFromEnv());
+  static PackageCache* cache = [] {
+    auto* c = new PackageCache(disabled() ? Settings{} : settingsFromEnv());
+    // Entries still being written are finished before the process ends.
+    base::atExit([] { process().files().flush(); });
+    return c;
+  }();
   return *cache;
 }
 
@@ -132,12 +137,6 @@ gotypes::Package* PackageCache::lookup(const Key& key, const Inputs& in, gotypes
   return load(e, in.dir, packages, id);
 }
 
-gotypes::Package* PackageCache::lookup(const Loaded& l, gotypes::PackageMap& packages, Key* id) {
-  Entry e;
-  if (!readEntry(l.key, l.path, &e) || e.id != l.id) return nullptr;
-  return load(e, l.dir, packages, id);
-}
-
 bool PackageCache::readEntry(const Key& key, const std::string& importPath, Entry* e) {
   return entryFrom(store_.read(key), key, importPath, e);
 }
@@ -152,9 +151,9 @@ namespace {
 // The objects of a package still to be read from its entry.
 class PendingEntry : public gotypes::LazyObjects {
  public:
-  PendingEntry(PackageCache* cache, Loaded l, int fd, gotypes::Package* pkg, gotypes::PackageMap* packages,
+  PendingEntry(PackageCache* cache, Loaded l, gotypes::Package* pkg, gotypes::PackageMap* packages,
                std::function<void()> drop)
-      : cache_(cache), l_(std::move(l)), fd_(fd), pkg_(pkg), packages_(packages), drop_(std::move(drop)) {}
+      : cache_(cache), l_(std::move(l)), pkg_(pkg), packages_(packages), drop_(std::move(drop)) {}
   gotypes::Object* resolve(std::string_view name) override {
     load();
     return pkg_->scope->lookup(name);
@@ -173,11 +172,10 @@ class PendingEntry : public gotypes::LazyObjects {
     if (pkg_->scope->lazy != this) return;
     pkg_->scope->lazy = nullptr;
     Key id;
-    if (!cache_->readPending(l_, fd_, *packages_, &id) && drop_) drop_();
+    if (!cache_->readPending(l_, *packages_, &id) && drop_) drop_();
   }
   PackageCache* cache_;
   Loaded l_;
-  int fd_;
   gotypes::Package* pkg_;
   gotypes::PackageMap* packages_;
   std::function<void()> drop_;
@@ -186,19 +184,17 @@ class PendingEntry : public gotypes::LazyObjects {
 }  // namespace
 
 gotypes::Package* PackageCache::pending(const Loaded& l, gotypes::PackageMap& packages, std::function<void()> drop) {
-  if (packages.count(l.path)) return nullptr;
-  int fd = store_.open(l.key);
-  if (fd < 0) return nullptr;
+  if (packages.count(l.path) || !enabled()) return nullptr;
   gotypes::Package* pkg = gotypes::newPackage(l.path, l.pkgName);
   packages[l.path] = pkg;
   // Never freed, as the package is not.
-  pkg->scope->lazy = new PendingEntry(this, l, fd, pkg, &packages, std::move(drop));
+  pkg->scope->lazy = new PendingEntry(this, l, pkg, &packages, std::move(drop));
   return pkg;
 }
 
-bool PackageCache::readPending(const Loaded& l, int fd, gotypes::PackageMap& packages, Key* id) {
+bool PackageCache::readPending(const Loaded& l, gotypes::PackageMap& packages, Key* id) {
   Entry e;
-  return entryFrom(store_.readOpened(fd), l.key, l.path, &e) && e.id == l.id && load(e, l.dir, packages, id);
+  return entryFrom(store_.read(l.key), l.key, l.path, &e) && e.id == l.id && load(e, l.dir, packages, id);
 }
 
 gotypes::Package* PackageCache::load(const Entry& e, const std::string& dir, gotypes::PackageMap& packages, Key* id) {
@@ -281,6 +277,11 @@ std::optional<Manifest> PackageCache::readManifest(const Key& key) {
   return m;
 }
 
-void PackageCache::writeManifest(const Key& key, const Manifest& m) { store_.write(key, encodeManifest(key, m)); }
+void PackageCache::writeManifest(const Key& key, const Manifest& m) {
+  std::vector<Key> needs;
+  for (const Loaded& l : m.loaded)
+    if (!l.archive) needs.push_back(l.key);
+  store_.write(key, encodeManifest(key, m), std::move(needs));
+}
 
 }  // namespace pkgcache

@@ -71,14 +71,12 @@ class PackageCache {
   // The id of a package that is not written (checked with errors).
   Key idOf(const Key& key, const Inputs& in) const;
 
-  // The same for a dependency a manifest names, whose inputs its paths
-  // vouch for.
-  gotypes::Package* lookup(const Loaded& l, gotypes::PackageMap& packages, Key* id);
-  // That dependency's package, filed in packages, whose entry is read when
-  // its scope is first asked for an object (the entry is opened now, so
-  // that trimming cannot take it away in between); nullptr when it has no
-  // entry. An entry found damaged then leaves the package empty, and
-  // drop() is called.
+  // The package of a dependency a manifest names (whose inputs its paths
+  // vouch for), filed in packages; its entry is read when its scope is
+  // first asked for an object. nullptr when the cache is off. An entry
+  // found damaged or gone then (trimmed by another process in between)
+  // leaves the package empty, and drop() is called: the caller answers
+  // again without the manifest.
   gotypes::Package* pending(const Loaded& l, gotypes::PackageMap& packages, std::function<void()> drop);
   // The key of a manifest for a run under this context; parts say what
   // else its loading depended on.
@@ -87,8 +85,8 @@ class PackageCache {
   void writeManifest(const Key& key, const Manifest& m);
 
   Store& files() { return store_; }
-  // Reads a pending package's entry from its opened file into it.
-  bool readPending(const Loaded& l, int fd, gotypes::PackageMap& packages, Key* id);
+  // Reads a pending package's entry into it.
+  bool readPending(const Loaded& l, gotypes::PackageMap& packages, Key* id);
 
  private:
   bool readEntry(const Key& key, const std::string& importPath, Entry* e);

@@ -5,8 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "pkgcache/hash.h"
 
@@ -28,22 +30,27 @@ Settings settingsFromEnv();
 class Store {
  public:
   explicit Store(Settings s);
+  Store(Store&&) noexcept;
+  Store& operator=(Store&&) noexcept;
+  ~Store();  // after flush()
   bool enabled() const { return settings_.enabled; }
   const std::string& entriesDir() const { return entries_; }
   std::string entryPath(const Key& key) const;
 
-  // The entry's bytes, or nothing when there is none or it cannot be read.
-  // A hit marks the entry as used for trimming.
+  // The entry's bytes, or nothing when there is none or it cannot be read
+  // (or the directory was not there when this process first looked). A
+  // hit marks the entry as used for trimming.
   std::optional<std::string> read(const Key& key);
-  // The same in two steps: the entry opened (-1 when there is none), then
-  // read and closed; an entry removed in between is still read whole.
-  int open(const Key& key);
-  std::optional<std::string> readOpened(int fd);
+  // Whether there is an entry, or this process writes one.
   bool has(const Key& key) const;
   void remove(const Key& key);
   // Writes through a temporary file renamed into place, so readers see the
-  // old entry, the new one or none. Failures are ignored.
-  void write(const Key& key, const std::string& bytes);
+  // old entry, the new one or none. Failures are ignored. The writing is
+  // done by a thread of its own, in order, while the process goes on; an
+  // entry that needs others is not written when one of those could not be
+  // written. flush() waits for them all; the process does before it ends.
+  void write(const Key& key, std::string bytes, std::vector<Key> needs = {});
+  void flush();
   // Removes entries used least recently until the directory holds at most
   // three quarters of the limit, and temporary files left by processes that
   // died. Called after writes, at most once a minute across processes unless
@@ -51,11 +58,13 @@ class Store {
   void trim();
 
  private:
-  void maybeTrim();
+  class Writer;
+  int open(const Key& key);  // -1 when there is none
+  std::optional<std::string> readOpened(int fd);
   Settings settings_;
   std::string entries_;
-  uint64_t written_ = 0;
-  bool madeDir_ = false;
+  int absent_ = -1;  // whether entries_ was missing when first looked at; -1: not looked at yet
+  std::unique_ptr<Writer> writer_;
 };
 
 }  // namespace pkgcache

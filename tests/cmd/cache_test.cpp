@@ -80,9 +80,9 @@ class Cache : public ::testing::Test {
     EXPECT_EQ(r.status, 0) << r.err;
     return r.out;
   }
-  // The packages' entries, without the queries' manifests (written once
-  // the fixture's directories are two seconds old, so on slow runs only).
-  std::vector<std::string> entries() {
+  // The packages' entries, or the queries' manifests (written once the
+  // fixture's files are two seconds old).
+  std::vector<std::string> entries(bool manifests = false) {
     std::vector<std::string> out;
     base::Result<std::vector<std::string>> names = base::readDirNames(cache_ + "/packages");
     if (names.ok())
@@ -90,7 +90,7 @@ class Cache : public ::testing::Test {
         std::string path = cache_ + "/packages/" + n;
         base::Result<std::string> data = base::readFile(path);
         bool manifest = data.ok() && data->size() > 37 && data->compare(29, 8, "manifest") == 0;
-        if (base::hasSuffix(n, ".pkg") && !manifest) out.push_back(path);
+        if (base::hasSuffix(n, ".pkg") && manifest == manifests) out.push_back(path);
       }
     return out;
   }
@@ -151,8 +151,14 @@ TEST_F(Cache, ContentChangeUnderTheSameSizeAndTime) {
   EXPECT_EQ(got, (Set{"a", "b", "c"}));
 }
 
-// Damaged entries are misses, rewritten by the next check.
+// Damaged entries are misses, rewritten by the next check. The files are
+// left two seconds alone first: their contents are hashed no more (which
+// would give their entries other ids, and their dependents other keys),
+// and each query writes its manifest, which every round removes: the
+// entries are read as the dependencies are located, not as a manifest
+// names them (see ManifestSeesEveryChange).
 TEST_F(Cache, DamagedEntriesAreIgnoredAndRewritten) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(2100));
   const std::string want = uncached();
   struct Damage {
     const char* name;
@@ -179,10 +185,10 @@ TEST_F(Cache, DamagedEntriesAreIgnoredAndRewritten) {
   query(cache_, &got);
   for (const Damage& d : damages) {
     SCOPED_TRACE(d.name);
-    // One entry a package at least; a slow run may have written a
-    // query's manifest besides them.
     std::vector<std::string> files = entries();
-    ASSERT_GE(files.size(), 3u);
+    ASSERT_EQ(files.size(), 3u);
+    ASSERT_EQ(entries(true).size(), 1u);
+    for (const std::string& f : entries(true)) ASSERT_EQ(unlink(f.c_str()), 0);
     for (const std::string& f : files) ASSERT_FALSE(base::writeFile(f, d.apply(*base::readFile(f))));
     cmdtest::Run r = query(cache_, &got);
     EXPECT_EQ(r.status, 0);
@@ -194,6 +200,7 @@ TEST_F(Cache, DamagedEntriesAreIgnoredAndRewritten) {
   }
   // Without -v nothing is said about any of it.
   for (const std::string& f : entries()) ASSERT_FALSE(base::writeFile(f, "garbage"));
+  for (const std::string& f : entries(true)) ASSERT_EQ(unlink(f.c_str()), 0);
   cmdtest::Run r = query(cache_);
   EXPECT_EQ(r.out, want);
   EXPECT_EQ(r.err, "");
@@ -357,8 +364,9 @@ TEST_F(Cache, AliasesReadBackAsChecked) {
 // A query leaves a manifest of what locating its dependencies looked at;
 // the next takes them from their entries after one look at each path. Any
 // change it could not see would be a wrong answer: a file touched, a file
-// added to a dependency, a package made where an earlier workspace shadows
-// the one found; and entries it names are read only when needed, so one
+// added to or removed from a dependency, a dependency's test file broken
+// (which fails its import), a package made where an earlier workspace
+// shadows the one found; and entries it names are read only when needed, so one
 // found damaged then must not cost the answer either. Change times within
 // two seconds of a manifest's writing keep it from being written, so the
 // trees are made and then left alone that long, one per case.
@@ -369,6 +377,7 @@ TEST_F(Cache, ManifestSeesEveryChange) {
     Set cached;
     const char* text;    // in the answer
     const char* logged;  // in the log, if set
+    const char* gone = nullptr;  // not in the answer, if set
   };
   auto write = [](const std::string& file, const std::string& text) {
     base::mkdirAll(file.substr(0, file.rfind('/')));
@@ -385,6 +394,14 @@ TEST_F(Cache, ManifestSeesEveryChange) {
       {"a file added to a dependency",
        [&](const std::string&, const std::string& gp2) { write(gp2 + "/src/c/w.go", "package c\n\nconst M = N\n"); },
        Set{}, "[4]int", nullptr},
+      {"a file removed from a dependency",
+       [](const std::string&, const std::string& gp2) { ASSERT_EQ(unlink((gp2 + "/src/c/doc.go").c_str()), 0); },
+       Set{}, "[4]int", nullptr},
+      // The import of c fails then, so b's field has no valid type (named
+      // by release).
+      {"a test file of a dependency broken",
+       [&](const std::string&, const std::string& gp2) { write(gp2 + "/src/c/c_test.go", "package c\n\nimport (\n"); },
+       Set{}, "b.T field X", nullptr, "[4]int"},
       {"a package in an earlier workspace",
        [&](const std::string& gp1, const std::string&) { write(gp1 + "/src/c/c.go", "package c\n\nconst N = 8\n"); },
        Set{}, "[8]int", nullptr},
@@ -411,6 +428,8 @@ TEST_F(Cache, ManifestSeesEveryChange) {
     write(root + "/gp2/src/a/a.go", "package a\n\nimport \"b\"\n\nfunc F() b.T { return b.T{} }\n");
     write(root + "/gp2/src/b/b.go", "package b\n\nimport \"c\"\n\ntype T struct{ X [c.N]int }\n");
     write(root + "/gp2/src/c/c.go", "package c\n\nconst N = 4\n");
+    write(root + "/gp2/src/c/doc.go", "// Package c holds N.\npackage c\n");
+    write(root + "/gp2/src/c/c_test.go", "package c\n\nimport \"testing\"\n\nfunc TestN(t *testing.T) {}\n");
     base::mkdirAll(root + "/gp1/src");
     roots.push_back(root);
   }
@@ -445,6 +464,9 @@ TEST_F(Cache, ManifestSeesEveryChange) {
     EXPECT_NE(out.find(c.text), std::string::npos) << out;
     if (c.logged) {
       EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+    }
+    if (c.gone) {
+      EXPECT_EQ(out.find(c.gone), std::string::npos) << out;
     }
     EXPECT_EQ(out, run(root, "off", &got, &log));
   }

@@ -137,6 +137,7 @@ TEST_F(StoreDir, TrimsLeastRecentlyUsedFirst) {
   // Five entries of 3000 bytes, used at times 1..5 (key 3 most recently).
   for (uint64_t k = 1; k <= 5; k++) {
     writer.write(Key{0, k}, blob);
+    writer.flush();
     long t = k == 3 ? 1700000900 : 1700000000 + static_cast<long>(k);
     struct timespec ts[2] = {{t, 0}, {t, 0}};
     utimensat(AT_FDCWD, store.entryPath(Key{0, k}).c_str(), ts, 0);
