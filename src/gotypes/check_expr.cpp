@@ -1230,7 +1230,7 @@ void Checker::exprInternal(Operand& x, Expr* e, Type* hint) {
         return;
       }
       if (!isInterface(x.type)) {
-        error(ta->x->pos(), "invalid operation: " + exprString(ta->x) + " (" + opDetail(x, ta->x) + " is not an interface");
+        error(ta->x->pos(), "invalid operation: " + opString(x) + " is not an interface");
         x.mode = Mode::Invalid;
         return;
       }

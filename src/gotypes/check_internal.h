@@ -98,6 +98,10 @@ class Checker {
   void packageObjects();
   void objDecl(Object* obj, Named* def);
   void cycleError(Object* obj);
+  // Whether the cycle from obj on the object path may stand (else it is
+  // reported): one among values only is the initialization order's to
+  // report, one through types needs a type definition.
+  bool validCycle(Object* obj);
   // "extra init expr x" or "missing init expr for y" of a value spec
   // whose names and values do not pair up.
   void arityError(ValueSpec* s);
@@ -108,6 +112,16 @@ class Checker {
   void cycleReport(const std::vector<Object*>& cycle);
   // The follow-up lines of a cycle's error, one per declaration in it.
   void cycleLines(const std::vector<Object*>& cycle);
+
+  // ---- initialization dependencies (check_initorder.cpp)
+  // Notes that the declaration being checked refers to the package-level
+  // constant, variable or function to.
+  void addDeclDep(Object* to);
+  // The cycles among package-level values, through the functions they call.
+  void initOrder();
+  // A path of references from from to to, to first, empty if there is none.
+  std::vector<Object*> depPath(Object* from, Object* to, std::unordered_set<Object*>& seen);
+  void initCycleError(const std::vector<Object*>& cycle);
   void constDecl(Const* obj, Expr* typ, Expr* init, bool inherited);
   void varDecl(Var* obj, const std::vector<Var*>& lhs, Expr* typ, Expr* init);
   void typeDecl(TypeName* obj, TypeSpec* spec, Named* def);
@@ -139,7 +153,9 @@ class Checker {
   std::string genericAliasString(TypeName* alias);
   Type* instantiatedType(Expr* x, const std::vector<Expr*>& args, Named* def);
   void ident(Operand& x, Ident* e, Named* def, bool wantType);
-  Signature* funcType(FieldList* recv, FuncType* ftyp, Scope** scopeOut);
+  // into (when given) is filled in place: a function's own signature,
+  // which its parameter list may mention (with its type parameters).
+  Signature* funcType(FieldList* recv, FuncType* ftyp, Scope** scopeOut, Signature* into = nullptr);
   void structType(Struct* s, StructType* e);
   void interfaceType(Interface* it, InterfaceType* e, Named* def);
   Type* unionType(Expr* e);
@@ -256,6 +272,12 @@ class Checker {
   Env env;
 
   std::unordered_map<Object*, DeclInfo*> objMap;
+  // What each declaration refers to, in the order first met.
+  struct DeclDeps {
+    std::vector<Object*> list;
+    std::unordered_set<Object*> seen;
+  };
+  std::unordered_map<const DeclInfo*, DeclDeps> declDeps;
   std::vector<Object*> objList;
   std::unordered_map<TypeName*, std::vector<Func*>> pendingMethods;
   // Aliases of a declared type met while the type was still being declared:
@@ -288,6 +310,9 @@ class Checker {
   void untypedShiftsTo(const Operand& x, Type* target);  // x takes type target
   std::unordered_set<const CallExpr*> conversions;
   std::unordered_set<Object*> reportedCycles;
+  // Defined types whose declaration closed an invalid cycle: invalid once
+  // declared.
+  std::unordered_set<Object*> invalidCycles;
   Pos errorPosOverride = NoPos;
   bool quiet = false;
   std::string opAssignText;  // "x += y" while an assignment operation is checked  // errors dropped (a repeated type expression)  // errors of inherited constant initialisers go to the constant

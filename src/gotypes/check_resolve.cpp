@@ -83,6 +83,7 @@ void Checker::recordUse(Ident* id, Object* obj) {
 void Checker::recordSelection(SelectorExpr* e, Selection::Kind k, Type* recv, Object* obj, std::vector<int> index,
                               bool indirect) {
   recordUse(e->sel, obj);
+  if (k != Selection::FieldVal) addDeclDep(obj);
   if (info && info->recordSelections) {
     Selection s;
     s.kind = k;
@@ -127,6 +128,7 @@ void Checker::checkFiles(const std::vector<File*>& files) {
   collectObjects(files);
   packageObjects();
   processDelayed();
+  initOrder();
   unusedImports();
   pkg->complete = true;
   activeChecker = saved;
@@ -390,13 +392,27 @@ void Checker::constArity(ValueSpec* s, ValueSpec* last) {
   }
 }
 
+bool Checker::validCycle(Object* obj) {
+  auto from = std::find(objPath.begin(), objPath.end(), obj);
+  size_t values = 0, definitions = 0, n = static_cast<size_t>(objPath.end() - from);
+  for (auto o = from; o != objPath.end(); ++o) {
+    if ((*o)->kind == ObjKind::Const || (*o)->kind == ObjKind::Var) values++;
+    if ((*o)->kind != ObjKind::TypeName) continue;
+    auto d = objMap.find(*o);
+    if (d == objMap.end() || !d->second->tdecl || d->second->tdecl->assign == NoPos) definitions++;
+  }
+  if (values == n || (values == 0 && definitions > 0)) return true;
+  cycleError(obj);
+  return false;
+}
+
 void Checker::cycleError(Object* obj) {
   // Reported once, at the object of the cycle that comes first in the source.
   size_t i = 0;
   while (i < objPath.size() && objPath[i] != obj) i++;
   Object* first = obj;
   for (size_t k = i; k < objPath.size(); k++)
-    if (objPath[k]->pos < first->pos && objPath[k]->kind == ObjKind::TypeName) first = objPath[k];
+    if (objPath[k]->pos < first->pos) first = objPath[k];
   if (!reportedCycles.insert(first).second) return;
   std::vector<Object*> cycle(objPath.begin() + static_cast<long>(std::min(i, objPath.size())), objPath.end());
   if (cycle.empty()) cycle.push_back(obj);
@@ -464,31 +480,19 @@ void Checker::objDecl(Object* obj, Named* def) {
     return;
   }
   if (obj->color == Color::Grey) {
-    // A cycle: types may refer to themselves through their name; constants
-    // and variables may not.
+    // A cycle: constants and variables among themselves are left to the
+    // initialization order; others must pass through a type definition.
+    bool valid = validCycle(obj);
     switch (obj->kind) {
       case ObjKind::TypeName:
-        if (!obj->type) {
-          cycleError(obj);
-          obj->type = invalidType();
+        if (!valid) {
+          if (!obj->type) obj->type = invalidType();
+          else invalidCycles.insert(obj);
         }
         return;
       case ObjKind::Const:
       case ObjKind::Var:
-        if (!obj->type) {
-          auto from = std::find(objPath.begin(), objPath.end(), obj);
-          std::vector<Object*> cycle(from, objPath.end());
-          // Later releases say a reference to itself in one line.
-          if (cycle.size() == 1 && goTypesRelease() > 19) {
-            error(obj->pos, "initialization cycle: " + std::string(obj->name) + " refers to itself");
-          } else {
-            error(obj->pos, "initialization cycle for " + std::string(obj->name));
-            cycleLines(cycle);
-          }
-          obj->type = invalidType();
-        }
-        return;
-      case ObjKind::Func:
+        if (!valid || !obj->type) obj->type = invalidType();
         return;
       default: return;
     }
@@ -681,6 +685,7 @@ void Checker::typeDecl(TypeName* obj, TypeSpec* spec, Named* def) {
   env.scope = saved;
   std::vector<Named*> settled;
   settleWaiting(named, settled);
+  if (invalidCycles.count(obj)) named->underlying = invalidType();
   bool valid = isValid(named->underlying) && validType(named);
   if (!valid) named->underlying = invalidType();
   for (Named* n : settled)
@@ -766,7 +771,12 @@ void Checker::funcDecl(Func* obj, DeclInfo* d) {
   sig->params = make<Tuple>();
   sig->results = make<Tuple>();
   obj->type = sig;
-  *sig = *funcType(f->recv, f->type, &scope);
+  // What the signature names is no initialization dependency: only the
+  // body runs.
+  DeclInfo* savedDecl = env.decl;
+  env.decl = nullptr;
+  funcType(f->recv, f->type, &scope, sig);
+  env.decl = savedDecl;
   if (sig->recv) {
     bool isPtr = false;
     Type* rt = deref(sig->recv->type, &isPtr);

@@ -36,8 +36,23 @@ void Checker::ident(Operand& x, Ident* e, Named* def, bool wantType) {
     auto dot = dotImportMap.find({where, obj});
     if (dot != dotImportMap.end()) dot->second->used = true;
   }
-  if (obj->color != Color::Black) objDecl(obj, def);
+  // An object is declared here when it has no type yet, or when it is a
+  // type name of this package and a type is wanted: that may close a cycle.
+  // Since Go 1.20 a name wanted as a type that is none is not declared
+  // first: "x is not a type" says more than the cycle would.
+  bool isType = obj->kind == ObjKind::TypeName;
+  if (obj->color != Color::Black) {
+    if (!obj->type && wantType && !isType && goTypesRelease() > 19) {
+      if (obj->kind == ObjKind::Var && obj->pkg == pkg) static_cast<Var*>(obj)->used = true;
+      addDeclDep(obj);
+      x.mode = obj->kind == ObjKind::Const ? Mode::Constant : obj->kind == ObjKind::Var ? Mode::Variable : Mode::Value;
+      return;
+    }
+    if (!obj->type || (isType && wantType && obj->pkg == pkg)) objDecl(obj, def);
+    if (invalidCycles.count(obj)) return;
+  }
   Type* typ = obj->type;
+  addDeclDep(obj);
   switch (obj->kind) {
     case ObjKind::PkgName:
       error(e->pos(), "use of package " + std::string(obj->name) + " not in selector");
@@ -477,8 +492,8 @@ std::vector<Var*> Checker::collectParams(Scope* scope, FieldList* list, bool var
   return out;
 }
 
-Signature* Checker::funcType(FieldList* recv, FuncType* ftyp, Scope** scopeOut) {
-  auto* sig = make<Signature>();
+Signature* Checker::funcType(FieldList* recv, FuncType* ftyp, Scope** scopeOut, Signature* into) {
+  auto* sig = into ? into : make<Signature>();
   Scope* scope = newScope(env.scope, ftyp->pos(), ftyp->end(), "function");
   scope->isFunc = true;
   recordScope(ftyp, scope);

@@ -59,6 +59,16 @@ class Check : public ::testing::Test {
     return dir.string();
   }
 
+  // A workspace holding one file, p.go, as package "p"; its directory.
+  std::string package(const std::string& src) {
+    fs::path gopath = work_ / std::to_string(next_++);
+    fs::path dir = gopath / "src" / "p";
+    fs::create_directories(dir);
+    gopath_ = gopath.string();
+    EXPECT_FALSE(base::writeFile((dir / "p.go").string(), src));
+    return dir.string();
+  }
+
   cmdtest::Run check(const std::string& dir, std::vector<std::string> args, const std::string& stdinText = "") {
     args.insert(args.begin(), "check");
     cmdtest::Options opt;
@@ -122,6 +132,38 @@ TEST_F(Check, MutationsReadAsGoTypesWordsThem) {
     ASSERT_FALSE(want.empty());
     cmdtest::Run r = check(dir, {});
     EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_EQ(r.out, want);
+  }
+}
+
+// Cycles among declarations: where each is reported, its follow-up lines
+// and their order, and the cycles that are none.
+TEST_F(Check, DeclarationCyclesReadAsGoTypesWordsThem) {
+  struct Case {
+    const char* name;
+    std::string src;
+  };
+  const Case cases[] = {
+      {"InitializationThroughFunctionsAndMethods",
+       "package p\n\nfunc f1() int { return x1 }\n\nvar x1 = f1()\n\nvar s int = s\n\n"
+       "var x6, x7 = f2()\nvar x8 = x7\n\nfunc f2() (int, int) { return f3(), 0 }\nfunc f3() int { return x8 }\n\n"
+       "type T struct{}\n\nfunc (T) m() int { _ = x9; _ = x10; return 0 }\n\nvar x9 = T.m\nvar t T\nvar x10 = t.m\n\n"
+       "var x11 = func() int { return x11 }()\n\nconst c0 = c1\nconst c1 = c0\n"},
+      {"ValuesThroughSignaturesAndTypes",
+       "package p\n\nvar arr = f()\n\nfunc f() [len(arr)]int\n\n"
+       "var r = newReader()\n\nfunc newReader() r\n\nvar c14 T14\n\ntype T14 [len(c14)]byte\n\n"
+       "type T1 [len(x1)]int\n\nvar x1 T1\n"},
+      {"SignaturesNamingTheirOwnFunctionAreNoCycle",
+       "package p\n\nimport \"unsafe\"\n\nfunc g1() [unsafe.Sizeof(g1)]int\nfunc g2() [unsafe.Sizeof(x2)]int\n\n"
+       "var x2 = g2\n\nfunc F1[T any](_ [unsafe.Sizeof(F1[int])]T) (res T) { return }\n\n"
+       "func F2[T any](_ T) (res [unsafe.Sizeof(F2[string])]int) { return }\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string dir = package(c.src);
+    std::string want = oracle(dir);
+    cmdtest::Run r = check(dir, {});
+    EXPECT_EQ(r.status, want.empty() ? 0 : 3) << r.err;
     EXPECT_EQ(r.out, want);
   }
 }
