@@ -2059,8 +2059,7 @@ void Checker::compositeLit(Operand& x, CompositeLit* e, Type* hint) {
   if (base && base->kind == TypeKind::Named && static_cast<Named*>(base)->resolving &&
       !static_cast<Named*>(base)->underlying) {
     if (goTypesRelease() > 19) {
-      TypeName* obj = static_cast<Named*>(base)->obj;
-      if (reportedCycles.insert(obj).second) cycleReport({obj});
+      cycleError(static_cast<Named*>(base)->obj);
     } else {
       error(e->pos(), "illegal cycle in type declaration");
     }

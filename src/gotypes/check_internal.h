@@ -97,11 +97,22 @@ class Checker {
   void collectObjects(const std::vector<File*>& files);
   void packageObjects();
   void objDecl(Object* obj, Named* def);
+  // The cycle on the object path from obj, reported at its object first
+  // in the source.
   void cycleError(Object* obj);
+  // A cycle's objects, each with where it is reported.
+  struct Cycle {
+    std::vector<Object*> objs;
+    std::vector<Pos> at;
+  };
+  // The cycle on the object path from obj, closed by a use of obj at
+  // closedAt.
+  Cycle pathCycle(Object* obj, Pos closedAt);
+  void cycleFromFirst(std::vector<Object*> cycle, std::vector<Pos> at = {});
   // Whether the cycle from obj on the object path may stand (else it is
   // reported): one among values only is the initialization order's to
   // report, one through types needs a type definition.
-  bool validCycle(Object* obj);
+  bool validCycle(Object* obj, Pos closedAt);
   // "extra init expr x" or "missing init expr for y" of a value spec
   // whose names and values do not pair up.
   void arityError(ValueSpec* s);
@@ -109,9 +120,11 @@ class Checker {
   // spec before it with a type or values.
   void constArity(ValueSpec* s, ValueSpec* last);
   // The cycle from the object reported at to the one that refers back to it.
-  void cycleReport(const std::vector<Object*>& cycle);
+  // at: where each is reported, where it is not its declaration (an
+  // instance of a generic type, where it is written).
+  void cycleReport(const std::vector<Object*>& cycle, const std::vector<Pos>& at = {});
   // The follow-up lines of a cycle's error, one per declaration in it.
-  void cycleLines(const std::vector<Object*>& cycle);
+  void cycleLines(const std::vector<Object*>& cycle, const std::vector<Pos>& at = {});
 
   // ---- initialization dependencies (check_initorder.cpp)
   // Notes that the declaration being checked refers to the package-level
@@ -164,6 +177,9 @@ class Checker {
   Type* bound(Expr* e);
   int64_t arrayLength(Expr* e);
   std::vector<Var*> collectParams(Scope* scope, FieldList* list, bool variadicOk, bool* variadic);
+  // Whether a value of n has a finite size: no struct field or array
+  // element (nor an interface's embedded type) contains n again, through
+  // the type arguments of generic types too. A cycle is reported.
   bool validType(Named* n);
   void settleWaiting(Named* done, std::vector<Named*>& settled);
 
@@ -292,6 +308,10 @@ class Checker {
   std::vector<int> objPathIndirections;
   std::unordered_map<Func*, DeclInfo*> methodDecls;
   std::vector<Object*> objPath;
+  // Where each object on objPath was named, which had it declared (NoPos
+  // where none did); usePos: the name about to have an object declared.
+  std::vector<Pos> objPathUses;
+  Pos usePos = NoPos;
   std::vector<std::function<void()>> delayed;
   std::vector<PkgName*> imports;
   std::unordered_map<std::string, Package*> impMap;
@@ -313,6 +333,10 @@ class Checker {
   // Defined types whose declaration closed an invalid cycle: invalid once
   // declared.
   std::unordered_set<Object*> invalidCycles;
+  // The object path from a type name back to itself, as first met.
+  std::unordered_map<Object*, Cycle> greyCycles;
+  // Defined types found of finite size, with all they contain declared.
+  std::unordered_set<Named*> validTypes;
   Pos errorPosOverride = NoPos;
   bool quiet = false;
   std::string opAssignText;  // "x += y" while an assignment operation is checked  // errors dropped (a repeated type expression)  // errors of inherited constant initialisers go to the constant

@@ -392,7 +392,7 @@ void Checker::constArity(ValueSpec* s, ValueSpec* last) {
   }
 }
 
-bool Checker::validCycle(Object* obj) {
+bool Checker::validCycle(Object* obj, Pos closedAt) {
   auto from = std::find(objPath.begin(), objPath.end(), obj);
   size_t values = 0, definitions = 0, n = static_cast<size_t>(objPath.end() - from);
   for (auto o = from; o != objPath.end(); ++o) {
@@ -402,55 +402,84 @@ bool Checker::validCycle(Object* obj) {
     if (d == objMap.end() || !d->second->tdecl || d->second->tdecl->assign == NoPos) definitions++;
   }
   if (values == n || (values == 0 && definitions > 0)) return true;
-  cycleError(obj);
+  Cycle c = pathCycle(obj, closedAt);
+  cycleFromFirst(c.objs, c.at);
   return false;
 }
 
-void Checker::cycleError(Object* obj) {
-  // Reported once, at the object of the cycle that comes first in the source.
-  size_t i = 0;
-  while (i < objPath.size() && objPath[i] != obj) i++;
-  Object* first = obj;
-  for (size_t k = i; k < objPath.size(); k++)
-    if (objPath[k]->pos < first->pos) first = objPath[k];
-  if (!reportedCycles.insert(first).second) return;
-  std::vector<Object*> cycle(objPath.begin() + static_cast<long>(std::min(i, objPath.size())), objPath.end());
-  if (cycle.empty()) cycle.push_back(obj);
-  size_t start = 0;
-  while (start < cycle.size() && cycle[start] != first) start++;
-  if (start == cycle.size()) cycle = {first}, start = 0;
-  std::rotate(cycle.begin(), cycle.begin() + static_cast<long>(start), cycle.end());
-  cycleReport(cycle);
+Checker::Cycle Checker::pathCycle(Object* obj, Pos closedAt) {
+  // A generic type is told by where it is instantiated: by the name that
+  // led from the declaration before it on the path (from the last one, for
+  // obj), which declared it.
+  auto generic = [&](Object* o) {
+    if (o->kind != ObjKind::TypeName) return false;
+    auto* tn = static_cast<TypeName*>(o);
+    return !tn->aliasTparams.empty() ||
+           (tn->type && tn->type->kind == TypeKind::Named && !static_cast<Named*>(tn->type)->tparams.empty());
+  };
+  Cycle c;
+  auto from = std::find(objPath.begin(), objPath.end(), obj);
+  for (auto o = from; o != objPath.end(); ++o) {
+    size_t k = static_cast<size_t>(o - objPath.begin());
+    Pos use = o == from ? closedAt : objPathUses[k];
+    c.objs.push_back(*o);
+    c.at.push_back(generic(*o) && use != NoPos ? use : (*o)->pos);
+  }
+  if (c.objs.empty()) {
+    c.objs.push_back(obj);
+    c.at.push_back(obj->pos);
+  }
+  return c;
 }
 
-void Checker::cycleReport(const std::vector<Object*>& cycle) {
+void Checker::cycleError(Object* obj) {
+  Cycle c = pathCycle(obj, NoPos);
+  cycleFromFirst(c.objs, c.at);
+}
+
+void Checker::cycleFromFirst(std::vector<Object*> cycle, std::vector<Pos> at) {
+  // Reported once, at the object of the cycle that comes first in the source.
+  if (at.size() != cycle.size()) {
+    at.clear();
+    for (Object* o : cycle) at.push_back(o->pos);
+  }
+  size_t first = static_cast<size_t>(std::min_element(at.begin(), at.end()) - at.begin());
+  if (!reportedCycles.insert(cycle[first]).second) return;
+  std::rotate(cycle.begin(), cycle.begin() + static_cast<long>(first), cycle.end());
+  std::rotate(at.begin(), at.begin() + static_cast<long>(first), at.end());
+  cycleReport(cycle, at);
+}
+
+void Checker::cycleReport(const std::vector<Object*>& cycle, const std::vector<Pos>& at) {
+  auto where = [&](size_t k) { return k < at.size() && at[k] != NoPos ? at[k] : cycle[k]->pos; };
   Object* first = cycle[0];
   std::string name(first->name);
   if (goTypesRelease() <= 19) {
-    error(first->pos, "illegal cycle in declaration of " + name);
-    cycleLines(cycle);
+    error(where(0), "illegal cycle in declaration of " + name);
+    cycleLines(cycle, at);
     return;
   }
   // Later releases say how the objects refer to each other.
   bool type = first->kind == ObjKind::TypeName;
   if (cycle.size() == 1) {
-    error(first->pos, (type ? "invalid recursive type: " : "invalid cycle in declaration: ") + name + " refers to itself");
+    error(where(0), (type ? "invalid recursive type: " : "invalid cycle in declaration: ") + name + " refers to itself");
     return;
   }
-  error(first->pos, (type ? "invalid recursive type " : "invalid cycle in declaration of ") + name);
-  cycleLines(cycle);
+  error(where(0), (type ? "invalid recursive type " : "invalid cycle in declaration of ") + name);
+  cycleLines(cycle, at);
 }
 
-void Checker::cycleLines(const std::vector<Object*>& cycle) {
+void Checker::cycleLines(const std::vector<Object*>& cycle, const std::vector<Pos>& at) {
   // Each declaration with the one it refers to ("\tx refers to y"); up to
   // Go 1.19 "\tx refers to" and a last line naming the first again.
+  auto where = [&](size_t k) { return k < at.size() && at[k] != NoPos ? at[k] : cycle[k]->pos; };
   bool later = goTypesRelease() > 19;
   for (size_t k = 0; k < cycle.size(); k++) {
     std::string line = "\t" + std::string(cycle[k]->name) + " refers to";
     if (later) line += " " + std::string(cycle[(k + 1) % cycle.size()]->name);
-    error(cycle[k]->pos, line);
+    error(where(k), line);
   }
-  if (!later && !cycle.empty()) error(cycle[0]->pos, "\t" + std::string(cycle[0]->name));
+  if (!later && !cycle.empty()) error(where(0), "\t" + std::string(cycle[0]->name));
 }
 
 void Checker::packageObjects() {
@@ -473,6 +502,9 @@ void Checker::packageObjects() {
 }
 
 void Checker::objDecl(Object* obj, Named* def) {
+  // Where obj is named: a cycle closes there when it is being declared.
+  Pos closedAt = usePos;
+  usePos = NoPos;
   if (obj->color == Color::Black) return;
   auto it = objMap.find(obj);
   if (it == objMap.end()) {
@@ -482,9 +514,10 @@ void Checker::objDecl(Object* obj, Named* def) {
   if (obj->color == Color::Grey) {
     // A cycle: constants and variables among themselves are left to the
     // initialization order; others must pass through a type definition.
-    bool valid = validCycle(obj);
+    bool valid = validCycle(obj, closedAt);
     switch (obj->kind) {
       case ObjKind::TypeName:
+        if (!greyCycles.count(obj)) greyCycles[obj] = pathCycle(obj, closedAt);
         if (!valid) {
           if (!obj->type) obj->type = invalidType();
           else invalidCycles.insert(obj);
@@ -499,6 +532,7 @@ void Checker::objDecl(Object* obj, Named* def) {
   }
   DeclInfo* d = it->second;
   obj->color = Color::Grey;
+  objPathUses.push_back(closedAt);
   objPath.push_back(obj);
   objPathIndirections.push_back(indirections);
   Env saved = env;
@@ -520,6 +554,7 @@ void Checker::objDecl(Object* obj, Named* def) {
   }
   env = saved;
   objPath.pop_back();
+  objPathUses.pop_back();
   objPathIndirections.pop_back();
   obj->color = Color::Black;
 }
@@ -672,7 +707,25 @@ void Checker::typeDecl(TypeName* obj, TypeSpec* spec, Named* def) {
       return;
     }
     if (!u) {
-      cycleError(rn->obj);
+      // The names it went through on the way back to itself; Go 1.19
+      // leaves out the aliases.
+      auto path = greyCycles.find(rn->obj);
+      if (path != greyCycles.end()) {
+        Cycle c = path->second;
+        if (goTypesRelease() <= 19) {
+          Cycle kept;
+          for (size_t k = 0; k < c.objs.size(); k++) {
+            auto d = objMap.find(c.objs[k]);
+            if (d != objMap.end() && d->second->tdecl && d->second->tdecl->assign != NoPos) continue;
+            kept.objs.push_back(c.objs[k]);
+            kept.at.push_back(c.at[k]);
+          }
+          if (!kept.objs.empty()) c = kept;
+        }
+        cycleFromFirst(c.objs, c.at);
+      } else {
+        cycleError(rn->obj);
+      }
       u = invalidType();
     }
   } else if (rhs && rhs->kind == TypeKind::TypeParam) {

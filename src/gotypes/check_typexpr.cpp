@@ -44,11 +44,13 @@ void Checker::ident(Operand& x, Ident* e, Named* def, bool wantType) {
   if (obj->color != Color::Black) {
     if (!obj->type && wantType && !isType && goTypesRelease() > 19) {
       if (obj->kind == ObjKind::Var && obj->pkg == pkg) static_cast<Var*>(obj)->used = true;
-      addDeclDep(obj);
       x.mode = obj->kind == ObjKind::Const ? Mode::Constant : obj->kind == ObjKind::Var ? Mode::Variable : Mode::Value;
       return;
     }
-    if (!obj->type || (isType && wantType && obj->pkg == pkg)) objDecl(obj, def);
+    if (!obj->type || (isType && wantType && obj->pkg == pkg)) {
+      usePos = e->pos();
+      objDecl(obj, def);
+    }
     if (invalidCycles.count(obj)) return;
   }
   Type* typ = obj->type;
@@ -355,6 +357,7 @@ Type* Checker::instantiatedType(Expr* x, const std::vector<Expr*>& args, Named* 
     return invalidType();
   }
   Named* inst = instantiateNamed(orig, targs);
+  if (inst->pos == NoPos) inst->pos = x->pos();
   std::vector<Pos> poss;
   for (Expr* a : args) poss.push_back(a->pos());
   delayed.push_back([this, orig, targs, poss]() {
@@ -428,6 +431,7 @@ int64_t Checker::arrayLength(Expr* e) {
     if (x.mode != Mode::Invalid) error(e->pos(), "array length " + exprString(e) + " (" + opDetail(x, e) + " must be constant");
     return -1;
   }
+  if (x.val.isUnknown()) return -1;  // from a broken operand, reported already
   if (isUntyped(x.type) || isInteger(x.type)) {
     constant::Value v = constant::toInt(x.val);
     if (v.kind() == constant::Kind::Int) {
@@ -871,60 +875,6 @@ void Checker::interfaceType(Interface* it, InterfaceType* e, Named* def) {
     it->embedPos.push_back(te->pos());
   }
   std::stable_sort(it->methods.begin(), it->methods.end(), [](Func* a, Func* b) { return a->id() < b->id(); });
-}
-
-bool Checker::validType(Named* start) {
-  // An interface may not embed itself, directly or through other
-  // interfaces (types still being declared are checked when they are done).
-  if (start->underlying && start->underlying->kind == TypeKind::Interface) {
-    std::unordered_set<Interface*> seen;
-    std::function<bool(Interface*, int)> embeds = [&](Interface* it, int depth) -> bool {
-      if (depth > 100 || !seen.insert(it).second) return false;
-      for (Type* e : it->embeddeds) {
-        if (e == start) return true;
-        if (e->kind != TypeKind::Named) continue;
-        Type* u = static_cast<Named*>(e)->underlying;
-        if (u && u->kind == TypeKind::Interface && embeds(static_cast<Interface*>(u), depth + 1)) return true;
-      }
-      return false;
-    };
-    if (embeds(static_cast<Interface*>(start->underlying), 0)) {
-      if (reportedCycles.insert(start->obj).second) cycleReport({start->obj});
-      return false;
-    }
-  }
-  // Walks the types a value of start contains directly (struct fields and
-  // array elements); reaching start again means infinite size.
-  std::unordered_set<Type*> visiting;
-  std::vector<Object*> path{start->obj};
-  std::function<bool(Type*, int)> walk = [&](Type* t, int depth) -> bool {
-    if (!t || depth > 200) return true;
-    switch (t->kind) {
-      case TypeKind::Array: return walk(static_cast<Array*>(t)->elem, depth + 1);
-      case TypeKind::Struct:
-        for (Var* f : static_cast<Struct*>(t)->fields)
-          if (!walk(f->type, depth + 1)) return false;
-        return true;
-      case TypeKind::Named: {
-        auto* n = static_cast<Named*>(t);
-        if (n == start || (n->orig == start && n != start)) return false;
-        if (n->obj && n->obj->pkg != pkg) return true;
-        if (!visiting.insert(n).second) return true;
-        if (!n->expanded) expandNamed(n);
-        path.push_back(n->obj);
-        bool ok = walk(n->underlying, depth + 1);
-        if (ok) path.pop_back();
-        visiting.erase(n);
-        return ok;
-      }
-      default: return true;
-    }
-  };
-  if (!walk(start->underlying, 0)) {
-    if (reportedCycles.insert(start->obj).second) cycleReport(path);
-    return false;
-  }
-  return true;
 }
 
 }  // namespace gotypes

@@ -153,6 +153,13 @@ TEST_F(Check, DeclarationCyclesReadAsGoTypesWordsThem) {
        "package p\n\nvar arr = f()\n\nfunc f() [len(arr)]int\n\n"
        "var r = newReader()\n\nfunc newReader() r\n\nvar c14 T14\n\ntype T14 [len(c14)]byte\n\n"
        "type T1 [len(x1)]int\n\nvar x1 T1\n"},
+      {"TypesContainingThemselves",
+       "package p\n\nimport \"unsafe\"\n\ntype (\n\tI1 interface{ I2 }\n\tI2 interface{ I3 }\n\tI3 interface{ I1 }\n)\n\n"
+       "type E2[P any] struct{ _ P }\n\ntype T2 struct {\n\t_ E2[T2]\n}\n\n"
+       "type A1 struct {\n\t_ [unsafe.Sizeof(B1{})]int\n}\n\ntype B1 struct {\n\t_ [unsafe.Sizeof(A1{})]int\n}\n"},
+      {"TypesDefinedAsThemselves",
+       "package p\n\ntype self1[P any] self1[P]\n\n"
+       "type T4 T5\ntype T5 = T6\ntype T6 = T4\n\ntype A B\ntype B A\n"},
       {"SignaturesNamingTheirOwnFunctionAreNoCycle",
        "package p\n\nimport \"unsafe\"\n\nfunc g1() [unsafe.Sizeof(g1)]int\nfunc g2() [unsafe.Sizeof(x2)]int\n\n"
        "var x2 = g2\n\nfunc F1[T any](_ [unsafe.Sizeof(F1[int])]T) (res T) { return }\n\n"
