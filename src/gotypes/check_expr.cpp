@@ -882,6 +882,10 @@ bool Checker::convertibleTo(Operand& x, Type* T, std::string* cause) {
 }
 
 void Checker::conversion(Operand& x, Type* T) {
+  if (incompleteCycle(T, false)) {
+    x.mode = Mode::Invalid;
+    return;
+  }
   std::string versionCause, constCause;
   bool constArg = x.mode == Mode::Constant;
   bool ok = false;
@@ -1815,6 +1819,7 @@ bool Checker::index(Expr* e, int64_t max, int64_t* val) {
 void Checker::indexExpr(Operand& x, Expr* e, Expr* xexpr, const std::vector<Expr*>& indices, Type* hint) {
   (void)hint;
   exprOrType(x, xexpr, true);
+  if (!x.invalid() && x.mode != Mode::TypeExpr && incompleteCycle(x.type, true)) x.mode = Mode::Invalid;
   if (x.invalid()) {
     for (Expr* i : indices) useExpr(i);
     return;
@@ -1955,6 +1960,7 @@ std::string sliceHead() { return goTypesRelease() > 19 ? "cannot slice " : "inva
 
 void Checker::sliceExpr(Operand& x, SliceExpr* e) {
   expr(x, e->x);
+  if (!x.invalid() && incompleteCycle(x.type, true)) x.mode = Mode::Invalid;
   if (x.invalid()) {
     useExpr(e->low);
     useExpr(e->high);

@@ -142,6 +142,8 @@ class Checker {
   void collectMethods(TypeName* obj);
   void declStmt(GenDecl* d);
   void declare(Scope* s, Ident* id, Object* obj, Pos scopePos);
+  // A package-level constant, variable or type.
+  void declareValueOrType(Ident* id, Object* obj);
   void recordDef(Ident* id, Object* obj);
   void recordUse(Ident* id, Object* obj);
   void recordSelection(SelectorExpr* e, Selection::Kind k, Type* recv, Object* obj, std::vector<int> index, bool indirect);
@@ -181,6 +183,10 @@ class Checker {
   // element (nor an interface's embedded type) contains n again, through
   // the type arguments of generic types too. A cycle is reported.
   bool validType(Named* n);
+  // Whether t is a type still being declared, which an operation on a
+  // value of it (or of a pointer to it) cannot use yet: the cycle that
+  // leads back to it is reported (since Go 1.20).
+  bool incompleteCycle(Type* t, bool throughPointer);
   void settleWaiting(Named* done, std::vector<Named*>& settled);
 
   // ---- expressions (check_expr.cpp)

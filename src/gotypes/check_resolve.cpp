@@ -118,6 +118,17 @@ void Checker::declare(Scope* s, Ident* id, Object* obj, Pos scopePos) {
   recordDef(id, obj);
 }
 
+void Checker::declareValueOrType(Ident* id, Object* obj) {
+  // init, and main in package main, are functions only.
+  if (id->name == "init" || (id->name == "main" && pkg->name == "main")) {
+    error(id->pos(), "cannot declare " + std::string(id->name) + " - must be func");
+    obj->parent = pkg->scope;
+    recordDef(id, obj);
+    return;
+  }
+  declare(pkg->scope, id, obj, NoPos);
+}
+
 void Checker::checkFiles(const std::vector<File*>& files) {
   Checker* saved = activeChecker;
   auto savedHook = lazyResolveHook;
@@ -258,7 +269,7 @@ void Checker::collectObjects(const std::vector<File*>& files) {
               obj->order = static_cast<uint32_t>(objList.size());
               objMap[obj] = d;
               objList.push_back(obj);
-              declare(pkg->scope, name, obj, NoPos);
+              declareValueOrType(name, obj);
             }
             constArity(s, last);
           }
@@ -291,7 +302,7 @@ void Checker::collectObjects(const std::vector<File*>& files) {
               obj->order = static_cast<uint32_t>(objList.size());
               objMap[obj] = d;
               objList.push_back(obj);
-              declare(pkg->scope, name, obj, NoPos);
+              declareValueOrType(name, obj);
             }
             if (shared) shared->lhs = lhs;
             if (s->values.size() > 1) arityError(s);
@@ -310,7 +321,7 @@ void Checker::collectObjects(const std::vector<File*>& files) {
             obj->order = static_cast<uint32_t>(objList.size());
             objMap[obj] = d;
             objList.push_back(obj);
-            declare(pkg->scope, s->name, obj, NoPos);
+            declareValueOrType(s->name, obj);
           }
           continue;
         }
@@ -328,19 +339,20 @@ void Checker::collectObjects(const std::vector<File*>& files) {
       objMap[obj] = d;
       objList.push_back(obj);
       if (!f->recv || f->recv->list.empty()) {
-        if (f->recv) error(f->recv->pos(), "method has no receiver");
+        if (f->recv) error(f->recv->pos(), goTypesRelease() > 19 ? "method has no receiver" : "method is missing receiver");
         if (name->name == "init" || (name->name == "main" && pkg->name == "main")) {
           if (FieldList* tps = f->type->typeParams; tps && !tps->list.empty()) {
             Pos at = !tps->list[0]->names.empty() ? tps->list[0]->names[0]->pos() : tps->pos();
             error(at, "func " + std::string(name->name) + " must have no type parameters");
           }
           if ((f->type->params && !f->type->params->list.empty()) || (f->type->results && !f->type->results->list.empty()))
-            error(name->pos(), "func " + std::string(name->name) + " must have no arguments and no return values");
+            error(goTypesRelease() > 19 ? name->pos() : f->pos(),
+                  "func " + std::string(name->name) + " must have no arguments and no return values");
         }
         if (name->name == "init") {
           obj->parent = pkg->scope;
           recordDef(name, obj);
-          if (!f->body) error(name->pos(), "missing function body");
+          if (!f->body) error(name->pos(), goTypesRelease() > 19 ? "func init must have a body" : "missing function body");
         } else {
           declare(pkg->scope, name, obj, NoPos);
         }
@@ -796,6 +808,7 @@ void Checker::collectMethods(TypeName* obj) {
                           p.filename + ":" + std::to_string(p.line) + ":" + std::to_string(p.column));
       } else {
         error(f->pos, "method " + std::string(f->name) + " already declared for " + objectString(obj));
+        error(prev->second->pos, "\tother declaration of " + std::string(f->name), true);
       }
       continue;
     }
@@ -834,23 +847,30 @@ void Checker::funcDecl(Func* obj, DeclInfo* d) {
     bool isPtr = false;
     Type* rt = deref(sig->recv->type, &isPtr);
     obj->hasPtrRecv = isPtr;
+    // Since Go 1.20 errors about the receiver's base type are reported at
+    // its name, past a '*'.
+    Expr* rexpr = f->recv->list[0]->type;
+    Expr* base = unparen(rexpr);
+    if (auto* star = as<StarExpr>(base)) base = unparen(star->x);
+    Pos at = goTypesRelease() > 19 && base ? base->pos() : rexpr->pos();
     if (isValid(rt)) {
-      bool ok = rt->kind == TypeKind::Named;
-      if (ok) {
+      if (rt->kind == TypeKind::Named) {
         auto* n = static_cast<Named*>(rt);
         Type* u = underlying(n);
         if (n->obj->pkg != pkg) {
-          error(f->recv->list[0]->type->pos(), "cannot define new methods on non-local type " + typeString(n));
-          ok = true;
+          error(at, "cannot define new methods on non-local type " + typeString(n));
         } else if (u && (u->kind == TypeKind::Pointer || u->kind == TypeKind::Interface)) {
-          error(f->recv->list[0]->type->pos(), "invalid receiver type " + typeString(sig->recv->type) +
-                                                   (u->kind == TypeKind::Pointer ? " (pointer or interface type)"
-                                                                                 : " (pointer or interface type)"));
+          error(at, "invalid receiver type " + typeString(rt) + " (pointer or interface type)");
+        } else if (u && u->kind == TypeKind::Basic && static_cast<Basic*>(u)->bkind == BasicKind::UnsafePointer) {
+          error(at, "invalid receiver type " + typeString(rt) + " (unsafe.Pointer)");
         }
       } else if (rt->kind == TypeKind::Basic) {
-        error(f->recv->list[0]->type->pos(), "cannot define new methods on non-local type " + typeString(rt));
+        error(at, "cannot define new methods on non-local type " + typeString(rt));
       } else {
-        error(f->recv->list[0]->type->pos(), "invalid receiver type " + typeString(sig->recv->type));
+        // Go 1.19 reports a receiver of no defined type at its name.
+        const auto& names = f->recv->list[0]->names;
+        error(goTypesRelease() <= 19 && !names.empty() ? names[0]->pos() : rexpr->pos(),
+              "invalid receiver type " + typeString(sig->recv->type));
       }
     }
   }

@@ -53,6 +53,11 @@ void Checker::ident(Operand& x, Ident* e, Named* def, bool wantType) {
     }
     if (invalidCycles.count(obj)) return;
   }
+  // A local alias named in its own declaration.
+  if (isType && !obj->type && obj->pkg == pkg && !objMap.count(obj)) {
+    if (reportedCycles.insert(obj).second) cycleReport({obj});
+    obj->type = invalidType();
+  }
   Type* typ = obj->type;
   addDeclDep(obj);
   switch (obj->kind) {
@@ -506,9 +511,12 @@ Signature* Checker::funcType(FieldList* recv, FuncType* ftyp, Scope** scopeOut, 
   std::vector<std::pair<Ident*, Var*>> toDeclare;
   if (recv && !recv->list.empty()) {
     Field* rf = recv->list[0];
-    if (recv->list.size() > 1 || rf->names.size() > 1)
-      error(recv->list.size() > 1 ? recv->list[1]->pos() : rf->names[1]->pos(),
+    if (recv->list.size() > 1 || rf->names.size() > 1) {
+      // Reported at the last receiver: its name, or its type if unnamed.
+      Field* last = recv->list.back();
+      error(!last->names.empty() ? last->names.back()->pos() : last->type->pos(),
             goTypesRelease() > 19 ? "method has multiple receivers" : "method must have exactly one receiver");
+    }
     // Type parameters of a generic receiver type: T in (r *G[T]).
     Expr* rt = rf->type;
     Expr* base = rt;
@@ -854,7 +862,9 @@ void Checker::interfaceType(Interface* it, InterfaceType* e, Named* def) {
       std::string id = m->id();
       if (name->name != "_" && seen.count(id)) {
         error(name->pos(), "duplicate method " + std::string(name->name));
-        error(seen[id]->pos, "\tother declaration of " + std::string(name->name), true);
+        error(seen[id]->pos, std::string(goTypesRelease() > 19 ? "\tother declaration of method " : "\tother declaration of ") +
+                                 std::string(name->name),
+              true);
       } else {
         seen[id] = m;
       }

@@ -97,6 +97,17 @@ struct SizeWalk {
 
 }  // namespace
 
+bool Checker::incompleteCycle(Type* t, bool throughPointer) {
+  if (goTypesRelease() <= 19 || !t) return false;
+  if (throughPointer && t->kind == TypeKind::Pointer) t = static_cast<Pointer*>(t)->elem;
+  if (!t || t->kind != TypeKind::Named) return false;
+  auto* n = static_cast<Named*>(t);
+  Named* orig = n->orig ? n->orig : n;
+  if (n->underlying || orig->underlying || !orig->resolving || !orig->obj) return false;
+  cycleError(orig->obj);
+  return true;
+}
+
 bool Checker::validType(Named* start) {
   SizeWalk w{*this, {}, {}, 0, 0};
   return w.named(start);

@@ -160,6 +160,19 @@ TEST_F(Check, DeclarationCyclesReadAsGoTypesWordsThem) {
       {"TypesDefinedAsThemselves",
        "package p\n\ntype self1[P any] self1[P]\n\n"
        "type T4 T5\ntype T5 = T6\ntype T6 = T4\n\ntype A B\ntype B A\n"},
+      {"OperationsOnTypesStillDeclared",
+       "package p\n\nimport \"unsafe\"\n\ntype T1 [unsafe.Sizeof(T1(42))]int\n\n"
+       "type T8 struct {\n\tf T9\n}\ntype T9 [unsafe.Sizeof(new(T8).f)]int\n\ntype PP *struct{ PP.f }\n\n"
+       "type S0 struct{ g int }\n\nfunc (S0) m1(x S0.m1) {}\nfunc (S0) m3() (x *S0.m3) { return }\n\n"
+       "var _ = S0.foo\nvar _ = S0.g\n"},
+      {"ReceiversAndFunctionOnlyNames",
+       "package main\n\nimport (\n\t\"time\"\n\t\"unsafe\"\n)\n\ntype T3 struct{}\n\n"
+       "func (T3, T3, T3) _()    {}\nfunc (a, b, c T3) _()    {}\nfunc (*time.Time) m()    {}\n\n"
+       "type ptr *int\n\nfunc (*ptr) _() {}\n\ntype UP unsafe.Pointer\n\nfunc (*UP) m2() {}\n\nfunc (x interface{}) m() {}\n\n"
+       "var init = 1\n\nconst main = 2\n\nfunc init()\n"},
+      {"DuplicateMethodsAndLocalAliases",
+       "package p\n\ntype I interface {\n\tm()\n\tm()\n}\n\nfunc _() {\n\ttype T0 func(T0)\n\ttype T1 = func(T1)\n"
+       "\t_ = T0(nil)\n}\n\nfunc init(int) {}\n"},
       {"SignaturesNamingTheirOwnFunctionAreNoCycle",
        "package p\n\nimport \"unsafe\"\n\nfunc g1() [unsafe.Sizeof(g1)]int\nfunc g2() [unsafe.Sizeof(x2)]int\n\n"
        "var x2 = g2\n\nfunc F1[T any](_ [unsafe.Sizeof(F1[int])]T) (res T) { return }\n\n"
