@@ -1308,7 +1308,9 @@ void Checker::funcLit(Operand& x, FuncLit* e) {
     env.sig = sig;
     env.scope = scope;
     env.hasLabel = false;
+    funcLitBodies++;
     stmtList(e->body->list, 0);
+    funcLitBodies--;
     if (env.hasLabel) labels(e->body);
     if (!sig->results->vars.empty() && !isTerminatingList(e->body->list, "")) error(e->body->rbrace, "missing return");
     usage(scope);

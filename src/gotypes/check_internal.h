@@ -187,6 +187,9 @@ class Checker {
   // value of it (or of a pointer to it) cannot use yet: the cycle that
   // leads back to it is reported (since Go 1.20).
   bool incompleteCycle(Type* t, bool throughPointer);
+  // The same for the size of a value of t, which needs the size of every
+  // type it holds.
+  bool sizeCycle(Type* t);
   void settleWaiting(Named* done, std::vector<Named*>& settled);
 
   // ---- expressions (check_expr.cpp)
@@ -346,6 +349,7 @@ class Checker {
   Pos errorPosOverride = NoPos;
   bool quiet = false;
   std::string opAssignText;  // "x += y" while an assignment operation is checked  // errors dropped (a repeated type expression)  // errors of inherited constant initialisers go to the constant
+  int funcLitBodies = 0;  // function literal bodies being checked
   int nestDepth = 0;  // expressions, types and statements being checked
   int walkDepth = 0;  // syntax walks for terminating statements and labels
   uint32_t nextTypeParamId = 1;

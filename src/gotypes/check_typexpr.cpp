@@ -182,7 +182,7 @@ Type* Checker::genericType(Expr* e, bool report, TypeName** alias) {
   genericAlias = nullptr;
   if (x.mode == Mode::Invalid) return invalidType();
   if (x.mode != Mode::TypeExpr) {
-    if (report) error(e->pos(), exprString(e) + " is not a type");
+    if (report) notATypeError(x, e);
     return invalidType();
   }
   return x.type;

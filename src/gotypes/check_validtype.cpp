@@ -97,14 +97,62 @@ struct SizeWalk {
 
 }  // namespace
 
-bool Checker::incompleteCycle(Type* t, bool throughPointer) {
-  if (goTypesRelease() <= 19 || !t) return false;
-  if (throughPointer && t->kind == TypeKind::Pointer) t = static_cast<Pointer*>(t)->elem;
-  if (!t || t->kind != TypeKind::Named) return false;
+namespace {
+
+// A defined type still being declared: its right-hand side is not known.
+Named* incompleteNamed(Type* t) {
+  if (!t || t->kind != TypeKind::Named) return nullptr;
   auto* n = static_cast<Named*>(t);
   Named* orig = n->orig ? n->orig : n;
-  if (n->underlying || orig->underlying || !orig->resolving || !orig->obj) return false;
-  cycleError(orig->obj);
+  return !n->underlying && !orig->underlying && orig->resolving && orig->obj ? orig : nullptr;
+}
+
+// The defined types a value of t holds on the way to one still being
+// declared (that one last), empty if it holds none.
+bool holdsIncomplete(Type* t, std::vector<Object*>& path, int depth) {
+  if (!t || depth > 100) return false;
+  switch (t->kind) {
+    case TypeKind::Array: return holdsIncomplete(static_cast<Array*>(t)->elem, path, depth + 1);
+    case TypeKind::Struct:
+      for (Var* f : static_cast<Struct*>(t)->fields)
+        if (holdsIncomplete(f->type, path, depth + 1)) return true;
+      return false;
+    case TypeKind::Named: {
+      if (Named* x = incompleteNamed(t)) {
+        path.push_back(x->obj);
+        return true;
+      }
+      auto* n = static_cast<Named*>(t);
+      if (!n->obj) return false;
+      path.push_back(n->obj);
+      if (holdsIncomplete(n->underlying, path, depth + 1)) return true;
+      path.pop_back();
+      return false;
+    }
+    default: return false;
+  }
+}
+
+}  // namespace
+
+bool Checker::incompleteCycle(Type* t, bool throughPointer) {
+  // go/types checks the bodies of function literals once the types they
+  // are in are declared.
+  if (goTypesRelease() <= 19 || !t || funcLitBodies > 0) return false;
+  if (throughPointer && t->kind == TypeKind::Pointer) t = static_cast<Pointer*>(t)->elem;
+  // Not an instance: its underlying type comes when it is expanded.
+  Named* x = t && t->kind == TypeKind::Named && static_cast<Named*>(t)->targs.empty() ? incompleteNamed(t) : nullptr;
+  if (x) cycleError(x->obj);
+  return x != nullptr;
+}
+
+bool Checker::sizeCycle(Type* t) {
+  if (incompleteCycle(t, false)) return true;
+  // A value holding one: the types on the way lead back to it.
+  std::vector<Object*> path;
+  if (goTypesRelease() <= 19 || funcLitBodies > 0 || !holdsIncomplete(t, path, 0)) return false;
+  std::rotate(path.begin(), path.end() - 1, path.end());
+  cycleFromFirst(path);
   return true;
 }
 

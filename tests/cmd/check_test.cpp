@@ -79,7 +79,9 @@ class Check : public ::testing::Test {
   }
 
   // The oracle's lines for the package in dir, without its "== ." header.
-  std::string oracle(const std::string& dir, bool tests = false) {
+  // crashed (when given) tells whether go/types gave up with a panic, as
+  // Go 1.19's does on some cycles.
+  std::string oracle(const std::string& dir, bool tests = false, bool* crashed = nullptr) {
     base::ProcessSpec spec;
     spec.path = oracle_;
     if (tests) spec.args.push_back("-tests");
@@ -87,7 +89,9 @@ class Check : public ::testing::Test {
     spec.dir = dir;
     spec.env = {"GOPATH=" + gopath_, "GO111MODULE=off", "GOFLAGS="};
     spec.captureStdout = true;
+    spec.captureStderr = crashed != nullptr;
     base::ProcessResult r = base::runProcess(spec);
+    if (crashed) *crashed = r.exitCode != 0 && r.stderrText.find("panic: ") != std::string::npos;
     std::string out = r.stdoutText;
     EXPECT_TRUE(base::hasPrefix(out, "== .\n")) << out;
     return out.substr(std::min(out.size(), std::string("== .\n").size()));
@@ -173,6 +177,9 @@ TEST_F(Check, DeclarationCyclesReadAsGoTypesWordsThem) {
       {"DuplicateMethodsAndLocalAliases",
        "package p\n\ntype I interface {\n\tm()\n\tm()\n}\n\nfunc _() {\n\ttype T0 func(T0)\n\ttype T1 = func(T1)\n"
        "\t_ = T0(nil)\n}\n\nfunc init(int) {}\n"},
+      {"SizeOfAValueHoldingATypeStillDeclared",
+       "package p\n\nimport \"unsafe\"\n\ntype A [unsafe.Sizeof(S{})]byte\n\ntype S struct {\n\ta A\n}\n"},
+      {"ValuesInstantiatedAsTypes", "package p\n\nvar x int\n\ntype _ x[int]\n\nfunc f0[T any]() {}\n\nvar _ f0[int]\n"},
       {"SignaturesNamingTheirOwnFunctionAreNoCycle",
        "package p\n\nimport \"unsafe\"\n\nfunc g1() [unsafe.Sizeof(g1)]int\nfunc g2() [unsafe.Sizeof(x2)]int\n\n"
        "var x2 = g2\n\nfunc F1[T any](_ [unsafe.Sizeof(F1[int])]T) (res T) { return }\n\n"
@@ -181,7 +188,9 @@ TEST_F(Check, DeclarationCyclesReadAsGoTypesWordsThem) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::string dir = package(c.src);
-    std::string want = oracle(dir);
+    bool crashed = false;
+    std::string want = oracle(dir, false, &crashed);
+    if (crashed) continue;  // nothing to compare with
     cmdtest::Run r = check(dir, {});
     EXPECT_EQ(r.status, want.empty() ? 0 : 3) << r.err;
     EXPECT_EQ(r.out, want);
