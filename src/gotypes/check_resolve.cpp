@@ -852,9 +852,21 @@ void Checker::funcDecl(Func* obj, DeclInfo* d) {
     Expr* rexpr = f->recv->list[0]->type;
     Expr* base = unparen(rexpr);
     if (auto* star = as<StarExpr>(base)) base = unparen(star->x);
-    Pos at = goTypesRelease() > 19 && base ? base->pos() : rexpr->pos();
-    if (isValid(rt)) {
-      if (rt->kind == TypeKind::Named) {
+    // Go 1.19 reports them at the receiver's name, if it has one.
+    const auto& names = f->recv->list[0]->names;
+    Pos at = goTypesRelease() > 19 ? (base ? base->pos() : rexpr->pos()) : !names.empty() ? names[0]->pos() : rexpr->pos();
+    bool ptrBase = false;
+    Ident* baseName = receiverBase(rexpr, &ptrBase);
+    Object* baseObj = baseName && d->fileScope ? d->fileScope->lookupParent(baseName->name, NoPos, nullptr) : nullptr;
+    auto* alias = baseObj && baseObj->kind == ObjKind::TypeName ? static_cast<TypeName*>(baseObj) : nullptr;
+    if (alias && !alias->aliasTparams.empty()) {
+      error(at, "cannot define new methods on generic alias type " + genericAliasString(alias));
+    } else if (isValid(rt)) {
+      auto* inst = rt->kind == TypeKind::Named ? static_cast<Named*>(rt) : nullptr;
+      if (inst && !inst->targs.empty() && inst->orig && is<Ident>(base)) {
+        // A receiver naming an instance through an alias.
+        error(at, "cannot define new methods on instantiated type " + typeString(instantiateNamed(inst->orig, inst->targs)));
+      } else if (rt->kind == TypeKind::Named) {
         auto* n = static_cast<Named*>(rt);
         Type* u = underlying(n);
         if (n->obj->pkg != pkg) {
@@ -867,10 +879,7 @@ void Checker::funcDecl(Func* obj, DeclInfo* d) {
       } else if (rt->kind == TypeKind::Basic) {
         error(at, "cannot define new methods on non-local type " + typeString(rt));
       } else {
-        // Go 1.19 reports a receiver of no defined type at its name.
-        const auto& names = f->recv->list[0]->names;
-        error(goTypesRelease() <= 19 && !names.empty() ? names[0]->pos() : rexpr->pos(),
-              "invalid receiver type " + typeString(sig->recv->type));
+        error(goTypesRelease() > 19 ? rexpr->pos() : at, "invalid receiver type " + typeString(sig->recv->type));
       }
     }
   }

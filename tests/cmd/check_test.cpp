@@ -180,6 +180,8 @@ TEST_F(Check, DeclarationCyclesReadAsGoTypesWordsThem) {
       {"SizeOfAValueHoldingATypeStillDeclared",
        "package p\n\nimport \"unsafe\"\n\ntype A [unsafe.Sizeof(S{})]byte\n\ntype S struct {\n\ta A\n}\n"},
       {"ValuesInstantiatedAsTypes", "package p\n\nvar x int\n\ntype _ x[int]\n\nfunc f0[T any]() {}\n\nvar _ f0[int]\n"},
+      {"ReceiversNamingAnInstance",
+       "package p\n\ntype T[P any] struct{}\n\ntype A0 = T[int]\n\nfunc (A0) m()    {}\nfunc (_ *A0) n() {}\n"},
       {"SignaturesNamingTheirOwnFunctionAreNoCycle",
        "package p\n\nimport \"unsafe\"\n\nfunc g1() [unsafe.Sizeof(g1)]int\nfunc g2() [unsafe.Sizeof(x2)]int\n\n"
        "var x2 = g2\n\nfunc F1[T any](_ [unsafe.Sizeof(F1[int])]T) (res T) { return }\n\n"
