@@ -199,6 +199,18 @@ TEST_F(Check, DeclarationCyclesReadAsGoTypesWordsThem) {
   }
 }
 
+// A message that names another position of the package ("already declared
+// at p.go:5:10", from Go 1.20 on) names the file as the error lines do, not
+// by the absolute path it was loaded under.
+TEST_F(Check, PositionsInsideMessagesNameFilesAsErrorLinesDo) {
+  std::string dir = package("package p\n\ntype T struct{}\n\nfunc (T) m() {}\nfunc (T) m() {}\n");
+  std::string want = oracle(dir);
+  ASSERT_NE(want, "");
+  cmdtest::Run r = check(dir, {});
+  EXPECT_EQ(r.status, 3) << r.err;
+  EXPECT_EQ(r.out, want);
+}
+
 TEST_F(Check, TestFilesOnlyWithTests) {
   std::string dir = workspace("t.Errorf(\"Echo = %q\", got)", "t.Errorf(\"Echo = %q\", gotten)", "words_test.go");
   cmdtest::Run plain = check(dir, {});
