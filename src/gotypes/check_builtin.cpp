@@ -666,11 +666,14 @@ bool Checker::builtin(Operand& x, CallExpr* call, BuiltinId id) {
       Operand a;
       expr(a, call->args[0]);
       if (!a.invalid()) assignment(a, nullptr, std::string("argument to unsafe.") + name);
+      if (!a.invalid() && sizeCycle(a.type)) return false;
       if (a.invalid()) {
-        // The result is a uintptr even when the operand is broken (in Go
-        // 1.19's go/types; later ones drop the call).
+        // The result is a uintptr constant of unknown value even when the
+        // operand is broken (in Go 1.19's go/types; later ones drop the
+        // call).
         if (goTypesRelease() > 19) return false;
-        x.mode = Mode::Value;
+        x.mode = Mode::Constant;
+        x.val = constant::Value();
         x.type = typ(BasicKind::Uintptr);
         return true;
       }

@@ -86,6 +86,7 @@ void Checker::selector(Operand& x, SelectorExpr* e, Named* def, bool wantType) {
     }
   }
   exprOrType(x, e->x, false);
+  if (!x.invalid() && incompleteCycle(x.type, true)) x.mode = Mode::Invalid;
   if (x.invalid()) {
     x.expr = e;
     return;
@@ -104,13 +105,21 @@ void Checker::selector(Operand& x, SelectorExpr* e, Named* def, bool wantType) {
       else if (r.ambiguous)
         error(e->sel->pos(), "ambiguous selector " + exprString(e));
       else
-        error(e->sel->pos(), std::string(exprString(e)) + " undefined (type " + typeString(T) + " has no method " + std::string(sel) + ")");
+        error(e->sel->pos(), std::string(exprString(e)) + " undefined (type " + typeString(T) + " has no field or method " +
+                                 std::string(sel) + ")");
       x.mode = Mode::Invalid;
       x.expr = e;
       return;
     }
     auto* m = static_cast<Func*>(r.obj);
     if (!m->type) objDecl(m, nullptr);
+    // Up to Go 1.19 a method named in its own signature is a cycle.
+    if (goTypesRelease() <= 19 && m->color == Color::Grey) {
+      error(e->pos(), "illegal cycle in method declaration");
+      x.mode = Mode::Invalid;
+      x.expr = e;
+      return;
+    }
     bool isPtr = false;
     deref(T, &isPtr);
     if (m->hasPtrRecv && !isPtr && !r.indirect && !isInterface(T)) {

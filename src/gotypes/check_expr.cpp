@@ -882,6 +882,10 @@ bool Checker::convertibleTo(Operand& x, Type* T, std::string* cause) {
 }
 
 void Checker::conversion(Operand& x, Type* T) {
+  if (incompleteCycle(T, false)) {
+    x.mode = Mode::Invalid;
+    return;
+  }
   std::string versionCause, constCause;
   bool constArg = x.mode == Mode::Constant;
   bool ok = false;
@@ -1230,7 +1234,7 @@ void Checker::exprInternal(Operand& x, Expr* e, Type* hint) {
         return;
       }
       if (!isInterface(x.type)) {
-        error(ta->x->pos(), "invalid operation: " + exprString(ta->x) + " (" + opDetail(x, ta->x) + " is not an interface");
+        error(ta->x->pos(), "invalid operation: " + opString(x) + " is not an interface");
         x.mode = Mode::Invalid;
         return;
       }
@@ -1304,7 +1308,9 @@ void Checker::funcLit(Operand& x, FuncLit* e) {
     env.sig = sig;
     env.scope = scope;
     env.hasLabel = false;
+    funcLitBodies++;
     stmtList(e->body->list, 0);
+    funcLitBodies--;
     if (env.hasLabel) labels(e->body);
     if (!sig->results->vars.empty() && !isTerminatingList(e->body->list, "")) error(e->body->rbrace, "missing return");
     usage(scope);
@@ -1815,6 +1821,7 @@ bool Checker::index(Expr* e, int64_t max, int64_t* val) {
 void Checker::indexExpr(Operand& x, Expr* e, Expr* xexpr, const std::vector<Expr*>& indices, Type* hint) {
   (void)hint;
   exprOrType(x, xexpr, true);
+  if (!x.invalid() && x.mode != Mode::TypeExpr && incompleteCycle(x.type, true)) x.mode = Mode::Invalid;
   if (x.invalid()) {
     for (Expr* i : indices) useExpr(i);
     return;
@@ -1955,6 +1962,7 @@ std::string sliceHead() { return goTypesRelease() > 19 ? "cannot slice " : "inva
 
 void Checker::sliceExpr(Operand& x, SliceExpr* e) {
   expr(x, e->x);
+  if (!x.invalid() && incompleteCycle(x.type, true)) x.mode = Mode::Invalid;
   if (x.invalid()) {
     useExpr(e->low);
     useExpr(e->high);
@@ -2059,8 +2067,7 @@ void Checker::compositeLit(Operand& x, CompositeLit* e, Type* hint) {
   if (base && base->kind == TypeKind::Named && static_cast<Named*>(base)->resolving &&
       !static_cast<Named*>(base)->underlying) {
     if (goTypesRelease() > 19) {
-      TypeName* obj = static_cast<Named*>(base)->obj;
-      if (reportedCycles.insert(obj).second) cycleReport({obj});
+      cycleError(static_cast<Named*>(base)->obj);
     } else {
       error(e->pos(), "illegal cycle in type declaration");
     }

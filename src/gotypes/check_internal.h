@@ -97,7 +97,22 @@ class Checker {
   void collectObjects(const std::vector<File*>& files);
   void packageObjects();
   void objDecl(Object* obj, Named* def);
+  // The cycle on the object path from obj, reported at its object first
+  // in the source.
   void cycleError(Object* obj);
+  // A cycle's objects, each with where it is reported.
+  struct Cycle {
+    std::vector<Object*> objs;
+    std::vector<Pos> at;
+  };
+  // The cycle on the object path from obj, closed by a use of obj at
+  // closedAt.
+  Cycle pathCycle(Object* obj, Pos closedAt);
+  void cycleFromFirst(std::vector<Object*> cycle, std::vector<Pos> at = {});
+  // Whether the cycle from obj on the object path may stand (else it is
+  // reported): one among values only is the initialization order's to
+  // report, one through types needs a type definition.
+  bool validCycle(Object* obj, Pos closedAt);
   // "extra init expr x" or "missing init expr for y" of a value spec
   // whose names and values do not pair up.
   void arityError(ValueSpec* s);
@@ -105,9 +120,21 @@ class Checker {
   // spec before it with a type or values.
   void constArity(ValueSpec* s, ValueSpec* last);
   // The cycle from the object reported at to the one that refers back to it.
-  void cycleReport(const std::vector<Object*>& cycle);
+  // at: where each is reported, where it is not its declaration (an
+  // instance of a generic type, where it is written).
+  void cycleReport(const std::vector<Object*>& cycle, const std::vector<Pos>& at = {});
   // The follow-up lines of a cycle's error, one per declaration in it.
-  void cycleLines(const std::vector<Object*>& cycle);
+  void cycleLines(const std::vector<Object*>& cycle, const std::vector<Pos>& at = {});
+
+  // ---- initialization dependencies (check_initorder.cpp)
+  // Notes that the declaration being checked refers to the package-level
+  // constant, variable or function to.
+  void addDeclDep(Object* to);
+  // The cycles among package-level values, through the functions they call.
+  void initOrder();
+  // A path of references from from to to, to first, empty if there is none.
+  std::vector<Object*> depPath(Object* from, Object* to, std::unordered_set<Object*>& seen);
+  void initCycleError(const std::vector<Object*>& cycle);
   void constDecl(Const* obj, Expr* typ, Expr* init, bool inherited);
   void varDecl(Var* obj, const std::vector<Var*>& lhs, Expr* typ, Expr* init);
   void typeDecl(TypeName* obj, TypeSpec* spec, Named* def);
@@ -115,6 +142,8 @@ class Checker {
   void collectMethods(TypeName* obj);
   void declStmt(GenDecl* d);
   void declare(Scope* s, Ident* id, Object* obj, Pos scopePos);
+  // A package-level constant, variable or type.
+  void declareValueOrType(Ident* id, Object* obj);
   void recordDef(Ident* id, Object* obj);
   void recordUse(Ident* id, Object* obj);
   void recordSelection(SelectorExpr* e, Selection::Kind k, Type* recv, Object* obj, std::vector<int> index, bool indirect);
@@ -139,7 +168,9 @@ class Checker {
   std::string genericAliasString(TypeName* alias);
   Type* instantiatedType(Expr* x, const std::vector<Expr*>& args, Named* def);
   void ident(Operand& x, Ident* e, Named* def, bool wantType);
-  Signature* funcType(FieldList* recv, FuncType* ftyp, Scope** scopeOut);
+  // into (when given) is filled in place: a function's own signature,
+  // which its parameter list may mention (with its type parameters).
+  Signature* funcType(FieldList* recv, FuncType* ftyp, Scope** scopeOut, Signature* into = nullptr);
   void structType(Struct* s, StructType* e);
   void interfaceType(Interface* it, InterfaceType* e, Named* def);
   Type* unionType(Expr* e);
@@ -148,7 +179,17 @@ class Checker {
   Type* bound(Expr* e);
   int64_t arrayLength(Expr* e);
   std::vector<Var*> collectParams(Scope* scope, FieldList* list, bool variadicOk, bool* variadic);
+  // Whether a value of n has a finite size: no struct field or array
+  // element (nor an interface's embedded type) contains n again, through
+  // the type arguments of generic types too. A cycle is reported.
   bool validType(Named* n);
+  // Whether t is a type still being declared, which an operation on a
+  // value of it (or of a pointer to it) cannot use yet: the cycle that
+  // leads back to it is reported (since Go 1.20).
+  bool incompleteCycle(Type* t, bool throughPointer);
+  // The same for the size of a value of t, which needs the size of every
+  // type it holds.
+  bool sizeCycle(Type* t);
   void settleWaiting(Named* done, std::vector<Named*>& settled);
 
   // ---- expressions (check_expr.cpp)
@@ -256,6 +297,12 @@ class Checker {
   Env env;
 
   std::unordered_map<Object*, DeclInfo*> objMap;
+  // What each declaration refers to, in the order first met.
+  struct DeclDeps {
+    std::vector<Object*> list;
+    std::unordered_set<Object*> seen;
+  };
+  std::unordered_map<const DeclInfo*, DeclDeps> declDeps;
   std::vector<Object*> objList;
   std::unordered_map<TypeName*, std::vector<Func*>> pendingMethods;
   // Aliases of a declared type met while the type was still being declared:
@@ -270,6 +317,10 @@ class Checker {
   std::vector<int> objPathIndirections;
   std::unordered_map<Func*, DeclInfo*> methodDecls;
   std::vector<Object*> objPath;
+  // Where each object on objPath was named, which had it declared (NoPos
+  // where none did); usePos: the name about to have an object declared.
+  std::vector<Pos> objPathUses;
+  Pos usePos = NoPos;
   std::vector<std::function<void()>> delayed;
   std::vector<PkgName*> imports;
   std::unordered_map<std::string, Package*> impMap;
@@ -288,9 +339,17 @@ class Checker {
   void untypedShiftsTo(const Operand& x, Type* target);  // x takes type target
   std::unordered_set<const CallExpr*> conversions;
   std::unordered_set<Object*> reportedCycles;
+  // Defined types whose declaration closed an invalid cycle: invalid once
+  // declared.
+  std::unordered_set<Object*> invalidCycles;
+  // The object path from a type name back to itself, as first met.
+  std::unordered_map<Object*, Cycle> greyCycles;
+  // Defined types found of finite size, with all they contain declared.
+  std::unordered_set<Named*> validTypes;
   Pos errorPosOverride = NoPos;
   bool quiet = false;
   std::string opAssignText;  // "x += y" while an assignment operation is checked  // errors dropped (a repeated type expression)  // errors of inherited constant initialisers go to the constant
+  int funcLitBodies = 0;  // function literal bodies being checked
   int nestDepth = 0;  // expressions, types and statements being checked
   int walkDepth = 0;  // syntax walks for terminating statements and labels
   uint32_t nextTypeParamId = 1;

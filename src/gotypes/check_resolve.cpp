@@ -83,6 +83,7 @@ void Checker::recordUse(Ident* id, Object* obj) {
 void Checker::recordSelection(SelectorExpr* e, Selection::Kind k, Type* recv, Object* obj, std::vector<int> index,
                               bool indirect) {
   recordUse(e->sel, obj);
+  if (k != Selection::FieldVal) addDeclDep(obj);
   if (info && info->recordSelections) {
     Selection s;
     s.kind = k;
@@ -117,6 +118,17 @@ void Checker::declare(Scope* s, Ident* id, Object* obj, Pos scopePos) {
   recordDef(id, obj);
 }
 
+void Checker::declareValueOrType(Ident* id, Object* obj) {
+  // init, and main in package main, are functions only.
+  if (id->name == "init" || (id->name == "main" && pkg->name == "main")) {
+    error(id->pos(), "cannot declare " + std::string(id->name) + " - must be func");
+    obj->parent = pkg->scope;
+    recordDef(id, obj);
+    return;
+  }
+  declare(pkg->scope, id, obj, NoPos);
+}
+
 void Checker::checkFiles(const std::vector<File*>& files) {
   Checker* saved = activeChecker;
   auto savedHook = lazyResolveHook;
@@ -127,6 +139,7 @@ void Checker::checkFiles(const std::vector<File*>& files) {
   collectObjects(files);
   packageObjects();
   processDelayed();
+  initOrder();
   unusedImports();
   pkg->complete = true;
   activeChecker = saved;
@@ -256,7 +269,7 @@ void Checker::collectObjects(const std::vector<File*>& files) {
               obj->order = static_cast<uint32_t>(objList.size());
               objMap[obj] = d;
               objList.push_back(obj);
-              declare(pkg->scope, name, obj, NoPos);
+              declareValueOrType(name, obj);
             }
             constArity(s, last);
           }
@@ -289,7 +302,7 @@ void Checker::collectObjects(const std::vector<File*>& files) {
               obj->order = static_cast<uint32_t>(objList.size());
               objMap[obj] = d;
               objList.push_back(obj);
-              declare(pkg->scope, name, obj, NoPos);
+              declareValueOrType(name, obj);
             }
             if (shared) shared->lhs = lhs;
             if (s->values.size() > 1) arityError(s);
@@ -308,7 +321,7 @@ void Checker::collectObjects(const std::vector<File*>& files) {
             obj->order = static_cast<uint32_t>(objList.size());
             objMap[obj] = d;
             objList.push_back(obj);
-            declare(pkg->scope, s->name, obj, NoPos);
+            declareValueOrType(s->name, obj);
           }
           continue;
         }
@@ -326,19 +339,20 @@ void Checker::collectObjects(const std::vector<File*>& files) {
       objMap[obj] = d;
       objList.push_back(obj);
       if (!f->recv || f->recv->list.empty()) {
-        if (f->recv) error(f->recv->pos(), "method has no receiver");
+        if (f->recv) error(f->recv->pos(), goTypesRelease() > 19 ? "method has no receiver" : "method is missing receiver");
         if (name->name == "init" || (name->name == "main" && pkg->name == "main")) {
           if (FieldList* tps = f->type->typeParams; tps && !tps->list.empty()) {
             Pos at = !tps->list[0]->names.empty() ? tps->list[0]->names[0]->pos() : tps->pos();
             error(at, "func " + std::string(name->name) + " must have no type parameters");
           }
           if ((f->type->params && !f->type->params->list.empty()) || (f->type->results && !f->type->results->list.empty()))
-            error(name->pos(), "func " + std::string(name->name) + " must have no arguments and no return values");
+            error(goTypesRelease() > 19 ? name->pos() : f->pos(),
+                  "func " + std::string(name->name) + " must have no arguments and no return values");
         }
         if (name->name == "init") {
           obj->parent = pkg->scope;
           recordDef(name, obj);
-          if (!f->body) error(name->pos(), "missing function body");
+          if (!f->body) error(name->pos(), goTypesRelease() > 19 ? "func init must have a body" : "missing function body");
         } else {
           declare(pkg->scope, name, obj, NoPos);
         }
@@ -390,51 +404,94 @@ void Checker::constArity(ValueSpec* s, ValueSpec* last) {
   }
 }
 
-void Checker::cycleError(Object* obj) {
-  // Reported once, at the object of the cycle that comes first in the source.
-  size_t i = 0;
-  while (i < objPath.size() && objPath[i] != obj) i++;
-  Object* first = obj;
-  for (size_t k = i; k < objPath.size(); k++)
-    if (objPath[k]->pos < first->pos && objPath[k]->kind == ObjKind::TypeName) first = objPath[k];
-  if (!reportedCycles.insert(first).second) return;
-  std::vector<Object*> cycle(objPath.begin() + static_cast<long>(std::min(i, objPath.size())), objPath.end());
-  if (cycle.empty()) cycle.push_back(obj);
-  size_t start = 0;
-  while (start < cycle.size() && cycle[start] != first) start++;
-  if (start == cycle.size()) cycle = {first}, start = 0;
-  std::rotate(cycle.begin(), cycle.begin() + static_cast<long>(start), cycle.end());
-  cycleReport(cycle);
+bool Checker::validCycle(Object* obj, Pos closedAt) {
+  auto from = std::find(objPath.begin(), objPath.end(), obj);
+  size_t values = 0, definitions = 0, n = static_cast<size_t>(objPath.end() - from);
+  for (auto o = from; o != objPath.end(); ++o) {
+    if ((*o)->kind == ObjKind::Const || (*o)->kind == ObjKind::Var) values++;
+    if ((*o)->kind != ObjKind::TypeName) continue;
+    auto d = objMap.find(*o);
+    if (d == objMap.end() || !d->second->tdecl || d->second->tdecl->assign == NoPos) definitions++;
+  }
+  if (values == n || (values == 0 && definitions > 0)) return true;
+  Cycle c = pathCycle(obj, closedAt);
+  cycleFromFirst(c.objs, c.at);
+  return false;
 }
 
-void Checker::cycleReport(const std::vector<Object*>& cycle) {
+Checker::Cycle Checker::pathCycle(Object* obj, Pos closedAt) {
+  // A generic type is told by where it is instantiated: by the name that
+  // led from the declaration before it on the path (from the last one, for
+  // obj), which declared it.
+  auto generic = [&](Object* o) {
+    if (o->kind != ObjKind::TypeName) return false;
+    auto* tn = static_cast<TypeName*>(o);
+    return !tn->aliasTparams.empty() ||
+           (tn->type && tn->type->kind == TypeKind::Named && !static_cast<Named*>(tn->type)->tparams.empty());
+  };
+  Cycle c;
+  auto from = std::find(objPath.begin(), objPath.end(), obj);
+  for (auto o = from; o != objPath.end(); ++o) {
+    size_t k = static_cast<size_t>(o - objPath.begin());
+    Pos use = o == from ? closedAt : objPathUses[k];
+    c.objs.push_back(*o);
+    c.at.push_back(generic(*o) && use != NoPos ? use : (*o)->pos);
+  }
+  if (c.objs.empty()) {
+    c.objs.push_back(obj);
+    c.at.push_back(obj->pos);
+  }
+  return c;
+}
+
+void Checker::cycleError(Object* obj) {
+  Cycle c = pathCycle(obj, NoPos);
+  cycleFromFirst(c.objs, c.at);
+}
+
+void Checker::cycleFromFirst(std::vector<Object*> cycle, std::vector<Pos> at) {
+  // Reported once, at the object of the cycle that comes first in the source.
+  if (at.size() != cycle.size()) {
+    at.clear();
+    for (Object* o : cycle) at.push_back(o->pos);
+  }
+  size_t first = static_cast<size_t>(std::min_element(at.begin(), at.end()) - at.begin());
+  if (!reportedCycles.insert(cycle[first]).second) return;
+  std::rotate(cycle.begin(), cycle.begin() + static_cast<long>(first), cycle.end());
+  std::rotate(at.begin(), at.begin() + static_cast<long>(first), at.end());
+  cycleReport(cycle, at);
+}
+
+void Checker::cycleReport(const std::vector<Object*>& cycle, const std::vector<Pos>& at) {
+  auto where = [&](size_t k) { return k < at.size() && at[k] != NoPos ? at[k] : cycle[k]->pos; };
   Object* first = cycle[0];
   std::string name(first->name);
   if (goTypesRelease() <= 19) {
-    error(first->pos, "illegal cycle in declaration of " + name);
-    cycleLines(cycle);
+    error(where(0), "illegal cycle in declaration of " + name);
+    cycleLines(cycle, at);
     return;
   }
   // Later releases say how the objects refer to each other.
   bool type = first->kind == ObjKind::TypeName;
   if (cycle.size() == 1) {
-    error(first->pos, (type ? "invalid recursive type: " : "invalid cycle in declaration: ") + name + " refers to itself");
+    error(where(0), (type ? "invalid recursive type: " : "invalid cycle in declaration: ") + name + " refers to itself");
     return;
   }
-  error(first->pos, (type ? "invalid recursive type " : "invalid cycle in declaration of ") + name);
-  cycleLines(cycle);
+  error(where(0), (type ? "invalid recursive type " : "invalid cycle in declaration of ") + name);
+  cycleLines(cycle, at);
 }
 
-void Checker::cycleLines(const std::vector<Object*>& cycle) {
+void Checker::cycleLines(const std::vector<Object*>& cycle, const std::vector<Pos>& at) {
   // Each declaration with the one it refers to ("\tx refers to y"); up to
   // Go 1.19 "\tx refers to" and a last line naming the first again.
+  auto where = [&](size_t k) { return k < at.size() && at[k] != NoPos ? at[k] : cycle[k]->pos; };
   bool later = goTypesRelease() > 19;
   for (size_t k = 0; k < cycle.size(); k++) {
     std::string line = "\t" + std::string(cycle[k]->name) + " refers to";
     if (later) line += " " + std::string(cycle[(k + 1) % cycle.size()]->name);
-    error(cycle[k]->pos, line);
+    error(where(k), line);
   }
-  if (!later && !cycle.empty()) error(cycle[0]->pos, "\t" + std::string(cycle[0]->name));
+  if (!later && !cycle.empty()) error(where(0), "\t" + std::string(cycle[0]->name));
 }
 
 void Checker::packageObjects() {
@@ -457,6 +514,9 @@ void Checker::packageObjects() {
 }
 
 void Checker::objDecl(Object* obj, Named* def) {
+  // Where obj is named: a cycle closes there when it is being declared.
+  Pos closedAt = usePos;
+  usePos = NoPos;
   if (obj->color == Color::Black) return;
   auto it = objMap.find(obj);
   if (it == objMap.end()) {
@@ -464,37 +524,27 @@ void Checker::objDecl(Object* obj, Named* def) {
     return;
   }
   if (obj->color == Color::Grey) {
-    // A cycle: types may refer to themselves through their name; constants
-    // and variables may not.
+    // A cycle: constants and variables among themselves are left to the
+    // initialization order; others must pass through a type definition.
+    bool valid = validCycle(obj, closedAt);
     switch (obj->kind) {
       case ObjKind::TypeName:
-        if (!obj->type) {
-          cycleError(obj);
-          obj->type = invalidType();
+        if (!greyCycles.count(obj)) greyCycles[obj] = pathCycle(obj, closedAt);
+        if (!valid) {
+          if (!obj->type) obj->type = invalidType();
+          else invalidCycles.insert(obj);
         }
         return;
       case ObjKind::Const:
       case ObjKind::Var:
-        if (!obj->type) {
-          auto from = std::find(objPath.begin(), objPath.end(), obj);
-          std::vector<Object*> cycle(from, objPath.end());
-          // Later releases say a reference to itself in one line.
-          if (cycle.size() == 1 && goTypesRelease() > 19) {
-            error(obj->pos, "initialization cycle: " + std::string(obj->name) + " refers to itself");
-          } else {
-            error(obj->pos, "initialization cycle for " + std::string(obj->name));
-            cycleLines(cycle);
-          }
-          obj->type = invalidType();
-        }
-        return;
-      case ObjKind::Func:
+        if (!valid || !obj->type) obj->type = invalidType();
         return;
       default: return;
     }
   }
   DeclInfo* d = it->second;
   obj->color = Color::Grey;
+  objPathUses.push_back(closedAt);
   objPath.push_back(obj);
   objPathIndirections.push_back(indirections);
   Env saved = env;
@@ -516,6 +566,7 @@ void Checker::objDecl(Object* obj, Named* def) {
   }
   env = saved;
   objPath.pop_back();
+  objPathUses.pop_back();
   objPathIndirections.pop_back();
   obj->color = Color::Black;
 }
@@ -668,7 +719,25 @@ void Checker::typeDecl(TypeName* obj, TypeSpec* spec, Named* def) {
       return;
     }
     if (!u) {
-      cycleError(rn->obj);
+      // The names it went through on the way back to itself; Go 1.19
+      // leaves out the aliases.
+      auto path = greyCycles.find(rn->obj);
+      if (path != greyCycles.end()) {
+        Cycle c = path->second;
+        if (goTypesRelease() <= 19) {
+          Cycle kept;
+          for (size_t k = 0; k < c.objs.size(); k++) {
+            auto d = objMap.find(c.objs[k]);
+            if (d != objMap.end() && d->second->tdecl && d->second->tdecl->assign != NoPos) continue;
+            kept.objs.push_back(c.objs[k]);
+            kept.at.push_back(c.at[k]);
+          }
+          if (!kept.objs.empty()) c = kept;
+        }
+        cycleFromFirst(c.objs, c.at);
+      } else {
+        cycleError(rn->obj);
+      }
       u = invalidType();
     }
   } else if (rhs && rhs->kind == TypeKind::TypeParam) {
@@ -681,6 +750,7 @@ void Checker::typeDecl(TypeName* obj, TypeSpec* spec, Named* def) {
   env.scope = saved;
   std::vector<Named*> settled;
   settleWaiting(named, settled);
+  if (invalidCycles.count(obj)) named->underlying = invalidType();
   bool valid = isValid(named->underlying) && validType(named);
   if (!valid) named->underlying = invalidType();
   for (Named* n : settled)
@@ -738,6 +808,7 @@ void Checker::collectMethods(TypeName* obj) {
                           p.filename + ":" + std::to_string(p.line) + ":" + std::to_string(p.column));
       } else {
         error(f->pos, "method " + std::string(f->name) + " already declared for " + objectString(obj));
+        error(prev->second->pos, "\tother declaration of " + std::string(f->name), true);
       }
       continue;
     }
@@ -766,28 +837,49 @@ void Checker::funcDecl(Func* obj, DeclInfo* d) {
   sig->params = make<Tuple>();
   sig->results = make<Tuple>();
   obj->type = sig;
-  *sig = *funcType(f->recv, f->type, &scope);
+  // What the signature names is no initialization dependency: only the
+  // body runs.
+  DeclInfo* savedDecl = env.decl;
+  env.decl = nullptr;
+  funcType(f->recv, f->type, &scope, sig);
+  env.decl = savedDecl;
   if (sig->recv) {
     bool isPtr = false;
     Type* rt = deref(sig->recv->type, &isPtr);
     obj->hasPtrRecv = isPtr;
-    if (isValid(rt)) {
-      bool ok = rt->kind == TypeKind::Named;
-      if (ok) {
+    // Since Go 1.20 errors about the receiver's base type are reported at
+    // its name, past a '*'.
+    Expr* rexpr = f->recv->list[0]->type;
+    Expr* base = unparen(rexpr);
+    if (auto* star = as<StarExpr>(base)) base = unparen(star->x);
+    // Go 1.19 reports them at the receiver's name, if it has one.
+    const auto& names = f->recv->list[0]->names;
+    Pos at = goTypesRelease() > 19 ? (base ? base->pos() : rexpr->pos()) : !names.empty() ? names[0]->pos() : rexpr->pos();
+    bool ptrBase = false;
+    Ident* baseName = receiverBase(rexpr, &ptrBase);
+    Object* baseObj = baseName && d->fileScope ? d->fileScope->lookupParent(baseName->name, NoPos, nullptr) : nullptr;
+    auto* alias = baseObj && baseObj->kind == ObjKind::TypeName ? static_cast<TypeName*>(baseObj) : nullptr;
+    if (alias && !alias->aliasTparams.empty()) {
+      error(at, "cannot define new methods on generic alias type " + genericAliasString(alias));
+    } else if (isValid(rt)) {
+      auto* inst = rt->kind == TypeKind::Named ? static_cast<Named*>(rt) : nullptr;
+      if (inst && !inst->targs.empty() && inst->orig && is<Ident>(base)) {
+        // A receiver naming an instance through an alias.
+        error(at, "cannot define new methods on instantiated type " + typeString(instantiateNamed(inst->orig, inst->targs)));
+      } else if (rt->kind == TypeKind::Named) {
         auto* n = static_cast<Named*>(rt);
         Type* u = underlying(n);
         if (n->obj->pkg != pkg) {
-          error(f->recv->list[0]->type->pos(), "cannot define new methods on non-local type " + typeString(n));
-          ok = true;
+          error(at, "cannot define new methods on non-local type " + typeString(n));
         } else if (u && (u->kind == TypeKind::Pointer || u->kind == TypeKind::Interface)) {
-          error(f->recv->list[0]->type->pos(), "invalid receiver type " + typeString(sig->recv->type) +
-                                                   (u->kind == TypeKind::Pointer ? " (pointer or interface type)"
-                                                                                 : " (pointer or interface type)"));
+          error(at, "invalid receiver type " + typeString(rt) + " (pointer or interface type)");
+        } else if (u && u->kind == TypeKind::Basic && static_cast<Basic*>(u)->bkind == BasicKind::UnsafePointer) {
+          error(at, "invalid receiver type " + typeString(rt) + " (unsafe.Pointer)");
         }
       } else if (rt->kind == TypeKind::Basic) {
-        error(f->recv->list[0]->type->pos(), "cannot define new methods on non-local type " + typeString(rt));
+        error(at, "cannot define new methods on non-local type " + typeString(rt));
       } else {
-        error(f->recv->list[0]->type->pos(), "invalid receiver type " + typeString(sig->recv->type));
+        error(goTypesRelease() > 19 ? rexpr->pos() : at, "invalid receiver type " + typeString(sig->recv->type));
       }
     }
   }

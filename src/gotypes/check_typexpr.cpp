@@ -36,8 +36,30 @@ void Checker::ident(Operand& x, Ident* e, Named* def, bool wantType) {
     auto dot = dotImportMap.find({where, obj});
     if (dot != dotImportMap.end()) dot->second->used = true;
   }
-  if (obj->color != Color::Black) objDecl(obj, def);
+  // An object is declared here when it has no type yet, or when it is a
+  // type name of this package and a type is wanted: that may close a cycle.
+  // Since Go 1.20 a name wanted as a type that is none is not declared
+  // first: "x is not a type" says more than the cycle would.
+  bool isType = obj->kind == ObjKind::TypeName;
+  if (obj->color != Color::Black) {
+    if (!obj->type && wantType && !isType && goTypesRelease() > 19) {
+      if (obj->kind == ObjKind::Var && obj->pkg == pkg) static_cast<Var*>(obj)->used = true;
+      x.mode = obj->kind == ObjKind::Const ? Mode::Constant : obj->kind == ObjKind::Var ? Mode::Variable : Mode::Value;
+      return;
+    }
+    if (!obj->type || (isType && wantType && obj->pkg == pkg)) {
+      usePos = e->pos();
+      objDecl(obj, def);
+    }
+    if (invalidCycles.count(obj)) return;
+  }
+  // A local alias named in its own declaration.
+  if (isType && !obj->type && obj->pkg == pkg && !objMap.count(obj)) {
+    if (reportedCycles.insert(obj).second) cycleReport({obj});
+    obj->type = invalidType();
+  }
   Type* typ = obj->type;
+  addDeclDep(obj);
   switch (obj->kind) {
     case ObjKind::PkgName:
       error(e->pos(), "use of package " + std::string(obj->name) + " not in selector");
@@ -160,7 +182,7 @@ Type* Checker::genericType(Expr* e, bool report, TypeName** alias) {
   genericAlias = nullptr;
   if (x.mode == Mode::Invalid) return invalidType();
   if (x.mode != Mode::TypeExpr) {
-    if (report) error(e->pos(), exprString(e) + " is not a type");
+    if (report) notATypeError(x, e);
     return invalidType();
   }
   return x.type;
@@ -340,6 +362,7 @@ Type* Checker::instantiatedType(Expr* x, const std::vector<Expr*>& args, Named* 
     return invalidType();
   }
   Named* inst = instantiateNamed(orig, targs);
+  if (inst->pos == NoPos) inst->pos = x->pos();
   std::vector<Pos> poss;
   for (Expr* a : args) poss.push_back(a->pos());
   delayed.push_back([this, orig, targs, poss]() {
@@ -413,6 +436,7 @@ int64_t Checker::arrayLength(Expr* e) {
     if (x.mode != Mode::Invalid) error(e->pos(), "array length " + exprString(e) + " (" + opDetail(x, e) + " must be constant");
     return -1;
   }
+  if (x.val.isUnknown()) return -1;  // from a broken operand, reported already
   if (isUntyped(x.type) || isInteger(x.type)) {
     constant::Value v = constant::toInt(x.val);
     if (v.kind() == constant::Kind::Int) {
@@ -477,8 +501,8 @@ std::vector<Var*> Checker::collectParams(Scope* scope, FieldList* list, bool var
   return out;
 }
 
-Signature* Checker::funcType(FieldList* recv, FuncType* ftyp, Scope** scopeOut) {
-  auto* sig = make<Signature>();
+Signature* Checker::funcType(FieldList* recv, FuncType* ftyp, Scope** scopeOut, Signature* into) {
+  auto* sig = into ? into : make<Signature>();
   Scope* scope = newScope(env.scope, ftyp->pos(), ftyp->end(), "function");
   scope->isFunc = true;
   recordScope(ftyp, scope);
@@ -487,9 +511,12 @@ Signature* Checker::funcType(FieldList* recv, FuncType* ftyp, Scope** scopeOut) 
   std::vector<std::pair<Ident*, Var*>> toDeclare;
   if (recv && !recv->list.empty()) {
     Field* rf = recv->list[0];
-    if (recv->list.size() > 1 || rf->names.size() > 1)
-      error(recv->list.size() > 1 ? recv->list[1]->pos() : rf->names[1]->pos(),
+    if (recv->list.size() > 1 || rf->names.size() > 1) {
+      // Reported at the last receiver: its name, or its type if unnamed.
+      Field* last = recv->list.back();
+      error(!last->names.empty() ? last->names.back()->pos() : last->type->pos(),
             goTypesRelease() > 19 ? "method has multiple receivers" : "method must have exactly one receiver");
+    }
     // Type parameters of a generic receiver type: T in (r *G[T]).
     Expr* rt = rf->type;
     Expr* base = rt;
@@ -835,7 +862,9 @@ void Checker::interfaceType(Interface* it, InterfaceType* e, Named* def) {
       std::string id = m->id();
       if (name->name != "_" && seen.count(id)) {
         error(name->pos(), "duplicate method " + std::string(name->name));
-        error(seen[id]->pos, "\tother declaration of " + std::string(name->name), true);
+        error(seen[id]->pos, std::string(goTypesRelease() > 19 ? "\tother declaration of method " : "\tother declaration of ") +
+                                 std::string(name->name),
+              true);
       } else {
         seen[id] = m;
       }
@@ -856,60 +885,6 @@ void Checker::interfaceType(Interface* it, InterfaceType* e, Named* def) {
     it->embedPos.push_back(te->pos());
   }
   std::stable_sort(it->methods.begin(), it->methods.end(), [](Func* a, Func* b) { return a->id() < b->id(); });
-}
-
-bool Checker::validType(Named* start) {
-  // An interface may not embed itself, directly or through other
-  // interfaces (types still being declared are checked when they are done).
-  if (start->underlying && start->underlying->kind == TypeKind::Interface) {
-    std::unordered_set<Interface*> seen;
-    std::function<bool(Interface*, int)> embeds = [&](Interface* it, int depth) -> bool {
-      if (depth > 100 || !seen.insert(it).second) return false;
-      for (Type* e : it->embeddeds) {
-        if (e == start) return true;
-        if (e->kind != TypeKind::Named) continue;
-        Type* u = static_cast<Named*>(e)->underlying;
-        if (u && u->kind == TypeKind::Interface && embeds(static_cast<Interface*>(u), depth + 1)) return true;
-      }
-      return false;
-    };
-    if (embeds(static_cast<Interface*>(start->underlying), 0)) {
-      if (reportedCycles.insert(start->obj).second) cycleReport({start->obj});
-      return false;
-    }
-  }
-  // Walks the types a value of start contains directly (struct fields and
-  // array elements); reaching start again means infinite size.
-  std::unordered_set<Type*> visiting;
-  std::vector<Object*> path{start->obj};
-  std::function<bool(Type*, int)> walk = [&](Type* t, int depth) -> bool {
-    if (!t || depth > 200) return true;
-    switch (t->kind) {
-      case TypeKind::Array: return walk(static_cast<Array*>(t)->elem, depth + 1);
-      case TypeKind::Struct:
-        for (Var* f : static_cast<Struct*>(t)->fields)
-          if (!walk(f->type, depth + 1)) return false;
-        return true;
-      case TypeKind::Named: {
-        auto* n = static_cast<Named*>(t);
-        if (n == start || (n->orig == start && n != start)) return false;
-        if (n->obj && n->obj->pkg != pkg) return true;
-        if (!visiting.insert(n).second) return true;
-        if (!n->expanded) expandNamed(n);
-        path.push_back(n->obj);
-        bool ok = walk(n->underlying, depth + 1);
-        if (ok) path.pop_back();
-        visiting.erase(n);
-        return ok;
-      }
-      default: return true;
-    }
-  };
-  if (!walk(start->underlying, 0)) {
-    if (reportedCycles.insert(start->obj).second) cycleReport(path);
-    return false;
-  }
-  return true;
 }
 
 }  // namespace gotypes

@@ -173,6 +173,7 @@ struct Named : Type {
   Named* orig = nullptr;        // the generic type of an instance (self otherwise)
   bool expanded = true;         // instances expand lazily
   bool resolving = false;
+  Pos pos = NoPos;              // of an instance: where it was first written
 };
 
 struct TypeParam : Type {

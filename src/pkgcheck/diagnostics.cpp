@@ -34,6 +34,24 @@ struct Naming {
     if (absDir.empty() || base::filepath::dir(loaded) != absDir) return loaded;
     return base::filepath::join(shown, base::filepath::base(loaded));
   }
+
+  // A message naming a position of the package's files ("already declared
+  // at a.go:3:6") names the file as the error lines do.
+  std::string message(const std::string& msg) const {
+    if (absDir.empty()) return msg;
+    std::string from = absDir + "/";
+    std::string to = base::filepath::join(shown, "x");
+    to.pop_back();
+    std::string out;
+    size_t at = 0;
+    for (size_t hit; (hit = msg.find(from, at)) != std::string::npos; at = hit + from.size()) {
+      // Only a file of the directory itself, not of one below it.
+      size_t end = msg.find_first_of(":/ \t", hit + from.size());
+      bool own = end == std::string::npos || msg[end] != '/';
+      out.append(msg, at, hit - at).append(own ? to : from);
+    }
+    return out.append(msg, at);
+  }
 };
 
 }  // namespace
@@ -72,11 +90,11 @@ base::Result<std::vector<Diagnostic>> checkPackage(loader::PkgWalker& w, const R
     std::string file = naming.file(p.filename);
     if (base::hasPrefix(e.msg, "\t") && last != SIZE_MAX) {
       out[last].followUp.push_back((p.isValid() ? file + ":" + std::to_string(p.line) + ":" + std::to_string(p.column)
-                                            : std::string("-")) + ": " + e.msg);
+                                            : std::string("-")) + ": " + naming.message(e.msg));
       return;
     }
     Kind kind = base::hasPrefix(e.msg, "could not import ") ? Kind::Import : Kind::Type;
-    out.push_back({file, p.line, p.column, kind, e.msg, {}});
+    out.push_back({file, p.line, p.column, kind, naming.message(e.msg), {}});
     last = out.size() - 1;
   };
   base::Result<gotypes::Package*> pkg = w.Import("", target, conf);

@@ -59,6 +59,16 @@ class Check : public ::testing::Test {
     return dir.string();
   }
 
+  // A workspace holding one file, p.go, as package "p"; its directory.
+  std::string package(const std::string& src) {
+    fs::path gopath = work_ / std::to_string(next_++);
+    fs::path dir = gopath / "src" / "p";
+    fs::create_directories(dir);
+    gopath_ = gopath.string();
+    EXPECT_FALSE(base::writeFile((dir / "p.go").string(), src));
+    return dir.string();
+  }
+
   cmdtest::Run check(const std::string& dir, std::vector<std::string> args, const std::string& stdinText = "") {
     args.insert(args.begin(), "check");
     cmdtest::Options opt;
@@ -69,7 +79,9 @@ class Check : public ::testing::Test {
   }
 
   // The oracle's lines for the package in dir, without its "== ." header.
-  std::string oracle(const std::string& dir, bool tests = false) {
+  // crashed (when given) tells whether go/types gave up with a panic, as
+  // Go 1.19's does on some cycles.
+  std::string oracle(const std::string& dir, bool tests = false, bool* crashed = nullptr) {
     base::ProcessSpec spec;
     spec.path = oracle_;
     if (tests) spec.args.push_back("-tests");
@@ -77,7 +89,9 @@ class Check : public ::testing::Test {
     spec.dir = dir;
     spec.env = {"GOPATH=" + gopath_, "GO111MODULE=off", "GOFLAGS="};
     spec.captureStdout = true;
+    spec.captureStderr = crashed != nullptr;
     base::ProcessResult r = base::runProcess(spec);
+    if (crashed) *crashed = r.exitCode != 0 && r.stderrText.find("panic: ") != std::string::npos;
     std::string out = r.stdoutText;
     EXPECT_TRUE(base::hasPrefix(out, "== .\n")) << out;
     return out.substr(std::min(out.size(), std::string("== .\n").size()));
@@ -124,6 +138,77 @@ TEST_F(Check, MutationsReadAsGoTypesWordsThem) {
     EXPECT_EQ(r.status, 3) << r.err;
     EXPECT_EQ(r.out, want);
   }
+}
+
+// Cycles among declarations: where each is reported, its follow-up lines
+// and their order, and the cycles that are none.
+TEST_F(Check, DeclarationCyclesReadAsGoTypesWordsThem) {
+  struct Case {
+    const char* name;
+    std::string src;
+  };
+  const Case cases[] = {
+      {"InitializationThroughFunctionsAndMethods",
+       "package p\n\nfunc f1() int { return x1 }\n\nvar x1 = f1()\n\nvar s int = s\n\n"
+       "var x6, x7 = f2()\nvar x8 = x7\n\nfunc f2() (int, int) { return f3(), 0 }\nfunc f3() int { return x8 }\n\n"
+       "type T struct{}\n\nfunc (T) m() int { _ = x9; _ = x10; return 0 }\n\nvar x9 = T.m\nvar t T\nvar x10 = t.m\n\n"
+       "var x11 = func() int { return x11 }()\n\nconst c0 = c1\nconst c1 = c0\n"},
+      {"ValuesThroughSignaturesAndTypes",
+       "package p\n\nvar arr = f()\n\nfunc f() [len(arr)]int\n\n"
+       "var r = newReader()\n\nfunc newReader() r\n\nvar c14 T14\n\ntype T14 [len(c14)]byte\n\n"
+       "type T1 [len(x1)]int\n\nvar x1 T1\n"},
+      {"TypesContainingThemselves",
+       "package p\n\nimport \"unsafe\"\n\ntype (\n\tI1 interface{ I2 }\n\tI2 interface{ I3 }\n\tI3 interface{ I1 }\n)\n\n"
+       "type E2[P any] struct{ _ P }\n\ntype T2 struct {\n\t_ E2[T2]\n}\n\n"
+       "type A1 struct {\n\t_ [unsafe.Sizeof(B1{})]int\n}\n\ntype B1 struct {\n\t_ [unsafe.Sizeof(A1{})]int\n}\n"},
+      {"TypesDefinedAsThemselves",
+       "package p\n\ntype self1[P any] self1[P]\n\n"
+       "type T4 T5\ntype T5 = T6\ntype T6 = T4\n\ntype A B\ntype B A\n"},
+      {"OperationsOnTypesStillDeclared",
+       "package p\n\nimport \"unsafe\"\n\ntype T1 [unsafe.Sizeof(T1(42))]int\n\n"
+       "type T8 struct {\n\tf T9\n}\ntype T9 [unsafe.Sizeof(new(T8).f)]int\n\ntype PP *struct{ PP.f }\n\n"
+       "type S0 struct{ g int }\n\nfunc (S0) m1(x S0.m1) {}\nfunc (S0) m3() (x *S0.m3) { return }\n\n"
+       "var _ = S0.foo\nvar _ = S0.g\n"},
+      {"ReceiversAndFunctionOnlyNames",
+       "package main\n\nimport (\n\t\"time\"\n\t\"unsafe\"\n)\n\ntype T3 struct{}\n\n"
+       "func (T3, T3, T3) _()    {}\nfunc (a, b, c T3) _()    {}\nfunc (*time.Time) m()    {}\n\n"
+       "type ptr *int\n\nfunc (*ptr) _() {}\n\ntype UP unsafe.Pointer\n\nfunc (*UP) m2() {}\n\nfunc (x interface{}) m() {}\n\n"
+       "var init = 1\n\nconst main = 2\n\nfunc init()\n"},
+      {"DuplicateMethodsAndLocalAliases",
+       "package p\n\ntype I interface {\n\tm()\n\tm()\n}\n\nfunc _() {\n\ttype T0 func(T0)\n\ttype T1 = func(T1)\n"
+       "\t_ = T0(nil)\n}\n\nfunc init(int) {}\n"},
+      {"SizeOfAValueHoldingATypeStillDeclared",
+       "package p\n\nimport \"unsafe\"\n\ntype A [unsafe.Sizeof(S{})]byte\n\ntype S struct {\n\ta A\n}\n"},
+      {"ValuesInstantiatedAsTypes", "package p\n\nvar x int\n\ntype _ x[int]\n\nfunc f0[T any]() {}\n\nvar _ f0[int]\n"},
+      {"ReceiversNamingAnInstance",
+       "package p\n\ntype T[P any] struct{}\n\ntype A0 = T[int]\n\nfunc (A0) m()    {}\nfunc (_ *A0) n() {}\n"},
+      {"SignaturesNamingTheirOwnFunctionAreNoCycle",
+       "package p\n\nimport \"unsafe\"\n\nfunc g1() [unsafe.Sizeof(g1)]int\nfunc g2() [unsafe.Sizeof(x2)]int\n\n"
+       "var x2 = g2\n\nfunc F1[T any](_ [unsafe.Sizeof(F1[int])]T) (res T) { return }\n\n"
+       "func F2[T any](_ T) (res [unsafe.Sizeof(F2[string])]int) { return }\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string dir = package(c.src);
+    bool crashed = false;
+    std::string want = oracle(dir, false, &crashed);
+    if (crashed) continue;  // nothing to compare with
+    cmdtest::Run r = check(dir, {});
+    EXPECT_EQ(r.status, want.empty() ? 0 : 3) << r.err;
+    EXPECT_EQ(r.out, want);
+  }
+}
+
+// A message that names another position of the package ("already declared
+// at p.go:5:10", from Go 1.20 on) names the file as the error lines do, not
+// by the absolute path it was loaded under.
+TEST_F(Check, PositionsInsideMessagesNameFilesAsErrorLinesDo) {
+  std::string dir = package("package p\n\ntype T struct{}\n\nfunc (T) m() {}\nfunc (T) m() {}\n");
+  std::string want = oracle(dir);
+  ASSERT_NE(want, "");
+  cmdtest::Run r = check(dir, {});
+  EXPECT_EQ(r.status, 3) << r.err;
+  EXPECT_EQ(r.out, want);
 }
 
 TEST_F(Check, TestFilesOnlyWithTests) {
