@@ -139,7 +139,10 @@ class Checker {
   std::string genericAliasString(TypeName* alias);
   Type* instantiatedType(Expr* x, const std::vector<Expr*>& args, Named* def);
   void ident(Operand& x, Ident* e, Named* def, bool wantType);
-  Signature* funcType(FieldList* recv, FuncType* ftyp, Scope** scopeOut);
+  // early (when given): the declared function's signature, which takes the
+  // type parameters as soon as they are known, so that the parameters and
+  // results may instantiate the function itself.
+  Signature* funcType(FieldList* recv, FuncType* ftyp, Scope** scopeOut, Signature* early = nullptr);
   void structType(Struct* s, StructType* e);
   void interfaceType(Interface* it, InterfaceType* e, Named* def);
   Type* unionType(Expr* e);

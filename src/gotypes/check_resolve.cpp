@@ -766,7 +766,7 @@ void Checker::funcDecl(Func* obj, DeclInfo* d) {
   sig->params = make<Tuple>();
   sig->results = make<Tuple>();
   obj->type = sig;
-  *sig = *funcType(f->recv, f->type, &scope);
+  *sig = *funcType(f->recv, f->type, &scope, sig);
   if (sig->recv) {
     bool isPtr = false;
     Type* rt = deref(sig->recv->type, &isPtr);

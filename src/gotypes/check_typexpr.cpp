@@ -477,7 +477,7 @@ std::vector<Var*> Checker::collectParams(Scope* scope, FieldList* list, bool var
   return out;
 }
 
-Signature* Checker::funcType(FieldList* recv, FuncType* ftyp, Scope** scopeOut) {
+Signature* Checker::funcType(FieldList* recv, FuncType* ftyp, Scope** scopeOut, Signature* early) {
   auto* sig = make<Signature>();
   Scope* scope = newScope(env.scope, ftyp->pos(), ftyp->end(), "function");
   scope->isFunc = true;
@@ -552,6 +552,7 @@ Signature* Checker::funcType(FieldList* recv, FuncType* ftyp, Scope** scopeOut) 
   if (ftyp->typeParams && !ftyp->typeParams->list.empty()) {
     if (recv) error(ftyp->typeParams->pos(), "methods cannot have type parameters");
     sig->tparams = collectTypeParams(ftyp->typeParams, scope);
+    if (early) early->tparams = sig->tparams;
   }
   bool variadic = false;
   std::vector<Var*> params = collectParams(scope, ftyp->params, true, &variadic);

@@ -90,6 +90,11 @@ const Case kCases[] = {
      "type Dot[ID comparable] struct{ Label func(ID) string }\n"
      "func (d Dot[ID]) label() func(ID) string {\n\tl := d.Label\n\tif l == nil {\n\t\tl = defaultLabel\n\t}\n\treturn l\n}\n",
      21},
+    // A generic function instantiated in its own signature: its type
+    // parameters are known before its parameters and results are.
+    {"generic_function_instantiated_in_its_own_signature",
+     "package p\nimport \"unsafe\"\nfunc F1[T any](_ [unsafe.Sizeof(F1[int])]T) (res T) { return }\n"
+     "func F2[T any](_ T) (res [unsafe.Sizeof(F2[string])]int) { return }\n", 18},
     // A generic function calling itself with its type parameters swapped.
     {"recursive_call_with_swapped_type_parameters",
      "package p\nfunc intersects[K comparable, T1, T2 any](x map[K]T1, y map[K]T2) bool {\n"
