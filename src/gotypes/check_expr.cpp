@@ -586,6 +586,36 @@ void Checker::overflow(Operand& x, Pos opPos) {
 
 // ---- assignability and conversion
 
+std::string methodText(Func* f) {
+  std::string out(f->name);
+  Signature* sig = f->sig();
+  if (!sig) return out;
+  // After Go 1.19 the signatures go without parameter names.
+  if (goTypesRelease() > 19) {
+    auto unnamed = [&](Tuple* t) {
+      if (!t) return t;
+      auto* u = make<Tuple>();
+      for (Var* v : t->vars) u->vars.push_back(make<Var>(v->pos, v->pkg, "", v->type));
+      return u;
+    };
+    auto* bare = make<Signature>();
+    *bare = *sig;
+    bare->params = unnamed(sig->params);
+    bare->results = unnamed(sig->results);
+    sig = bare;
+  }
+  writeSignature(out, sig);
+  return out;
+}
+
+std::string wrongMethodCause(Func* have, Func* want) {
+  std::string h = methodText(have), w = methodText(want), cause = "(wrong type for method " + std::string(want->name) + ")";
+  // Texts that read the same (type parameters of one name) say no more
+  // after Go 1.19.
+  if (h == w && goTypesRelease() > 19) return cause;
+  return cause + "\n\t\thave " + h + "\n\t\twant " + w;
+}
+
 bool Checker::implements(Type* V, Type* T, std::string* reason, Pos constraintAt) {
   Type* Tu = underlying(T);
   if (!isValid(V) || !isValid(Tu)) return true;
@@ -596,6 +626,19 @@ bool Checker::implements(Type* V, Type* T, std::string* reason, Pos constraintAt
   auto* it = static_cast<Interface*>(Tu);
   const TypeSet* ts = typeSetOf(it);
   if (ts->methods.empty() && ts->allTypes && !ts->comparable) return true;
+  // An interface of no types satisfies every constraint; no other type
+  // satisfies one of no types.
+  Type* Vb = V->kind == TypeKind::TypeParam ? static_cast<TypeParam*>(V)->bound : V;
+  if (Type* Vu = Vb ? underlying(Vb) : nullptr; Vu && Vu->kind == TypeKind::Interface) {
+    const TypeSet* vs = typeSetOf(static_cast<Interface*>(Vu));
+    if (!vs->allTypes && vs->terms.empty()) return true;
+  }
+  if (!ts->allTypes && ts->terms.empty()) {
+    if (reason)
+      *reason = "cannot " + std::string(constraintAt != NoPos && goTypesRelease() > 19 ? "satisfy " : "implement ") + typeString(T) +
+                " (empty type set)";
+    return false;
+  }
   bool wrong = false, ptr = false;
   Func* alt = nullptr;
   Type* Vm = V;
@@ -605,29 +648,7 @@ bool Checker::implements(Type* V, Type* T, std::string* reason, Pos constraintAt
       if (ptr)
         *reason = head + "(method " + std::string(m->name) + " has pointer receiver)";
       else if (wrong && alt) {
-        // After Go 1.19 the signatures go without parameter names.
-        auto text = [&](Func* f) {
-          std::string out(f->name);
-          Signature* sig = f->sig();
-          if (!sig) return out;
-          if (goTypesRelease() > 19) {
-            auto unnamed = [&](Tuple* t) {
-              if (!t) return t;
-              auto* u = make<Tuple>();
-              for (Var* v : t->vars) u->vars.push_back(make<Var>(v->pos, v->pkg, "", v->type));
-              return u;
-            };
-            auto* bare = make<Signature>();
-            *bare = *sig;
-            bare->params = unnamed(sig->params);
-            bare->results = unnamed(sig->results);
-            sig = bare;
-          }
-          writeSignature(out, sig);
-          return out;
-        };
-        std::string have = text(alt), want = text(m);
-        *reason = head + "(wrong type for method " + std::string(m->name) + ")\n\t\thave " + have + "\n\t\twant " + want;
+        *reason = head + wrongMethodCause(alt, m);
       } else if (wrong)
         *reason = head + "(wrong type for method " + std::string(m->name) + ")";
       else
@@ -670,11 +691,15 @@ bool Checker::implements(Type* V, Type* T, std::string* reason, Pos constraintAt
         *reason = "(possibly missing ~ for " + typeString(alt) + (goTypesRelease() > 19 ? " in " : " in constraint ") +
                   typeString(T) + ")";
       } else if (reason) {
+        // The terms name types by their packages' paths, this one's too.
         std::string terms;
-        for (size_t i = 0; i < ts->terms.size(); i++) {
-          if (i > 0) terms += " | ";
-          if (ts->terms[i].tilde) terms += '~';
-          terms += typeString(ts->terms[i].type);
+        {
+          RelativeTo qualified(nullptr);
+          for (size_t i = 0; i < ts->terms.size(); i++) {
+            if (i > 0) terms += " | ";
+            if (ts->terms[i].tilde) terms += '~';
+            terms += typeString(ts->terms[i].type);
+          }
         }
         *reason = "(" + typeString(V) + " missing in " + terms + ")";
       }
@@ -1018,40 +1043,26 @@ bool Checker::isGenericFunc(const Operand& x) {
          !static_cast<Signature*>(x.type)->tparams.empty();
 }
 
-bool Checker::unifyWithTarget(Signature* gs, Type* target, SubstMap& m, Pos at) {
-  // The generic function's signature, its type parameters free, against a
-  // function type that is none (since Go 1.21).
-  Type* hc = target ? coreType(target) : nullptr;
-  if (!knowsLanguage(21) || !hc || hc->kind != TypeKind::Signature || !static_cast<Signature*>(hc)->tparams.empty())
-    return false;
-  auto* bare = make<Signature>();
-  *bare = *gs;
-  bare->tparams.clear();
-  Pos saved = inferPos;
-  inferPos = at;
-  unify(bare, hc, m, 0);
-  inferPos = saved;
-  return true;
-}
-
 void Checker::instantiateByTarget(Operand& x, Expr* e, Type* hint, bool argument) {
   // A generic function assigned to a function type takes its type
   // arguments from that type (since Go 1.21).
   auto* gs = static_cast<Signature*>(x.type);
-  SubstMap m;
-  m.from = gs->tparams;
-  m.to.assign(gs->tparams.size(), nullptr);
-  bool inferred = unifyWithTarget(gs, hint, m, e->pos());
-  for (Type* t : m.to) inferred &= t != nullptr;
-  if (!inferred) {
+  Type* hu = hint && knowsLanguage(21) ? underlying(hint) : nullptr;
+  if (!hu || hu->kind != TypeKind::Signature || !static_cast<Signature*>(hu)->tparams.empty()) {
     error(e->pos(), "cannot use generic function " + exprString(e) + " without instantiation");
     x.mode = Mode::Invalid;
-  } else if (!verifyVersion(e->pos(), 21, std::string("implicitly instantiated function ") +
-                                              (argument ? "as argument" : "in assignment"))) {
-    x.mode = Mode::Invalid;
-  } else {
-    x.type = instantiateSignature(e->pos(), gs, m.to);
+    return;
   }
+  if (!verifyVersion(e->pos(), 21, std::string("implicitly instantiated function ") + (argument ? "as argument" : "in assignment"))) {
+    x.mode = Mode::Invalid;
+    return;
+  }
+  std::vector<Type*> targs;
+  if (!inferByTarget(e, gs, targs, hint)) {
+    x.mode = Mode::Invalid;
+    return;
+  }
+  x.type = instantiateSignature(e->pos(), gs, targs);
 }
 
 void Checker::rawExpr(Operand& x, Expr* e, Type* hint, bool allowGeneric) {
@@ -2096,8 +2107,10 @@ void Checker::compositeLit(Operand& x, CompositeLit* e, Type* hint) {
           for (size_t i = 0; i < s->fields.size(); i++)
             if (sameId(s->fields[i], pkg, key->name)) idx = static_cast<int>(i);
           if (idx < 0) {
-            error(kv->key->pos(), "unknown field " + std::string(key->name) + " in struct literal" +
-                                      (goTypesRelease() > 19 ? " of type " + typeString(base) : std::string()));
+            if (goTypesRelease() > 19)
+              error(kv->key->pos(), lookupWhy(base, false, key->name, s));
+            else
+              error(kv->key->pos(), "unknown field " + std::string(key->name) + " in struct literal");
             useExpr(kv->value);
             continue;
           }

@@ -398,6 +398,7 @@ void Checker::declStmt(GenDecl* d) {
           } else if (s->values.size() == lhs.size()) {
             for (size_t i = 0; i < lhs.size(); i++) {
               Operand x;
+              describeTarget(s->values[i], std::string(lhs[i]->name));
               exprWithHint(x, s->values[i], lhs[i]->type);
               initVar(lhs[i], x, "variable declaration");
             }
@@ -406,6 +407,7 @@ void Checker::declStmt(GenDecl* d) {
             arityError(s);
             for (size_t i = 0; i < lhs.size() && i < s->values.size(); i++) {
               Operand x;
+              describeTarget(s->values[i], std::string(lhs[i]->name));
               exprWithHint(x, s->values[i], lhs[i]->type);
               initVar(lhs[i], x, "variable declaration");
             }
@@ -480,6 +482,7 @@ void Checker::initVars(const std::vector<Var*>& lhs, const List<Expr*>& rhs, Nod
   if (lhs.size() == rhs.size() && lhs.size() == 1 && !returnStmt) {
     // x := f() with f returning several values is a count mismatch.
     Operand x;
+    describeTarget(rhs[0], std::string(lhs[0]->name));
     rawExpr(x, rhs[0], lhs[0]->type, false);
     if (x.mode == Mode::Value && x.type && x.type->kind == TypeKind::Tuple) {
       error(rhs[0]->pos(), countMismatch(rhs, 1, static_cast<Tuple*>(x.type)->vars.size(), true));
@@ -503,6 +506,7 @@ void Checker::initVars(const std::vector<Var*>& lhs, const List<Expr*>& rhs, Nod
   if (lhs.size() == rhs.size()) {
     for (size_t i = 0; i < lhs.size(); i++) {
       Operand x;
+      describeTarget(rhs[i], lhs[i]->name.empty() ? "result variable" : std::string(lhs[i]->name));
       exprWithHint(x, rhs[i], lhs[i]->type);
       initVar(lhs[i], x, context);
     }
@@ -607,6 +611,7 @@ Type* Checker::assignVar(Expr* lhs, Operand& x) {
   // A generic function takes its type arguments from the left side's type.
   auto instantiate = [&](Type* target) {
     if (!isGenericFunc(x)) return;
+    describeTarget(x.expr, exprString(lhs));
     instantiateByTarget(x, x.expr, target, false);
     recordType(x.expr, x);
   };

@@ -114,6 +114,25 @@ TEST_F(Check, MutationsReadAsGoTypesWordsThem) {
       {"ShiftOfUntypedConstantToFloat", "\tvar total int\n",
        "\tvar total int\n\tvar ratio float64 = 1 << times\n\tscale := 1.0 << times\n\t_, _ = ratio, scale\n"},
       {"InitializationCycle", "// Count returns", "var first = second\nvar second = first\n\n// Count returns"},
+      // Type inference failing at each of its steps: an argument's type, a
+      // constraint's core type, untyped constants of two kinds, a method,
+      // the function type a generic function is assigned to, an interface
+      // type argument that has more methods than the parameter's.
+      {"TypeInference", "// Count returns",
+       "func pair[P any](a, b P) P { return a }\nfunc first[S ~[]E, E any](s S) E { var e E; return e }\n"
+       "type Setter interface{ Set(int) }\nfunc set[T Setter](t T) {}\n"
+       "type I1[T any] interface{ m1(T) }\ntype I2[T any] interface {\n\tI1[T]\n\tm2(T)\n}\n"
+       "func takesI1[T any](I1[T]) {}\nvar V2 I2[int]\n"
+       "var _ = pair(1, \"x\")\nvar _ = pair(1, 2.5)\nvar _ = first(3)\nvar _ func(int, string) = pair\n"
+       "func _() {\n\tset(3)\n\ttakesI1(V2)\n\tvar s []string\n\t_ = first(s) + 1\n}\n\n// Count returns"},
+      // Selectors and struct literal keys that name nothing: a name equal
+      // but for case, an unexported one of another package, a pointer to an
+      // interface or to a type parameter, a method expression.
+      {"MisspelledSelectors", "// Count returns",
+       "type point struct{ X, yy int }\nfunc (point) Norm() int { return 0 }\nvar pt point\n"
+       "var _ = pt.x + pt.YY + pt.norm() + pt.z\nvar _ = point{x: 1, Yy: 2}\nvar _ = point.norm\n"
+       "var _ = strings.Builder{buf: nil}\nfunc _(b strings.Builder, i *interface{ M() }) {\n\t_, _ = b.buf, i.M\n}\n"
+       "func _[T any](p *T) { _ = p.m }\n\n// Count returns"},
   };
   for (const Mutation& m : cases) {
     SCOPED_TRACE(m.name);
