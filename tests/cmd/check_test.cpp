@@ -133,6 +133,11 @@ TEST_F(Check, MutationsReadAsGoTypesWordsThem) {
        "var _ = pt.x + pt.YY + pt.norm() + pt.z\nvar _ = point{x: 1, Yy: 2}\nvar _ = point.norm\n"
        "var _ = strings.Builder{buf: nil}\nfunc _(b strings.Builder, i *interface{ M() }) {\n\t_, _ = b.buf, i.M\n}\n"
        "func _[T any](p *T) { _ = p.m }\n\n// Count returns"},
+      // Receivers: an alias of an instance, directly and through a pointer;
+      // a receiver type argument that is no name.
+      {"ReceiversOfInstances", "// Count returns",
+       "type gen[P any] struct{}\ntype inst = gen[int]\ntype instPtr = *gen[int]\n"
+       "func (inst) m1() {}\nfunc (_ *inst) m2() {}\nfunc (instPtr) m3() {}\nfunc (gen[*int]) m4() {}\n\n// Count returns"},
   };
   for (const Mutation& m : cases) {
     SCOPED_TRACE(m.name);
