@@ -616,6 +616,22 @@ std::string wrongMethodCause(Func* have, Func* want) {
   return cause + "\n\t\thave " + h + "\n\t\twant " + w;
 }
 
+// Whether T names typ in one of its elements or terms, as written (typ
+// in its type set or not).
+bool mentions(Type* T, Type* typ) {
+  if (T->kind == TypeKind::Interface) {
+    for (Type* e : static_cast<Interface*>(T)->embeddeds)
+      if (mentions(e, typ)) return true;
+    return false;
+  }
+  if (T->kind == TypeKind::Union) {
+    for (const Term& t : static_cast<Union*>(T)->terms)
+      if (mentions(t.type, typ)) return true;
+    return false;
+  }
+  return identical(T, typ);
+}
+
 bool Checker::implements(Type* V, Type* T, std::string* reason, Pos constraintAt) {
   Type* Tu = underlying(T);
   if (!isValid(V) || !isValid(Tu)) return true;
@@ -689,6 +705,9 @@ bool Checker::implements(Type* V, Type* T, std::string* reason, Pos constraintAt
         reason->clear();
       } else if (reason && alt) {
         *reason = "(possibly missing ~ for " + typeString(alt) + (goTypesRelease() > 19 ? " in " : " in constraint ") +
+                  typeString(T) + ")";
+      } else if (reason && goTypesRelease() > 19 && mentions(it, V)) {
+        *reason = "(" + typeString(T) + " mentions " + typeString(V) + ", but " + typeString(V) + " is not in the type set of " +
                   typeString(T) + ")";
       } else if (reason) {
         // The terms name types by their packages' paths, this one's too.
@@ -1528,6 +1547,8 @@ void Checker::comparison(Operand& x, Operand& y, Token op, bool switchCase) {
       return kindString(t) + " can only be compared to nil";
     // What makes it incomparable: a type set, a field, an element.
     if (t->kind == TypeKind::TypeParam) {
+      Type* b = static_cast<TypeParam*>(t)->bound;
+      u = b ? underlying(b) : nullptr;
       if (u && u->kind == TypeKind::Interface) {
         const TypeSet* ts = typeSetOf(static_cast<Interface*>(u));
         if (!ts->allTypes && ts->terms.empty()) return "empty type set";

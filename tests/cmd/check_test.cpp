@@ -138,6 +138,13 @@ TEST_F(Check, MutationsReadAsGoTypesWordsThem) {
       {"ReceiversOfInstances", "// Count returns",
        "type gen[P any] struct{}\ntype inst = gen[int]\ntype instPtr = *gen[int]\n"
        "func (inst) m1() {}\nfunc (_ *inst) m2() {}\nfunc (instPtr) m3() {}\nfunc (gen[*int]) m4() {}\n\n// Count returns"},
+      // Type sets: comparable keeps the comparable terms only (none of
+      // ~[]byte), a constraint mentioning a type its set lacks, one of no
+      // types.
+      {"ConstraintTypeSets", "// Count returns",
+       "func same[T interface {\n\tcomparable\n\t~[]byte\n}](x T) bool { return x == x }\n"
+       "type number interface {\n\t~int | float64\n\tfloat64\n}\nfunc num[T number]() {}\nvar _ = num[int]\n"
+       "type none interface {\n\tint\n\tstring\n}\nfunc nothing[T none]() {}\nvar _ = nothing[int]\n\n// Count returns"},
   };
   for (const Mutation& m : cases) {
     SCOPED_TRACE(m.name);
