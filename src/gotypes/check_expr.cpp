@@ -1255,7 +1255,7 @@ void Checker::exprInternal(Operand& x, Expr* e, Type* hint) {
         return;
       }
       if (x.type->kind == TypeKind::TypeParam) {
-        error(ta->x->pos(), "cannot use type assertion on type parameter value " + opString(x));
+        error(ta->x->pos(), "invalid operation: cannot use type assertion on type parameter value " + opString(x));
         x.mode = Mode::Invalid;
         return;
       }

@@ -1051,7 +1051,10 @@ void Checker::typeSwitchStmt(TypeSwitchStmt* s, unsigned ctxt) {
   Operand x;
   expr(x, ta->x);
   bool valid = !x.invalid();
-  if (valid && (x.type->kind == TypeKind::TypeParam || !isInterface(x.type))) {
+  if (valid && x.type->kind == TypeKind::TypeParam) {
+    error(ta->x->pos(), "cannot use type switch on type parameter value " + opString(x));
+    valid = false;
+  } else if (valid && !isInterface(x.type)) {
     error(ta->x->pos(), opString(x) + " is not an interface");
     valid = false;
   }

@@ -145,6 +145,11 @@ TEST_F(Check, MutationsReadAsGoTypesWordsThem) {
        "func same[T interface {\n\tcomparable\n\t~[]byte\n}](x T) bool { return x == x }\n"
        "type number interface {\n\t~int | float64\n\tfloat64\n}\nfunc num[T number]() {}\nvar _ = num[int]\n"
        "type none interface {\n\tint\n\tstring\n}\nfunc nothing[T none]() {}\nvar _ = nothing[int]\n\n// Count returns"},
+      // Values of type parameters: no type assertion or switch on them; one
+      // named as a predeclared type says it is a type parameter.
+      {"TypeParameterValues", "// Count returns",
+       "func values[T any, int any](x T, n int) {\n\t_ = x.(string)\n\tswitch x.(type) {\n\t}\n"
+       "\tvar s string = n\n\t_ = s\n}\n\n// Count returns"},
   };
   for (const Mutation& m : cases) {
     SCOPED_TRACE(m.name);
