@@ -506,13 +506,17 @@ Signature* Checker::funcType(FieldList* recv, FuncType* ftyp, Scope** scopeOut, 
       if (auto* id = as<Ident>(a)) rnames.push_back(id);
       else error(a->pos(), "receiver type parameter " + exprString(a) + " must be an identifier");
     };
+    size_t written = 0;
     if (auto* ix = as<IndexExpr>(base)) {
       baseName = ix->x;
       recvParam(ix->index);
+      written = 1;
     } else if (auto* il = as<IndexListExpr>(base)) {
       baseName = il->x;
       for (Expr* a : il->indices) recvParam(a);
+      written = il->indices.size();
     }
+    bool countMismatch = false;
     // No methods on an alias of an instance, nor on a generic alias.
     TypeName* recvAlias = nullptr;
     if (auto* bid = as<Ident>(unparen(baseName))) {
@@ -543,6 +547,12 @@ Signature* Checker::funcType(FieldList* recv, FuncType* ftyp, Scope** scopeOut, 
         rps.push_back(tp);
       }
       sig->rparams = rps;
+      if (g && g->kind == TypeKind::Named && goTypesRelease() > 19 && !static_cast<Named*>(g)->tparams.empty() &&
+          written != static_cast<Named*>(g)->tparams.size()) {
+        error(baseName->pos(), "receiver declares " + std::to_string(written) + " type parameter" + (written == 1 ? "" : "s") +
+                                   ", but receiver base type declares " + std::to_string(static_cast<Named*>(g)->tparams.size()));
+        countMismatch = true;
+      }
       if (g && g->kind == TypeKind::Named) {
         auto* n = static_cast<Named*>(g);
         SubstMap m;
@@ -557,7 +567,7 @@ Signature* Checker::funcType(FieldList* recv, FuncType* ftyp, Scope** scopeOut, 
       }
     }
     bool genericAlias = recvAlias && !recvAlias->aliasTparams.empty();
-    Type* recvType = genericAlias ? invalidType() : varType(rt);
+    Type* recvType = genericAlias || countMismatch ? invalidType() : varType(rt);
     Ident* rname = rf->names.empty() ? nullptr : rf->names[0];
     if (recvAlias && !genericAlias && isValid(recvType) && isValid(recvAlias->type)) {
       bool isPtr = false;

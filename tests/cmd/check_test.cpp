@@ -134,10 +134,12 @@ TEST_F(Check, MutationsReadAsGoTypesWordsThem) {
        "var _ = strings.Builder{buf: nil}\nfunc _(b strings.Builder, i *interface{ M() }) {\n\t_, _ = b.buf, i.M\n}\n"
        "func _[T any](p *T) { _ = p.m }\n\n// Count returns"},
       // Receivers: an alias of an instance, directly and through a pointer;
-      // a receiver type argument that is no name.
+      // a receiver type argument that is no name; more of them than the
+      // type has type parameters.
       {"ReceiversOfInstances", "// Count returns",
        "type gen[P any] struct{}\ntype inst = gen[int]\ntype instPtr = *gen[int]\n"
-       "func (inst) m1() {}\nfunc (_ *inst) m2() {}\nfunc (instPtr) m3() {}\nfunc (gen[*int]) m4() {}\n\n// Count returns"},
+       "func (inst) m1() {}\nfunc (_ *inst) m2() {}\nfunc (instPtr) m3() {}\nfunc (gen[*int]) m4() {}\n"
+       "func (gen[_, _]) m5() {}\n\n// Count returns"},
       // Type sets: comparable keeps the comparable terms only (none of
       // ~[]byte), a constraint mentioning a type its set lacks, one of no
       // types.
