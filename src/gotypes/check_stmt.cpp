@@ -1329,6 +1329,21 @@ void Checker::labels(BlockStmt* body) {
         auto* s = as<BranchStmt>(s0);
         if (!s->label) return;
         std::string_view name = s->label->name;
+        // A break or continue names an enclosing statement's label (never
+        // the blank one); one that does not is no use of the label.
+        if (s->tok == Token::BREAK || s->tok == Token::CONTINUE) {
+          bool valid = false;
+          for (auto it = stack.rbegin(); it != stack.rend() && name != "_"; ++it) {
+            if (it->label != name) continue;
+            valid = s->tok == Token::BREAK || it->kind == NodeKind::ForStmt || it->kind == NodeKind::RangeStmt;
+            break;
+          }
+          if (!valid) {
+            error(s->label->pos(), std::string("invalid ") + (s->tok == Token::BREAK ? "break" : "continue") + " label " +
+                                       std::string(name));
+            return;
+          }
+        }
         Object* o = all->lookup(name);
         if (!o) {
           error(s->label->pos(), "label " + std::string(name) + " not declared");
@@ -1337,21 +1352,6 @@ void Checker::labels(BlockStmt* body) {
         auto* l = static_cast<Label*>(o);
         l->used = true;
         recordUse(s->label, l);
-        if (s->tok == Token::BREAK || s->tok == Token::CONTINUE) {
-          bool found = false;
-          for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
-            if (it->label != name) continue;
-            found = true;
-            bool loop = it->kind == NodeKind::ForStmt || it->kind == NodeKind::RangeStmt;
-            if (s->tok == Token::CONTINUE && !loop) {
-              error(s->label->pos(), "invalid continue label " + std::string(name));
-            }
-            break;
-          }
-          if (!found)
-            error(s->label->pos(), std::string("invalid ") + (s->tok == Token::BREAK ? "break" : "continue") + " label " +
-                                       std::string(name));
-        }
         return;
       }
       case NodeKind::BlockStmt:

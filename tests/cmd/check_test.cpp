@@ -147,6 +147,10 @@ TEST_F(Check, MutationsReadAsGoTypesWordsThem) {
        "func same[T interface {\n\tcomparable\n\t~[]byte\n}](x T) bool { return x == x }\n"
        "type number interface {\n\t~int | float64\n\tfloat64\n}\nfunc num[T number]() {}\nvar _ = num[int]\n"
        "type none interface {\n\tint\n\tstring\n}\nfunc nothing[T none]() {}\nvar _ = nothing[int]\n\n// Count returns"},
+      // Labels a break or continue cannot name: one of no enclosing loop
+      // (which stays unused), the blank one.
+      {"BranchLabels", "// Count returns",
+       "func labels() {\nL1:\n\tif true {\n\t\tfor {\n\t\t\tcontinue L1\n\t\t}\n\t}\n_:\n\tfor {\n\t\tbreak _\n\t}\n}\n\n// Count returns"},
       // Values of type parameters: no type assertion or switch on them; one
       // named as a predeclared type says it is a type parameter.
       {"TypeParameterValues", "// Count returns",
