@@ -13,17 +13,66 @@ Signature* withoutRecv(Signature* s) {
   return n;
 }
 
-bool isTypeParamOf(Type* t, const std::vector<TypeParam*>& tps, size_t* idx) {
-  if (!t || t->kind != TypeKind::TypeParam) return false;
-  for (size_t i = 0; i < tps.size(); i++)
-    if (tps[i] == t) {
-      *idx = i;
-      return true;
-    }
-  return false;
-}
-
 }  // namespace
+
+std::string Checker::lookupWhy(Type* T, bool addressable, std::string_view sel, const Struct* lit) {
+  bool structLit = lit != nullptr;
+  if (!structLit) {
+    if (Type* pu = underlying(T); pu && pu->kind == TypeKind::Pointer) {
+      Type* base = static_cast<Pointer*>(pu)->elem;
+      if (base && base->kind == TypeKind::TypeParam)
+        return "type " + typeString(T) + " is pointer to type parameter, not type parameter";
+      if (Type* bu = underlying(base); bu && bu->kind == TypeKind::Interface)
+        return "type " + typeString(T) + " is pointer to interface, not interface";
+    }
+  }
+  std::string none = "type " + typeString(T) + " has no field or method " + std::string(sel);
+  if (goTypesRelease() <= 19) {
+    // A name differing only in the case of its first letter is worth
+    // pointing out.
+    std::string other(sel);
+    if (!other.empty() && std::islower(static_cast<unsigned char>(other[0]))) other[0] = static_cast<char>(std::toupper(other[0]));
+    else if (!other.empty()) other[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(other[0])));
+    if (other != sel && lookupFieldOrMethod(T, addressable, pkg, other).obj) return none + ", but does have " + other;
+    return none;
+  }
+  // Later releases point to a name equal but for case, or one the code
+  // cannot reach, and say which it is.
+  Object* obj = nullptr;
+  if (lit) {
+    for (Var* f : lit->fields)
+      if (!obj && sameId(f, pkg, sel, true)) obj = f;
+  } else {
+    obj = lookupFieldOrMethod(T, addressable, pkg, sel, true).obj;
+  }
+  enum { Missing, Misspelled, Unexported, Inaccessible } kind = Missing;
+  std::string alt = obj ? std::string(obj->name) : std::string();
+  auto exported = [](std::string_view n) { return !n.empty() && std::isupper(static_cast<unsigned char>(n[0])); };
+  auto tail = [](std::string_view n) { return n.empty() ? n : n.substr(1); };
+  if (obj) {
+    if (obj->pkg == pkg) kind = alt != sel ? Misspelled : Missing;
+    else if (exported(sel)) kind = exported(alt) ? Misspelled : tail(sel) == tail(alt) ? Unexported : Missing;
+    else if (exported(alt)) kind = tail(sel) == tail(alt) ? Misspelled : Missing;
+    else if (sel == alt) kind = Inaccessible;
+  }
+  std::string what = !obj ? "object" : obj->kind == ObjKind::Var ? "field" : obj->kind == ObjKind::Func ? "method" : "object";
+  std::string s(sel), t = typeString(T);
+  if (structLit) {
+    switch (kind) {
+      case Missing: return "unknown field " + s + " in struct literal of type " + t;
+      case Misspelled: return "unknown field " + s + " in struct literal of type " + t + ", but does have " + alt;
+      case Unexported: return "unknown field " + s + " in struct literal of type " + t + ", but does have unexported " + alt;
+      case Inaccessible: return "cannot refer to unexported field " + alt + " in struct literal of type " + t;
+    }
+  }
+  switch (kind) {
+    case Missing: break;
+    case Misspelled: return none + ", but does have " + what + " " + alt;
+    case Unexported: return none + ", but does have unexported " + what + " " + alt;
+    case Inaccessible: return "cannot refer to unexported " + what + " " + alt;
+  }
+  return none;
+}
 
 void Checker::selector(Operand& x, SelectorExpr* e, Named* def, bool wantType) {
   (void)def;
@@ -105,8 +154,7 @@ void Checker::selector(Operand& x, SelectorExpr* e, Named* def, bool wantType) {
       else if (r.ambiguous)
         error(e->sel->pos(), "ambiguous selector " + exprString(e));
       else
-        error(e->sel->pos(), std::string(exprString(e)) + " undefined (type " + typeString(T) + " has no field or method " +
-                                 std::string(sel) + ")");
+        error(e->sel->pos(), std::string(exprString(e)) + " undefined (" + lookupWhy(T, false, sel) + ")");
       x.mode = Mode::Invalid;
       x.expr = e;
       return;
@@ -170,44 +218,7 @@ void Checker::selector(Operand& x, SelectorExpr* e, Named* def, bool wantType) {
     if (r.ambiguous) {
       error(e->sel->pos(), "ambiguous selector " + exprString(e));
     } else {
-      std::string what = "field or method";
-      Type* u = underlying(x.type);
-      bool isPtr = false;
-      Type* d = deref(x.type, &isPtr);
-      if (isPtr && isInterface(d))
-        error(e->sel->pos(), exprString(e) + " undefined (type " + typeString(x.type) + " is pointer to interface, not interface)");
-      else {
-        // A name differing only in the case of its first letter is worth
-        // pointing out.
-        std::string other(sel);
-        if (!other.empty() && other[0] >= 'a' && other[0] <= 'z') other[0] = static_cast<char>(other[0] - 'a' + 'A');
-        else if (!other.empty() && other[0] >= 'A' && other[0] <= 'Z') other[0] = static_cast<char>(other[0] - 'A' + 'a');
-        std::string hint;
-        if (other != sel) {
-          bool addr = x.mode == Mode::Variable;
-          LookupResult alt = lookupFieldOrMethod(x.type, addr, pkg, other);
-          // Later releases also point to a field or method the code cannot
-          // reach, and say which it is.
-          bool hidden = false;
-          if (!alt.obj && goTypesRelease() > 19) {
-            bool isPtr = false;
-            Type* base = deref(x.type, &isPtr);
-            Package* owner = base->kind == TypeKind::Named ? static_cast<Named*>(base)->obj->pkg : nullptr;
-            if (owner && owner != pkg) {
-              alt = lookupFieldOrMethod(x.type, addr, owner, other);
-              hidden = alt.obj != nullptr;
-            }
-          }
-          if (alt.obj && goTypesRelease() > 19)
-            hint = std::string(", but does have ") + (hidden ? "unexported " : "") +
-                   (alt.obj->kind == ObjKind::Var ? "field " : "method ") + other;
-          else if (alt.obj)
-            hint = ", but does have " + other;
-        }
-        error(e->sel->pos(), exprString(e) + " undefined (type " + typeString(x.type) + " has no " + what + " " +
-                                 std::string(sel) + hint + ")");
-      }
-      (void)u;
+      error(e->sel->pos(), exprString(e) + " undefined (" + lookupWhy(x.type, x.mode == Mode::Variable, sel) + ")");
     }
     x.mode = Mode::Invalid;
     return;
@@ -250,18 +261,12 @@ void Checker::funcInst(Operand& x, Expr* e, Expr* fun, const std::vector<Expr*>&
     return;
   }
   if (targs.size() < sig->tparams.size()) {
-    // Infer the rest from the constraints alone.
-    std::vector<Operand> none;
-    targs.resize(sig->tparams.size(), nullptr);
-    // A function type it is assigned to gives more (since Go 1.21).
-    SubstMap m;
-    m.from = sig->tparams;
-    m.to = targs;
-    if (unifyWithTarget(sig, hint, m, e->pos()))
-      for (size_t i = 0; i < targs.size(); i++)
-        if (!targs[i] && m.to[i] && m.to[i] != m.from[i]) targs[i] = m.to[i];
-    inferCallee = exprString(fun);
-    if (!infer(e->pos(), sig->tparams, targs, make<Tuple>(), none, true)) {
+    Type* target = nullptr;
+    if (hint && knowsLanguage(21)) {
+      Type* hu = underlying(hint);
+      if (hu && hu->kind == TypeKind::Signature) target = hint;
+    }
+    if (!inferByTarget(e, sig, targs, target)) {
       x.mode = Mode::Invalid;
       return;
     }
@@ -271,7 +276,7 @@ void Checker::funcInst(Operand& x, Expr* e, Expr* fun, const std::vector<Expr*>&
 }
 
 Signature* Checker::instantiateSignature(Pos pos, Signature* sig, const std::vector<Type*>& targs,
-                                         const std::vector<Expr*>& explicitArgs) {
+                                         const std::vector<Expr*>& explicitArgs, bool inCall) {
   SubstMap m;
   for (size_t i = 0; i < sig->tparams.size() && i < targs.size(); i++) {
     m.from.push_back(sig->tparams[i]);
@@ -282,9 +287,10 @@ Signature* Checker::instantiateSignature(Pos pos, Signature* sig, const std::vec
   n->tparams.clear();
   n->params = substTuple(sig->params, m);
   n->results = substTuple(sig->results, m);
-  // An explicit type argument answers for itself (after Go 1.19).
+  // An explicit type argument answers for itself (in a call, after Go
+  // 1.19).
   for (size_t i = 0; i < sig->tparams.size() && i < targs.size(); i++) {
-    Pos at = i < explicitArgs.size() && goTypesRelease() > 19 ? explicitArgs[i]->pos() : pos;
+    Pos at = i < explicitArgs.size() && (goTypesRelease() > 19 || !inCall) ? explicitArgs[i]->pos() : pos;
     if (!satisfies(at, targs[i], sig->tparams[i]->bound, m, true)) break;
   }
   return n;
@@ -316,358 +322,6 @@ bool Checker::satisfies(Pos pos, Type* targ, Type* bnd, const SubstMap& m, bool 
                      : reason);
   }
   return false;
-}
-
-bool Checker::unify(Type* x, Type* y, SubstMap& m, int depth) {
-  if (!x || !y || depth > 50) return true;
-  auto slot = [&](Type* t) -> int {
-    if (t->kind != TypeKind::TypeParam) return -1;
-    for (size_t i = 0; i < m.from.size(); i++)
-      if (m.from[i] == t) return static_cast<int>(i);
-    return -1;
-  };
-  // Variables bound to other variables stand for those (joined type
-  // parameters); a variable bound to itself is a function calling itself.
-  auto find = [&](Type* t) {
-    for (int n = 0; n < 50; n++) {
-      int i = slot(t);
-      if (i < 0 || !m.to[i] || m.to[i] == t || slot(m.to[i]) < 0) return t;
-      t = m.to[i];
-    }
-    return t;
-  };
-  bool same = x == y;
-  x = find(x);
-  y = find(y);
-  int xi = slot(x), yi = slot(y);
-  if (xi >= 0 && xi == yi) {
-    if (same && !m.to[xi]) m.to[xi] = x;
-    return true;
-  }
-  auto bound = [&](int i) { return i >= 0 && m.to[i] && m.to[i] != m.from[i] ? m.to[i] : nullptr; };
-  if (xi >= 0 && yi >= 0 && xi != yi) {
-    Type* bx = bound(xi);
-    Type* by = bound(yi);
-    if (bx && by) return unify(bx, by, m, depth + 1);
-    if (bx) m.to[yi] = bx;
-    else if (by) m.to[xi] = by;
-    else m.to[xi] = y;
-    return true;
-  }
-  if (yi >= 0 && xi < 0) {
-    if (!m.to[yi]) {
-      m.to[yi] = x;
-      return true;
-    }
-    y = m.to[yi];
-  }
-  if (xi >= 0) {
-    if (!m.to[xi]) {
-      m.to[xi] = y;
-      return true;
-    }
-    if (identical(m.to[xi], y)) return true;
-    // Inexact: a named and an unnamed type with the same structure.
-    if (identical(underlying(m.to[xi]), underlying(y))) {
-      if (!isNamed(y)) return true;
-      if (!isNamed(m.to[xi])) {
-        m.to[xi] = y;
-        return true;
-      }
-    }
-    // A binding or an argument that still holds inference variables (the
-    // type parameters of a generic function passed as an argument) unifies
-    // on, binding them.
-    auto holdsVariables = [&](Type* t) {
-      SubstMap probe;
-      probe.from = m.from;
-      probe.to.assign(m.from.size(), typ(BasicKind::Invalid));
-      return subst(t, probe) != t;
-    };
-    if (holdsVariables(m.to[xi]) || holdsVariables(y)) return unify(m.to[xi], y, m, depth + 1);
-    return false;
-  }
-  // A type parameter of the calling code stands for its core type.
-  if (y->kind == TypeKind::TypeParam && x->kind != TypeKind::TypeParam) {
-    if (Type* cy = coreType(y); cy && cy->kind != TypeKind::Interface) return unify(x, cy, m, depth + 1);
-    return true;
-  }
-  // An interface parameter and a concrete argument: their methods unify
-  // (since Go 1.21).
-  if (knowsLanguage(21) && x->kind != TypeKind::TypeParam && y->kind != TypeKind::TypeParam) {
-    Type* xu = underlying(x);
-    Type* yu = underlying(y);
-    if (xu && yu && xu->kind == TypeKind::Interface && yu->kind != TypeKind::Interface &&
-        !(x->kind == TypeKind::Named && y->kind == TypeKind::Named && static_cast<Named*>(x)->orig == static_cast<Named*>(y)->orig)) {
-      const TypeSet* ts = typeSetOf(static_cast<Interface*>(xu));
-      if (ts->allTypes) {
-        if (!allowVersion(inferPos, 21)) return false;
-        bool all = true;
-        for (Func* want : ts->methods) {
-          LookupResult r = lookupFieldOrMethod(y, false, want->pkg, want->name);
-          if (!r.obj || r.obj->kind != ObjKind::Func) {
-            all = false;
-            continue;
-          }
-          auto* have = static_cast<Func*>(r.obj);
-          if (!have->type) objDecl(have, nullptr);
-          if (want->type && have->type) unify(want->type, have->type, m, depth + 1);
-        }
-        return all;
-      }
-    }
-  }
-  // No shortcut for x == y: a generic function calling itself passes its
-  // own parameter types, which must still bind its type parameters.
-  if (x->kind != y->kind) {
-    if (x->kind != TypeKind::Named && y->kind == TypeKind::Named) return unify(x, underlying(y), m, depth + 1);
-    if (x->kind == TypeKind::Named && y->kind != TypeKind::Named && y->kind != TypeKind::TypeParam)
-      return unify(underlying(x), y, m, depth + 1);
-    return true;
-  }
-  switch (x->kind) {
-    case TypeKind::Pointer: return unify(static_cast<Pointer*>(x)->elem, static_cast<Pointer*>(y)->elem, m, depth + 1);
-    case TypeKind::Slice: return unify(static_cast<Slice*>(x)->elem, static_cast<Slice*>(y)->elem, m, depth + 1);
-    case TypeKind::Array: return unify(static_cast<Array*>(x)->elem, static_cast<Array*>(y)->elem, m, depth + 1);
-    case TypeKind::Map:
-      return unify(static_cast<Map*>(x)->key, static_cast<Map*>(y)->key, m, depth + 1) &&
-             unify(static_cast<Map*>(x)->elem, static_cast<Map*>(y)->elem, m, depth + 1);
-    case TypeKind::Chan: return unify(static_cast<Chan*>(x)->elem, static_cast<Chan*>(y)->elem, m, depth + 1);
-    case TypeKind::Signature: {
-      auto *a = static_cast<Signature*>(x), *b = static_cast<Signature*>(y);
-      for (size_t i = 0; i < a->params->vars.size() && i < b->params->vars.size(); i++)
-        unify(a->params->vars[i]->type, b->params->vars[i]->type, m, depth + 1);
-      for (size_t i = 0; i < a->results->vars.size() && i < b->results->vars.size(); i++)
-        unify(a->results->vars[i]->type, b->results->vars[i]->type, m, depth + 1);
-      return true;
-    }
-    case TypeKind::Struct: {
-      auto *a = static_cast<Struct*>(x), *b = static_cast<Struct*>(y);
-      for (size_t i = 0; i < a->fields.size() && i < b->fields.size(); i++)
-        unify(a->fields[i]->type, b->fields[i]->type, m, depth + 1);
-      return true;
-    }
-    case TypeKind::Named: {
-      auto *a = static_cast<Named*>(x), *b = static_cast<Named*>(y);
-      if (a->orig == b->orig) {
-        for (size_t i = 0; i < a->targs.size() && i < b->targs.size(); i++) unify(a->targs[i], b->targs[i], m, depth + 1);
-        return true;
-      }
-      return a->targs.empty();
-    }
-    default: return true;
-  }
-}
-
-bool Checker::infer(Pos pos, const std::vector<TypeParam*>& declared, std::vector<Type*>& targs, Tuple* params,
-                    std::vector<Operand>& args, bool report) {
-  // A generic function calling itself passes types that mention its own
-  // type parameters: inference runs on renamed copies of them, so that
-  // those in the arguments stay the caller's (a call f(y, x) inside
-  // f[K, T1, T2](x map[K]T1, y map[K]T2) binds T1 to T2 and T2 to T1).
-  std::vector<TypeParam*> tparams = declared;
-  SubstMap rename;
-  {
-    SubstMap probe;
-    probe.from = declared;
-    probe.to.assign(declared.size(), typ(BasicKind::Invalid));
-    bool self = false;
-    for (const Operand& a : args)
-      if (!a.invalid() && a.type && subst(a.type, probe) != a.type) self = true;
-    if (self) {
-      rename.from = declared;
-      for (TypeParam*& tp : tparams) {
-        auto* c = make<TypeParam>();
-        *c = *tp;
-        c->id = nextTypeParamId++;
-        tp = c;
-        rename.to.push_back(c);
-      }
-      for (TypeParam* c : tparams)
-        if (c->bound) c->bound = subst(c->bound, rename);
-    }
-  }
-  Pos savedPos = inferPos;
-  inferPos = pos;
-  struct Restore {
-    Pos& p;
-    Pos v;
-    ~Restore() { p = v; }
-  } restore{inferPos, savedPos};
-  // A broken argument was reported: no inference errors follow it.
-  if (goTypesRelease() > 19)
-    for (const Operand& a : args)
-      if (a.invalid()) return false;
-  SubstMap m;
-  m.from = tparams;
-  m.to = targs;
-  m.to.resize(tparams.size(), nullptr);
-  size_t np = params ? params->vars.size() : 0;
-  // Explicit type arguments are put into the parameters first.
-  SubstMap known;
-  for (size_t i = 0; i < tparams.size(); i++)
-    if (m.to[i]) {
-      known.from.push_back(tparams[i]);
-      known.to.push_back(m.to[i]);
-    }
-  auto paramType = [&](size_t i) -> Type* {
-    if (i >= np) return nullptr;
-    Type* p = params->vars[i]->type;
-    if (!rename.empty()) p = subst(p, rename);
-    return known.empty() ? p : subst(p, known);
-  };
-  // Generic functions passed as arguments: their type parameters are
-  // inferred with the callee's (since Go 1.21).
-  std::vector<size_t> genericArgs;
-  for (size_t i = 0; i < args.size(); i++) {
-    Operand& a = args[i];
-    if (a.invalid() || a.mode != Mode::Value || !a.type || a.type->kind != TypeKind::Signature) continue;
-    auto* gs = static_cast<Signature*>(a.type);
-    if (gs->tparams.empty()) continue;
-    Type* p = paramType(i);
-    Type* pc = p ? coreType(p) : nullptr;
-    if (!pc || pc->kind != TypeKind::Signature) {
-      error(a.expr->pos(), "cannot use generic function " + exprString(a.expr) + " without instantiation");
-      a.mode = Mode::Invalid;
-      continue;
-    }
-    if (!verifyVersion(a.expr->pos(), 21, "implicitly instantiated function as argument")) return false;
-    genericArgs.push_back(i);
-    for (TypeParam* tp : gs->tparams) {
-      m.from.push_back(tp);
-      m.to.push_back(nullptr);
-    }
-  }
-  // Typed arguments first, for parameters that mention type parameters.
-  bool later = goTypesRelease() > 19;
-  SubstMap probe;
-  probe.from = tparams;
-  probe.to.assign(tparams.size(), typ(BasicKind::Invalid));
-  for (size_t i = 0; i < args.size(); i++) {
-    Type* p = paramType(i);
-    if (!p || args[i].invalid()) continue;
-    if (isTyped(args[i].type)) {
-      Type* at = args[i].type;
-      if (at->kind == TypeKind::Signature && !static_cast<Signature*>(at)->tparams.empty()) {
-        auto* bare = make<Signature>();
-        *bare = *static_cast<Signature*>(at);
-        bare->tparams.clear();
-        at = bare;
-      }
-      if (later && subst(p, probe) == p) continue;
-      if (!unify(p, at, m, 0) && later) {
-        if (report) {
-          bool none = true;
-          for (size_t k = 0; k < tparams.size(); k++) none &= m.to[k] == nullptr;
-          std::string head = "in call to " + inferCallee + ", type " + typeString(at) + " of " + exprString(args[i].expr);
-          Type* inferred = subst(p, m);
-          if (none) {
-            std::string names;
-            for (size_t k = 0; k < tparams.size(); k++) names += (k ? ", " : "") + std::string(tparams[k]->obj->name);
-            error(args[i].expr->pos(), head + " does not match " + typeString(p) + " (cannot infer " + names + ")");
-          } else if (inferred != p) {
-            error(args[i].expr->pos(), head + " does not match inferred type " + typeString(inferred) + " for " + typeString(p));
-          } else {
-            error(args[i].expr->pos(), head + " does not match " + typeString(p));
-          }
-        }
-        return false;
-      }
-    }
-  }
-  // Constraint type inference: a type parameter whose constraint has a
-  // single (core) type takes it, and known arguments unify with it. It runs
-  // before the untyped constants count (a type parameter it binds takes
-  // no default type) and once more after them.
-  auto constraintInference = [&](bool beforeUntyped) {
-    for (int round = 0; round < 3; round++) {
-      for (size_t i = 0; i < m.from.size(); i++) {
-        Type* b = m.from[i]->bound ? underlying(m.from[i]->bound) : nullptr;
-        if (!b || b->kind != TypeKind::Interface) continue;
-        const TypeSet* ts = typeSetOf(static_cast<Interface*>(b));
-        // A known argument has the constraint's methods (since Go 1.21):
-        // their signatures unify with the argument's.
-        if (m.to[i] && m.to[i]->kind != TypeKind::TypeParam && knowsLanguage(21)) {
-          for (Func* want : ts->methods) {
-            LookupResult r = lookupFieldOrMethod(m.to[i], false, want->pkg, want->name);
-            if (!r.obj || r.obj->kind != ObjKind::Func) continue;
-            auto* have = static_cast<Func*>(r.obj);
-            if (!have->type) objDecl(have, nullptr);
-            if (want->type && have->type) unify(want->type, have->type, m, 0);
-          }
-        }
-        if (ts->allTypes || ts->terms.size() != 1) continue;
-        const Term& term = ts->terms[0];
-        if (m.to[i]) {
-          Type* known = m.to[i];
-          // A type parameter argument contributes its core type.
-          Type* k = known->kind == TypeKind::TypeParam ? coreType(known) : term.tilde ? underlying(known) : known;
-          if (k) unify(term.type, k, m, 0);
-        } else {
-          Type* core = subst(term.type, m);
-          bool complete = true;
-          for (size_t k = 0; k < m.from.size(); k++) {
-            if (!m.to[k]) {
-              SubstMap probe;
-              probe.from.push_back(m.from[k]);
-              probe.to.push_back(typ(BasicKind::Invalid));
-              if (subst(core, probe) != core) complete = false;
-            }
-          }
-          // Before the untyped constants, a ~T constraint does not yet
-          // decide an unbound type parameter.
-          if (complete && !term.tilde) m.to[i] = core;
-          else if (complete && term.tilde && !beforeUntyped) m.to[i] = core;
-        }
-      }
-    }
-  };
-  constraintInference(true);
-  // Then untyped constants for parameters that are bare type parameters:
-  // the largest of their kinds decides (int < rune < float < complex).
-  {
-    std::vector<Type*> untyped(tparams.size(), nullptr);
-    auto rank = untypedRank;
-    for (size_t i = 0; i < args.size(); i++) {
-      Type* p = paramType(i);
-      size_t k;
-      if (!p || args[i].invalid() || !isUntyped(args[i].type) || args[i].isNil()) continue;
-      if (!isTypeParamOf(p, tparams, &k) || m.to[k]) continue;
-      Type* t = args[i].type;
-      bool larger = knowsLanguage(21) && rank(t) > 0 && rank(untyped[k]) > 0 && rank(t) > rank(untyped[k]);
-      if (!untyped[k] || larger) untyped[k] = t;
-    }
-    for (size_t k = 0; k < tparams.size(); k++)
-      if (untyped[k] && !m.to[k]) m.to[k] = defaultType(untyped[k]);
-  }
-  constraintInference(false);
-  for (int round = 0; round < 3; round++)
-    for (size_t i = 0; i < m.to.size(); i++)
-      if (m.to[i]) m.to[i] = subst(m.to[i], m);
-  for (size_t i = 0; i < m.from.size(); i++) {
-    if (!m.to[i]) {
-      if (report) {
-        gosrc::Position p = fset->position(m.from[i]->obj->pos);
-        std::string at = p.filename + ":" + std::to_string(p.line) + ":" + std::to_string(p.column);
-        if (goTypesRelease() > 19)
-          error(pos, "in call to " + inferCallee + ", cannot infer " + std::string(m.from[i]->obj->name) + " (declared at " + at + ")");
-        else
-          error(pos, "cannot infer " + std::string(m.from[i]->obj->name) + " (" + at + ")");
-      }
-      return false;
-    }
-  }
-  // The generic arguments become their instances.
-  size_t next = tparams.size();
-  for (size_t i : genericArgs) {
-    auto* gs = static_cast<Signature*>(args[i].type);
-    std::vector<Type*> gargs(m.to.begin() + static_cast<long>(next), m.to.begin() + static_cast<long>(next + gs->tparams.size()));
-    next += gs->tparams.size();
-    args[i].type = instantiateSignature(args[i].expr->pos(), gs, gargs);
-    recordType(args[i].expr, args[i]);
-  }
-  targs.assign(m.to.begin(), m.to.begin() + static_cast<long>(tparams.size()));
-  return true;
 }
 
 void Checker::arguments(CallExpr* call, Signature* sig, std::vector<Operand>& args, Expr* fun) {
@@ -740,6 +394,74 @@ void Checker::arguments(CallExpr* call, Signature* sig, std::vector<Operand>& ar
   }
 }
 
+bool Checker::inferCall(CallExpr* e, Signature*& sig, std::vector<Type*> targs, std::vector<Operand>& args,
+                        const std::vector<Expr*>& indices) {
+  std::vector<size_t> generic;
+  for (size_t i = 0; i < args.size(); i++)
+    if (isGenericFunc(args[i])) generic.push_back(i);
+  if (sig->tparams.empty() && generic.empty()) return true;
+  // Argument counts are checked first.
+  size_t npars = sig->params->vars.size();
+  bool ddd = e->ellipsis != NoPos;
+  if (args.size() < (sig->variadic && !ddd ? npars - 1 : npars) || (!(sig->variadic && !ddd) && args.size() != npars) ||
+      (ddd && !sig->variadic)) {
+    arguments(e, sig, args, e->fun);
+    return false;
+  }
+  for (const Operand& a : args)
+    if (a.invalid()) return false;
+  if (!generic.empty() && !verifyVersion(args[generic[0]].expr->pos(), 21, "implicitly instantiated function as argument"))
+    return false;
+  // The callee's type parameters and those of each generic argument are
+  // renamed: a function calling itself, or passing one function twice,
+  // has each stand for its own types.
+  SubstMap rename;
+  std::vector<TypeParam*> tparams = renameTypeParams(sig->tparams, &rename);
+  targs.resize(tparams.size(), nullptr);
+  auto* params = make<Tuple>();
+  for (size_t i = 0; i < args.size(); i++) {
+    Type* t = i < npars ? sig->params->vars[i]->type : sig->params->vars.back()->type;
+    if (sig->variadic && !ddd && i + 1 >= npars) {
+      Type* last = sig->params->vars.back()->type;
+      t = last && last->kind == TypeKind::Slice ? static_cast<Slice*>(last)->elem : last;
+    }
+    params->vars.push_back(make<Var>(NoPos, pkg, "", subst(t, rename)));
+  }
+  std::vector<Signature*> originals;
+  for (size_t i : generic) {
+    auto* gs = static_cast<Signature*>(args[i].type);
+    originals.push_back(gs);
+    SubstMap r;
+    std::vector<TypeParam*> own = renameTypeParams(gs->tparams, &r);
+    auto* renamed = substSignature(gs, r);
+    if (renamed == gs) {
+      renamed = make<Signature>();
+      *renamed = *gs;
+    }
+    renamed->tparams = own;
+    args[i].type = renamed;
+    tparams.insert(tparams.end(), own.begin(), own.end());
+    targs.resize(tparams.size(), nullptr);
+  }
+  std::string err;
+  Pos at = NoPos;
+  if (!inferTypeArgs(e->pos(), tparams, targs, params, args, false, &err, &at)) {
+    if (!err.empty()) error(at, goTypesRelease() > 19 ? "in call to " + exprString(e->fun) + ", " + err : err);
+    return false;
+  }
+  size_t next = sig->tparams.size();
+  if (next > 0) sig = instantiateSignature(e->pos(), sig, std::vector<Type*>(targs.begin(), targs.begin() + static_cast<long>(next)), indices, true);
+  for (size_t k = 0; k < generic.size(); k++) {
+    Operand& a = args[generic[k]];
+    size_t count = originals[k]->tparams.size();
+    a.type = instantiateSignature(e->pos(), originals[k],
+                                  std::vector<Type*>(targs.begin() + static_cast<long>(next), targs.begin() + static_cast<long>(next + count)));
+    next += count;
+    recordType(a.expr, a);
+  }
+  return true;
+}
+
 void Checker::callExpr(Operand& x, CallExpr* e) {
   // Explicit type arguments of a generic function: f[int](x).
   Expr* fun = e->fun;
@@ -753,7 +475,6 @@ void Checker::callExpr(Operand& x, CallExpr* e) {
     indices.assign(il->indices.begin(), il->indices.end());
   }
   std::vector<Type*> explicitTargs;
-  bool partial = false;
   if (!indices.empty()) {
     Operand f;
     exprOrType(f, funBase, true);
@@ -762,8 +483,6 @@ void Checker::callExpr(Operand& x, CallExpr* e) {
     } else if (f.mode == Mode::Value && f.type->kind == TypeKind::Signature && !static_cast<Signature*>(f.type)->tparams.empty()) {
       for (Expr* i : indices) explicitTargs.push_back(varType(i));
       x = f;
-      partial = true;
-      if (auto* ix = as<IndexExpr>(fun)) (void)ix;
     } else {
       exprOrType(x, fun, true);
     }
@@ -841,7 +560,8 @@ void Checker::callExpr(Operand& x, CallExpr* e) {
   std::vector<Operand> args;
   // A generic callee may take generic functions, inferred with it.
   bool generic = !sig->tparams.empty();
-  bool genericArgs = generic && knowsLanguage(21);
+  bool laterInference = goTypesRelease() > 19;
+  bool genericArgs = (generic || laterInference) && knowsLanguage(21);
   // A lone argument that is no call may be a generic function taking its
   // type arguments from the parameter's type.
   bool single = e->args.size() == 1 && e->ellipsis == NoPos;
@@ -873,35 +593,19 @@ void Checker::callExpr(Operand& x, CallExpr* e) {
       args.push_back(a);
     }
   }
-  if (!sig->tparams.empty()) {
-    std::vector<Type*> targs = explicitTargs;
-    if (targs.size() > sig->tparams.size()) {
-      error(indices[sig->tparams.size()]->pos(), "got " + std::to_string(targs.size()) + " type arguments");
+  {
+    if (explicitTargs.size() > sig->tparams.size()) {
+      error(indices[sig->tparams.size()]->pos(), "got " + std::to_string(explicitTargs.size()) + " type arguments" +
+                                                    (laterInference ? " but want " + std::to_string(sig->tparams.size()) : ""));
       x.mode = Mode::Invalid;
       x.expr = e;
       return;
     }
-    targs.resize(sig->tparams.size(), nullptr);
-    bool allKnown = true;
-    for (Type* t : targs) allKnown &= t != nullptr;
-    // Parameters of the variadic tail match each extra argument.
-    Tuple* ptuple = sig->params;
-    if (sig->variadic && e->ellipsis == NoPos && !sig->params->vars.empty()) {
-      ptuple = make<Tuple>();
-      size_t n = sig->params->vars.size();
-      for (size_t i = 0; i + 1 < n; i++) ptuple->vars.push_back(sig->params->vars[i]);
-      Type* last = sig->params->vars.back()->type;
-      Type* elem = last && last->kind == TypeKind::Slice ? static_cast<Slice*>(last)->elem : last;
-      for (size_t i = n - 1; i < args.size(); i++) ptuple->vars.push_back(make<Var>(NoPos, pkg, "", elem));
-    }
-    inferCallee = exprString(funBase);
-    if (!allKnown && !infer(e->pos(), sig->tparams, targs, ptuple, args, true)) {
+    if (!inferCall(e, sig, explicitTargs, args, indices)) {
       x.mode = Mode::Invalid;
       x.expr = e;
       return;
     }
-    sig = instantiateSignature(e->pos(), sig, targs, indices);
-    (void)partial;
   }
   arguments(e, sig, args, fun);
   env.hasCallOrRecv = true;

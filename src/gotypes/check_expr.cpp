@@ -586,6 +586,52 @@ void Checker::overflow(Operand& x, Pos opPos) {
 
 // ---- assignability and conversion
 
+std::string methodText(Func* f) {
+  std::string out(f->name);
+  Signature* sig = f->sig();
+  if (!sig) return out;
+  // After Go 1.19 the signatures go without parameter names.
+  if (goTypesRelease() > 19) {
+    auto unnamed = [&](Tuple* t) {
+      if (!t) return t;
+      auto* u = make<Tuple>();
+      for (Var* v : t->vars) u->vars.push_back(make<Var>(v->pos, v->pkg, "", v->type));
+      return u;
+    };
+    auto* bare = make<Signature>();
+    *bare = *sig;
+    bare->params = unnamed(sig->params);
+    bare->results = unnamed(sig->results);
+    sig = bare;
+  }
+  writeSignature(out, sig);
+  return out;
+}
+
+std::string wrongMethodCause(Func* have, Func* want) {
+  std::string h = methodText(have), w = methodText(want), cause = "(wrong type for method " + std::string(want->name) + ")";
+  // Texts that read the same (type parameters of one name) say no more
+  // after Go 1.19.
+  if (h == w && goTypesRelease() > 19) return cause;
+  return cause + "\n\t\thave " + h + "\n\t\twant " + w;
+}
+
+// Whether T names typ in one of its elements or terms, as written (typ
+// in its type set or not).
+bool mentions(Type* T, Type* typ) {
+  if (T->kind == TypeKind::Interface) {
+    for (Type* e : static_cast<Interface*>(T)->embeddeds)
+      if (mentions(e, typ)) return true;
+    return false;
+  }
+  if (T->kind == TypeKind::Union) {
+    for (const Term& t : static_cast<Union*>(T)->terms)
+      if (mentions(t.type, typ)) return true;
+    return false;
+  }
+  return identical(T, typ);
+}
+
 bool Checker::implements(Type* V, Type* T, std::string* reason, Pos constraintAt) {
   Type* Tu = underlying(T);
   if (!isValid(V) || !isValid(Tu)) return true;
@@ -596,6 +642,19 @@ bool Checker::implements(Type* V, Type* T, std::string* reason, Pos constraintAt
   auto* it = static_cast<Interface*>(Tu);
   const TypeSet* ts = typeSetOf(it);
   if (ts->methods.empty() && ts->allTypes && !ts->comparable) return true;
+  // An interface of no types satisfies every constraint; no other type
+  // satisfies one of no types.
+  Type* Vb = V->kind == TypeKind::TypeParam ? static_cast<TypeParam*>(V)->bound : V;
+  if (Type* Vu = Vb ? underlying(Vb) : nullptr; Vu && Vu->kind == TypeKind::Interface) {
+    const TypeSet* vs = typeSetOf(static_cast<Interface*>(Vu));
+    if (!vs->allTypes && vs->terms.empty()) return true;
+  }
+  if (!ts->allTypes && ts->terms.empty()) {
+    if (reason)
+      *reason = "cannot " + std::string(constraintAt != NoPos && goTypesRelease() > 19 ? "satisfy " : "implement ") + typeString(T) +
+                " (empty type set)";
+    return false;
+  }
   bool wrong = false, ptr = false;
   Func* alt = nullptr;
   Type* Vm = V;
@@ -605,29 +664,7 @@ bool Checker::implements(Type* V, Type* T, std::string* reason, Pos constraintAt
       if (ptr)
         *reason = head + "(method " + std::string(m->name) + " has pointer receiver)";
       else if (wrong && alt) {
-        // After Go 1.19 the signatures go without parameter names.
-        auto text = [&](Func* f) {
-          std::string out(f->name);
-          Signature* sig = f->sig();
-          if (!sig) return out;
-          if (goTypesRelease() > 19) {
-            auto unnamed = [&](Tuple* t) {
-              if (!t) return t;
-              auto* u = make<Tuple>();
-              for (Var* v : t->vars) u->vars.push_back(make<Var>(v->pos, v->pkg, "", v->type));
-              return u;
-            };
-            auto* bare = make<Signature>();
-            *bare = *sig;
-            bare->params = unnamed(sig->params);
-            bare->results = unnamed(sig->results);
-            sig = bare;
-          }
-          writeSignature(out, sig);
-          return out;
-        };
-        std::string have = text(alt), want = text(m);
-        *reason = head + "(wrong type for method " + std::string(m->name) + ")\n\t\thave " + have + "\n\t\twant " + want;
+        *reason = head + wrongMethodCause(alt, m);
       } else if (wrong)
         *reason = head + "(wrong type for method " + std::string(m->name) + ")";
       else
@@ -669,12 +706,19 @@ bool Checker::implements(Type* V, Type* T, std::string* reason, Pos constraintAt
       } else if (reason && alt) {
         *reason = "(possibly missing ~ for " + typeString(alt) + (goTypesRelease() > 19 ? " in " : " in constraint ") +
                   typeString(T) + ")";
+      } else if (reason && goTypesRelease() > 19 && mentions(it, V)) {
+        *reason = "(" + typeString(T) + " mentions " + typeString(V) + ", but " + typeString(V) + " is not in the type set of " +
+                  typeString(T) + ")";
       } else if (reason) {
+        // The terms name types by their packages' paths, this one's too.
         std::string terms;
-        for (size_t i = 0; i < ts->terms.size(); i++) {
-          if (i > 0) terms += " | ";
-          if (ts->terms[i].tilde) terms += '~';
-          terms += typeString(ts->terms[i].type);
+        {
+          RelativeTo qualified(nullptr);
+          for (size_t i = 0; i < ts->terms.size(); i++) {
+            if (i > 0) terms += " | ";
+            if (ts->terms[i].tilde) terms += '~';
+            terms += typeString(ts->terms[i].type);
+          }
         }
         *reason = "(" + typeString(V) + " missing in " + terms + ")";
       }
@@ -1022,40 +1066,26 @@ bool Checker::isGenericFunc(const Operand& x) {
          !static_cast<Signature*>(x.type)->tparams.empty();
 }
 
-bool Checker::unifyWithTarget(Signature* gs, Type* target, SubstMap& m, Pos at) {
-  // The generic function's signature, its type parameters free, against a
-  // function type that is none (since Go 1.21).
-  Type* hc = target ? coreType(target) : nullptr;
-  if (!knowsLanguage(21) || !hc || hc->kind != TypeKind::Signature || !static_cast<Signature*>(hc)->tparams.empty())
-    return false;
-  auto* bare = make<Signature>();
-  *bare = *gs;
-  bare->tparams.clear();
-  Pos saved = inferPos;
-  inferPos = at;
-  unify(bare, hc, m, 0);
-  inferPos = saved;
-  return true;
-}
-
 void Checker::instantiateByTarget(Operand& x, Expr* e, Type* hint, bool argument) {
   // A generic function assigned to a function type takes its type
   // arguments from that type (since Go 1.21).
   auto* gs = static_cast<Signature*>(x.type);
-  SubstMap m;
-  m.from = gs->tparams;
-  m.to.assign(gs->tparams.size(), nullptr);
-  bool inferred = unifyWithTarget(gs, hint, m, e->pos());
-  for (Type* t : m.to) inferred &= t != nullptr;
-  if (!inferred) {
+  Type* hu = hint && knowsLanguage(21) ? underlying(hint) : nullptr;
+  if (!hu || hu->kind != TypeKind::Signature || !static_cast<Signature*>(hu)->tparams.empty()) {
     error(e->pos(), "cannot use generic function " + exprString(e) + " without instantiation");
     x.mode = Mode::Invalid;
-  } else if (!verifyVersion(e->pos(), 21, std::string("implicitly instantiated function ") +
-                                              (argument ? "as argument" : "in assignment"))) {
-    x.mode = Mode::Invalid;
-  } else {
-    x.type = instantiateSignature(e->pos(), gs, m.to);
+    return;
   }
+  if (!verifyVersion(e->pos(), 21, std::string("implicitly instantiated function ") + (argument ? "as argument" : "in assignment"))) {
+    x.mode = Mode::Invalid;
+    return;
+  }
+  std::vector<Type*> targs;
+  if (!inferByTarget(e, gs, targs, hint)) {
+    x.mode = Mode::Invalid;
+    return;
+  }
+  x.type = instantiateSignature(e->pos(), gs, targs);
 }
 
 void Checker::rawExpr(Operand& x, Expr* e, Type* hint, bool allowGeneric) {
@@ -1229,7 +1259,7 @@ void Checker::exprInternal(Operand& x, Expr* e, Type* hint) {
         return;
       }
       if (x.type->kind == TypeKind::TypeParam) {
-        error(ta->x->pos(), "cannot use type assertion on type parameter value " + opString(x));
+        error(ta->x->pos(), "invalid operation: cannot use type assertion on type parameter value " + opString(x));
         x.mode = Mode::Invalid;
         return;
       }
@@ -1523,6 +1553,8 @@ void Checker::comparison(Operand& x, Operand& y, Token op, bool switchCase) {
       return kindString(t) + " can only be compared to nil";
     // What makes it incomparable: a type set, a field, an element.
     if (t->kind == TypeKind::TypeParam) {
+      Type* b = static_cast<TypeParam*>(t)->bound;
+      u = b ? underlying(b) : nullptr;
       if (u && u->kind == TypeKind::Interface) {
         const TypeSet* ts = typeSetOf(static_cast<Interface*>(u));
         if (!ts->allTypes && ts->terms.empty()) return "empty type set";
@@ -2103,8 +2135,10 @@ void Checker::compositeLit(Operand& x, CompositeLit* e, Type* hint) {
           for (size_t i = 0; i < s->fields.size(); i++)
             if (sameId(s->fields[i], pkg, key->name)) idx = static_cast<int>(i);
           if (idx < 0) {
-            error(kv->key->pos(), "unknown field " + std::string(key->name) + " in struct literal" +
-                                      (goTypesRelease() > 19 ? " of type " + typeString(base) : std::string()));
+            if (goTypesRelease() > 19)
+              error(kv->key->pos(), lookupWhy(base, false, key->name, s));
+            else
+              error(kv->key->pos(), "unknown field " + std::string(key->name) + " in struct literal");
             useExpr(kv->value);
             continue;
           }

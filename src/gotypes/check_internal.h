@@ -63,6 +63,10 @@ struct Env {
 // An argument's type in a "have (...)" list: untyped numbers are
 // "number", other untyped types go without "untyped ".
 std::string summaryType(Type* t);
+// A method as "have" and "want" lines show it: its name and signature.
+std::string methodText(Func* f);
+// "(wrong type for method m)" with the have and want lines.
+std::string wrongMethodCause(Func* have, Func* want);
 
 class Checker {
  public:
@@ -202,7 +206,6 @@ class Checker {
   // type arguments come from target where that is a function type (since
   // Go 1.21); otherwise it cannot be used without instantiation.
   void instantiateByTarget(Operand& x, Expr* e, Type* target, bool argument);
-  bool unifyWithTarget(Signature* gs, Type* target, SubstMap& m, Pos at);
   static bool isGenericFunc(const Operand& x);
   void exprInternal(Operand& x, Expr* e, Type* hint);
   void singleValue(Operand& x);
@@ -247,14 +250,51 @@ class Checker {
   // ---- calls and selectors (check_call.cpp)
   void callExpr(Operand& x, CallExpr* e);
   void selector(Operand& x, SelectorExpr* e, Named* def, bool wantType);
+  // Why sel is no field or method of T, as "x.sel undefined (...)" says
+  // it; lit (T's struct, for a key of a literal of it): the whole error.
+  std::string lookupWhy(Type* T, bool addressable, std::string_view sel, const Struct* lit = nullptr);
   void arguments(CallExpr* call, Signature* sig, std::vector<Operand>& args, Expr* fun);
   bool builtin(Operand& x, CallExpr* call, BuiltinId id);
   // explicitArgs: the type argument expressions written at pos.
+  // inCall: the instance is called there (Go 1.19 reports its type
+  // arguments' errors at the call then).
   Signature* instantiateSignature(Pos pos, Signature* sig, const std::vector<Type*>& targs,
-                                  const std::vector<Expr*>& explicitArgs = {});
-  bool infer(Pos pos, const std::vector<TypeParam*>& tparams, std::vector<Type*>& targs,
-             Tuple* params, std::vector<Operand>& args, bool report);
-  bool unify(Type* x, Type* y, SubstMap& m, int depth);
+                                  const std::vector<Expr*>& explicitArgs = {}, bool inCall = false);
+  // ---- type inference of later releases (infer.cpp)
+  // Fills the unknown (nullptr) entries of targs, the type arguments of
+  // tparams, from the parameters and their arguments (reverse: the one
+  // argument is the function type a generic function is assigned to).
+  // False when it cannot: *err says why, at *errAt, and is empty when an
+  // error reported before accounts for it.
+  // targetText names the target of reverse inference in errors.
+  bool inferTypeArgs(Pos pos, const std::vector<TypeParam*>& tparams, std::vector<Type*>& targs, Tuple* params,
+                     const std::vector<Operand>& args, bool reverse, std::string* err, Pos* errAt,
+                     const std::string& targetText = "");
+  // The type arguments of generic function sig, the rest of targs, from
+  // the function type target it is assigned to (nullptr: none); false
+  // after an error.
+  bool inferByTarget(Expr* e, Signature* sig, std::vector<Type*>& targs, Type* target);
+  // What inference errors call the target of the value e: a variable's
+  // name, "result variable" (see inferByTarget).
+  void describeTarget(Expr* e, std::string desc) {
+    targetExpr = unparen(e);
+    targetDesc = std::move(desc);
+  }
+  const Expr* targetExpr = nullptr;
+  std::string targetDesc;
+  // The same as Go 1.19 infers: typed arguments, the constraints, the
+  // untyped arguments' default types, the constraints again. ptypes: the
+  // parameters' types.
+  bool inferLegacy(Pos pos, const std::vector<TypeParam*>& tparams, std::vector<Type*>& targs,
+                   const std::vector<Type*>& ptypes, const std::vector<Operand>& args, std::string* err, Pos* errAt);
+  // Copies of tparams, their bounds in terms of the copies; *rename maps
+  // the originals to them.
+  std::vector<TypeParam*> renameTypeParams(const std::vector<TypeParam*>& tparams, SubstMap* rename);
+  // The type arguments of a call of a generic function, or of one passing
+  // generic functions, inferred; sig becomes the callee's instance and the
+  // generic arguments theirs. False after an error.
+  bool inferCall(CallExpr* e, Signature*& sig, std::vector<Type*> targs, std::vector<Operand>& args,
+                 const std::vector<Expr*>& indices);
   bool satisfies(Pos pos, Type* targ, Type* bound, const SubstMap& m, bool report);
   void funcInst(Operand& x, Expr* e, Expr* fun, const std::vector<Expr*>& indices, Type* hint = nullptr);
   void exprList(std::vector<Operand>& xs, const List<Expr*>& es, bool allowCommaOk);
@@ -358,8 +398,6 @@ class Checker {
   // The next rawExpr leaves a generic function value as it is: the left
   // side of an assignment, checked after it, gives its type arguments.
   bool keepGenericFunc = false;
-  Pos inferPos = NoPos;
-  std::string inferCallee;  // the function named in inference errors  // the call whose type arguments are being inferred
   int pkgMinor = kNewestMinor;                               // the package's language version
   std::unordered_map<const TokenFile*, int> fileMinors;      // files with their own
 };

@@ -637,6 +637,7 @@ void Checker::varDecl(Var* obj, const std::vector<Var*>& lhs, Expr* typ, Expr* i
   }
   if (lhs.empty() || lhs.size() == 1) {
     Operand x;
+    describeTarget(init, std::string(obj->name));
     exprWithHint(x, init, t);
     initVar(obj, x, "variable declaration");
     return;

@@ -398,6 +398,7 @@ void Checker::declStmt(GenDecl* d) {
           } else if (s->values.size() == lhs.size()) {
             for (size_t i = 0; i < lhs.size(); i++) {
               Operand x;
+              describeTarget(s->values[i], std::string(lhs[i]->name));
               exprWithHint(x, s->values[i], lhs[i]->type);
               initVar(lhs[i], x, "variable declaration");
             }
@@ -406,6 +407,7 @@ void Checker::declStmt(GenDecl* d) {
             arityError(s);
             for (size_t i = 0; i < lhs.size() && i < s->values.size(); i++) {
               Operand x;
+              describeTarget(s->values[i], std::string(lhs[i]->name));
               exprWithHint(x, s->values[i], lhs[i]->type);
               initVar(lhs[i], x, "variable declaration");
             }
@@ -480,6 +482,7 @@ void Checker::initVars(const std::vector<Var*>& lhs, const List<Expr*>& rhs, Nod
   if (lhs.size() == rhs.size() && lhs.size() == 1 && !returnStmt) {
     // x := f() with f returning several values is a count mismatch.
     Operand x;
+    describeTarget(rhs[0], std::string(lhs[0]->name));
     rawExpr(x, rhs[0], lhs[0]->type, false);
     if (x.mode == Mode::Value && x.type && x.type->kind == TypeKind::Tuple) {
       error(rhs[0]->pos(), countMismatch(rhs, 1, static_cast<Tuple*>(x.type)->vars.size(), true));
@@ -503,6 +506,7 @@ void Checker::initVars(const std::vector<Var*>& lhs, const List<Expr*>& rhs, Nod
   if (lhs.size() == rhs.size()) {
     for (size_t i = 0; i < lhs.size(); i++) {
       Operand x;
+      describeTarget(rhs[i], lhs[i]->name.empty() ? "result variable" : std::string(lhs[i]->name));
       exprWithHint(x, rhs[i], lhs[i]->type);
       initVar(lhs[i], x, context);
     }
@@ -607,6 +611,7 @@ Type* Checker::assignVar(Expr* lhs, Operand& x) {
   // A generic function takes its type arguments from the left side's type.
   auto instantiate = [&](Type* target) {
     if (!isGenericFunc(x)) return;
+    describeTarget(x.expr, exprString(lhs));
     instantiateByTarget(x, x.expr, target, false);
     recordType(x.expr, x);
   };
@@ -1046,7 +1051,10 @@ void Checker::typeSwitchStmt(TypeSwitchStmt* s, unsigned ctxt) {
   Operand x;
   expr(x, ta->x);
   bool valid = !x.invalid();
-  if (valid && (x.type->kind == TypeKind::TypeParam || !isInterface(x.type))) {
+  if (valid && x.type->kind == TypeKind::TypeParam) {
+    error(ta->x->pos(), "cannot use type switch on type parameter value " + opString(x));
+    valid = false;
+  } else if (valid && !isInterface(x.type)) {
     error(ta->x->pos(), opString(x) + " is not an interface");
     valid = false;
   }
@@ -1321,6 +1329,21 @@ void Checker::labels(BlockStmt* body) {
         auto* s = as<BranchStmt>(s0);
         if (!s->label) return;
         std::string_view name = s->label->name;
+        // A break or continue names an enclosing statement's label (never
+        // the blank one); one that does not is no use of the label.
+        if (s->tok == Token::BREAK || s->tok == Token::CONTINUE) {
+          bool valid = false;
+          for (auto it = stack.rbegin(); it != stack.rend() && name != "_"; ++it) {
+            if (it->label != name) continue;
+            valid = s->tok == Token::BREAK || it->kind == NodeKind::ForStmt || it->kind == NodeKind::RangeStmt;
+            break;
+          }
+          if (!valid) {
+            error(s->label->pos(), std::string("invalid ") + (s->tok == Token::BREAK ? "break" : "continue") + " label " +
+                                       std::string(name));
+            return;
+          }
+        }
         Object* o = all->lookup(name);
         if (!o) {
           error(s->label->pos(), "label " + std::string(name) + " not declared");
@@ -1329,21 +1352,6 @@ void Checker::labels(BlockStmt* body) {
         auto* l = static_cast<Label*>(o);
         l->used = true;
         recordUse(s->label, l);
-        if (s->tok == Token::BREAK || s->tok == Token::CONTINUE) {
-          bool found = false;
-          for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
-            if (it->label != name) continue;
-            found = true;
-            bool loop = it->kind == NodeKind::ForStmt || it->kind == NodeKind::RangeStmt;
-            if (s->tok == Token::CONTINUE && !loop) {
-              error(s->label->pos(), "invalid continue label " + std::string(name));
-            }
-            break;
-          }
-          if (!found)
-            error(s->label->pos(), std::string("invalid ") + (s->tok == Token::BREAK ? "break" : "continue") + " label " +
-                                       std::string(name));
-        }
         return;
       }
       case NodeKind::BlockStmt:

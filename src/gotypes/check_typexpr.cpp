@@ -527,13 +527,31 @@ Signature* Checker::funcType(FieldList* recv, FuncType* ftyp, Scope** scopeOut, 
     }
     std::vector<Ident*> rnames;
     Expr* baseName = base;
+    // The receiver's type arguments declare its type parameters: each must
+    // be a name.
+    auto recvParam = [&](Expr* a) {
+      if (auto* id = as<Ident>(a)) rnames.push_back(id);
+      else error(a->pos(), "receiver type parameter " + exprString(a) + " must be an identifier");
+    };
+    size_t written = 0;
     if (auto* ix = as<IndexExpr>(base)) {
       baseName = ix->x;
-      if (auto* id = as<Ident>(ix->index)) rnames.push_back(id);
+      recvParam(ix->index);
+      written = 1;
     } else if (auto* il = as<IndexListExpr>(base)) {
       baseName = il->x;
-      for (Expr* a : il->indices)
-        if (auto* id = as<Ident>(a)) rnames.push_back(id);
+      for (Expr* a : il->indices) recvParam(a);
+      written = il->indices.size();
+    }
+    bool countMismatch = false;
+    // No methods on an alias of an instance, nor on a generic alias.
+    TypeName* recvAlias = nullptr;
+    if (auto* bid = as<Ident>(unparen(baseName))) {
+      Object* o = env.scope->lookupParent(bid->name, NoPos, nullptr);
+      if (o && o->kind == ObjKind::TypeName && static_cast<TypeName*>(o)->isAlias()) recvAlias = static_cast<TypeName*>(o);
+    }
+    if (recvAlias && !recvAlias->aliasTparams.empty()) {
+      error(baseName->pos(), "cannot define new methods on generic alias type " + genericAliasString(recvAlias));
     }
     if (!rnames.empty()) {
       Type* g = nullptr;
@@ -556,6 +574,12 @@ Signature* Checker::funcType(FieldList* recv, FuncType* ftyp, Scope** scopeOut, 
         rps.push_back(tp);
       }
       sig->rparams = rps;
+      if (g && g->kind == TypeKind::Named && goTypesRelease() > 19 && !static_cast<Named*>(g)->tparams.empty() &&
+          written != static_cast<Named*>(g)->tparams.size()) {
+        error(baseName->pos(), "receiver declares " + std::to_string(written) + " type parameter" + (written == 1 ? "" : "s") +
+                                   ", but receiver base type declares " + std::to_string(static_cast<Named*>(g)->tparams.size()));
+        countMismatch = true;
+      }
       if (g && g->kind == TypeKind::Named) {
         auto* n = static_cast<Named*>(g);
         SubstMap m;
@@ -569,8 +593,26 @@ Signature* Checker::funcType(FieldList* recv, FuncType* ftyp, Scope** scopeOut, 
         for (TypeParam* tp : rps) tp->bound = universeAnyType();
       }
     }
-    Type* recvType = varType(rt);
+    bool genericAlias = recvAlias && !recvAlias->aliasTparams.empty();
+    Type* recvType = genericAlias || countMismatch ? invalidType() : varType(rt);
     Ident* rname = rf->names.empty() ? nullptr : rf->names[0];
+    if (recvAlias && !genericAlias && isValid(recvType) && isValid(recvAlias->type)) {
+      bool isPtr = false;
+      Type* d = deref(recvAlias->type, &isPtr);
+      bool aliasInstance = d->alias && !d->alias->targs.empty();
+      if (aliasInstance || (d->kind == TypeKind::Named && !static_cast<Named*>(d)->targs.empty())) {
+        // The instance as written, unless an alias of it instantiated it.
+        Type* shown = d;
+        if (!aliasInstance && d->alias) {
+          auto* plain = make<Named>(*static_cast<Named*>(d));
+          plain->alias = nullptr;
+          shown = plain;
+        }
+        Pos at = goTypesRelease() > 19 || !rname ? baseName->pos() : rname->pos();
+        error(at, "cannot define new methods on instantiated type " + typeString(shown));
+        recvType = invalidType();
+      }
+    }
     auto* rv = make<Var>(rname ? rname->pos() : rt->pos(), pkg, rname ? rname->name : std::string_view(), recvType);
     rv->isParam = true;
     sig->recv = rv;

@@ -1,6 +1,7 @@
 #include "gotypes/lookup.h"
 
 #include <algorithm>
+#include <cctype>
 #include <vector>
 
 #include "gotypes/predicates.h"
@@ -19,7 +20,14 @@ Type* deref(Type* t, bool* isPtr) {
   return t;
 }
 
-bool sameId(const Object* obj, Package* pkg, std::string_view name) {
+bool sameId(const Object* obj, Package* pkg, std::string_view name, bool foldCase) {
+  if (foldCase) {
+    // Ignoring case ignores the package too.
+    if (obj->name.size() != name.size()) return false;
+    for (size_t i = 0; i < name.size(); i++)
+      if (std::tolower(static_cast<unsigned char>(obj->name[i])) != std::tolower(static_cast<unsigned char>(name[i]))) return false;
+    return true;
+  }
   if (obj->name != name) return false;
   if (obj->exported()) return true;
   if (obj->pkg == pkg) return true;
@@ -41,12 +49,14 @@ void ensure(Object* o) {
 
 }  // namespace
 
-LookupResult lookupFieldOrMethod(Type* T, bool addressable, Package* pkg, std::string_view name) {
+LookupResult lookupFieldOrMethod(Type* T, bool addressable, Package* pkg, std::string_view name, bool foldCase) {
   LookupResult res;
   if (name == "_" || !T) return res;
   bool isPtr = false;
   Type* typ = deref(T, &isPtr);
-  // Methods of an interface are not reachable through a pointer to it.
+  // Nothing is reachable through a pointer to a type parameter, nor the
+  // methods of an interface through a pointer to it.
+  if (isPtr && typ && typ->kind == TypeKind::TypeParam) return res;
   if (isPtr && typ && typ->kind != TypeKind::TypeParam) {
     Type* u = underlying(typ);
     if (u && u->kind == TypeKind::Interface) return res;
@@ -71,7 +81,7 @@ LookupResult lookupFieldOrMethod(Type* T, bool addressable, Package* pkg, std::s
         const auto& ms = namedMethods(n);
         bool hit = false;
         for (size_t i = 0; i < ms.size(); i++) {
-          if (sameId(ms[i], pkg, name)) {
+          if (sameId(ms[i], pkg, name, foldCase)) {
             count += e.multiples ? 2 : 1;
             found = ms[i];
             foundIndex = e.index;
@@ -94,7 +104,7 @@ LookupResult lookupFieldOrMethod(Type* T, bool addressable, Package* pkg, std::s
         auto* s = static_cast<Struct*>(t);
         for (size_t i = 0; i < s->fields.size(); i++) {
           Var* f = s->fields[i];
-          if (sameId(f, pkg, name)) {
+          if (sameId(f, pkg, name, foldCase)) {
             count += e.multiples ? 2 : 1;
             found = f;
             foundIndex = e.index;
@@ -113,7 +123,7 @@ LookupResult lookupFieldOrMethod(Type* T, bool addressable, Package* pkg, std::s
       } else if (t->kind == TypeKind::Interface) {
         const TypeSet* ts = typeSetOf(static_cast<Interface*>(t));
         for (size_t i = 0; i < ts->methods.size(); i++) {
-          if (sameId(ts->methods[i], pkg, name)) {
+          if (sameId(ts->methods[i], pkg, name, foldCase)) {
             count += e.multiples ? 2 : 1;
             found = ts->methods[i];
             foundIndex = e.index;

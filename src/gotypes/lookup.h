@@ -18,8 +18,9 @@ struct LookupResult {
 };
 
 // Looks name up in T; pkg is the package of the selecting code (it decides
-// whether unexported names match).
-LookupResult lookupFieldOrMethod(Type* T, bool addressable, Package* pkg, std::string_view name);
+// whether unexported names match). foldCase: any name equal but for case
+// matches, whatever its package.
+LookupResult lookupFieldOrMethod(Type* T, bool addressable, Package* pkg, std::string_view name, bool foldCase = false);
 
 // The method of iface's type set that V lacks, or nullptr when V implements
 // the methods. wrongType reports a method that exists with another
@@ -29,7 +30,7 @@ Func* missingMethod(Type* V, Interface* iface, bool* wrongType, bool* ptrRecv, F
 // Type of *T when T is a pointer, else T; isPtr reports which.
 Type* deref(Type* t, bool* isPtr);
 
-bool sameId(const Object* obj, Package* pkg, std::string_view name);
+bool sameId(const Object* obj, Package* pkg, std::string_view name, bool foldCase = false);
 
 // Resolves a lazily declared object (set by the active checker).
 extern void (*lazyResolveHook)(Object* obj);

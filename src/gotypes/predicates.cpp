@@ -124,6 +124,15 @@ const TypeSet* typeSetOf(Interface* it) {
   for (Func* m : methods)
     if (uniq.empty() || uniq.back()->id() != m->id()) uniq.push_back(m);
   ts->methods = std::move(uniq);
+  // Comparable with terms keeps the strictly comparable ones, and is then
+  // said by them.
+  if (comp && !all) {
+    std::vector<Term> kept;
+    for (const Term& t : terms)
+      if (comparable(t.type, false)) kept.push_back(t);
+    terms = std::move(kept);
+    comp = false;
+  }
   ts->allTypes = all;
   ts->terms = std::move(terms);
   ts->comparable = comp;
@@ -207,7 +216,8 @@ bool comparableRec(Type* t, bool dynamic, int depth) {
     if (!b || b->kind != TypeKind::Interface) return false;
     const TypeSet* ts = typeSetOf(static_cast<Interface*>(b));
     if (ts->comparable) return true;
-    if (ts->allTypes) return false;
+    // No type at all is not comparable either.
+    if (ts->allTypes || ts->terms.empty()) return false;
     for (const Term& term : ts->terms)
       if (!comparableRec(term.type, false, depth + 1)) return false;
     return true;

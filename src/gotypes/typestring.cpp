@@ -266,6 +266,9 @@ void writeType(std::string& out, const Type* t) {
     case TypeKind::TypeParam: {
       auto* p = static_cast<const TypeParam*>(t);
       out += p->obj ? std::string(p->obj->name) : std::string("?");
+      // A type parameter named as a predeclared object says it is none
+      // (after Go 1.19).
+      if (p->obj && goTypesRelease() > 19 && universe()->lookup(p->obj->name)) out += "/* type parameter */";
       return;
     }
   }

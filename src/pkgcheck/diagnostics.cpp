@@ -35,22 +35,23 @@ struct Naming {
     return base::filepath::join(shown, base::filepath::base(loaded));
   }
 
-  // A message naming a position of the package's files ("already declared
-  // at a.go:3:6") names the file as the error lines do.
-  std::string message(const std::string& msg) const {
+  // A message naming positions in the directory ("declared at
+  // /abs/dir/a.go:4:20") names them as the output does.
+  std::string text(const std::string& msg) const {
     if (absDir.empty()) return msg;
-    std::string from = absDir + "/";
-    std::string to = base::filepath::join(shown, "x");
-    to.pop_back();
-    std::string out;
-    size_t at = 0;
-    for (size_t hit; (hit = msg.find(from, at)) != std::string::npos; at = hit + from.size()) {
-      // Only a file of the directory itself, not of one below it.
-      size_t end = msg.find_first_of(":/ \t", hit + from.size());
-      bool own = end == std::string::npos || msg[end] != '/';
-      out.append(msg, at, hit - at).append(own ? to : from);
+    std::string out, prefix = absDir + "/";
+    size_t i = 0;
+    for (size_t at; (at = msg.find(prefix, i)) != std::string::npos;) {
+      size_t end = msg.find_first_of(":/ \t\n)", at + prefix.size());
+      if (end == std::string::npos || msg[end] != ':') {
+        out += msg.substr(i, at + prefix.size() - i);
+        i = at + prefix.size();
+        continue;
+      }
+      out += msg.substr(i, at - i) + file(msg.substr(at, end - at));
+      i = end;
     }
-    return out.append(msg, at);
+    return out + msg.substr(i);
   }
 };
 
@@ -82,7 +83,7 @@ base::Result<std::vector<Diagnostic>> checkPackage(loader::PkgWalker& w, const R
     conf.Cursor = &cursor;
   }
   conf.onSyntaxError = [&](const gosrc::SyntaxError& e) {
-    out.push_back({naming.file(e.pos.filename), e.pos.line, e.pos.column, Kind::Syntax, e.msg, {}});
+    out.push_back({naming.file(e.pos.filename), e.pos.line, e.pos.column, Kind::Syntax, naming.text(e.msg), {}});
     last = SIZE_MAX;
   };
   conf.onTypeError = [&](const gotypes::TypeError& e) {
@@ -90,11 +91,11 @@ base::Result<std::vector<Diagnostic>> checkPackage(loader::PkgWalker& w, const R
     std::string file = naming.file(p.filename);
     if (base::hasPrefix(e.msg, "\t") && last != SIZE_MAX) {
       out[last].followUp.push_back((p.isValid() ? file + ":" + std::to_string(p.line) + ":" + std::to_string(p.column)
-                                            : std::string("-")) + ": " + naming.message(e.msg));
+                                            : std::string("-")) + ": " + naming.text(e.msg));
       return;
     }
     Kind kind = base::hasPrefix(e.msg, "could not import ") ? Kind::Import : Kind::Type;
-    out.push_back({file, p.line, p.column, kind, naming.message(e.msg), {}});
+    out.push_back({file, p.line, p.column, kind, naming.text(e.msg), {}});
     last = out.size() - 1;
   };
   base::Result<gotypes::Package*> pkg = w.Import("", target, conf);

@@ -128,6 +128,48 @@ TEST_F(Check, MutationsReadAsGoTypesWordsThem) {
       {"ShiftOfUntypedConstantToFloat", "\tvar total int\n",
        "\tvar total int\n\tvar ratio float64 = 1 << times\n\tscale := 1.0 << times\n\t_, _ = ratio, scale\n"},
       {"InitializationCycle", "// Count returns", "var first = second\nvar second = first\n\n// Count returns"},
+      // Type inference failing at each of its steps: an argument's type, a
+      // constraint's core type, untyped constants of two kinds, a method,
+      // the function type a generic function is assigned to, an interface
+      // type argument that has more methods than the parameter's.
+      {"TypeInference", "// Count returns",
+       "func pair[P any](a, b P) P { return a }\nfunc first[S ~[]E, E any](s S) E { var e E; return e }\n"
+       "type Setter interface{ Set(int) }\nfunc set[T Setter](t T) {}\n"
+       "type I1[T any] interface{ m1(T) }\ntype I2[T any] interface {\n\tI1[T]\n\tm2(T)\n}\n"
+       "func takesI1[T any](I1[T]) {}\nvar V2 I2[int]\n"
+       "var _ = pair(1, \"x\")\nvar _ = pair(1, 2.5)\nvar _ = first(3)\nvar _ func(int, string) = pair\n"
+       "func _() {\n\tset(3)\n\ttakesI1(V2)\n\tvar s []string\n\t_ = first(s) + 1\n}\n\n// Count returns"},
+      // Selectors and struct literal keys that name nothing: a name equal
+      // but for case, an unexported one of another package, a pointer to an
+      // interface or to a type parameter, a method expression.
+      {"MisspelledSelectors", "// Count returns",
+       "type point struct{ X, yy int }\nfunc (point) Norm() int { return 0 }\nvar pt point\n"
+       "var _ = pt.x + pt.YY + pt.norm() + pt.z\nvar _ = point{x: 1, Yy: 2}\nvar _ = point.norm\n"
+       "var _ = strings.Builder{buf: nil}\nfunc _(b strings.Builder, i *interface{ M() }) {\n\t_, _ = b.buf, i.M\n}\n"
+       "func _[T any](p *T) { _ = p.m }\n\n// Count returns"},
+      // Receivers: an alias of an instance, directly and through a pointer;
+      // a receiver type argument that is no name; more of them than the
+      // type has type parameters.
+      {"ReceiversOfInstances", "// Count returns",
+       "type gen[P any] struct{}\ntype inst = gen[int]\ntype instPtr = *gen[int]\n"
+       "func (inst) m1() {}\nfunc (_ *inst) m2() {}\nfunc (instPtr) m3() {}\nfunc (gen[*int]) m4() {}\n"
+       "func (gen[_, _]) m5() {}\n\n// Count returns"},
+      // Type sets: comparable keeps the comparable terms only (none of
+      // ~[]byte), a constraint mentioning a type its set lacks, one of no
+      // types.
+      {"ConstraintTypeSets", "// Count returns",
+       "func same[T interface {\n\tcomparable\n\t~[]byte\n}](x T) bool { return x == x }\n"
+       "type number interface {\n\t~int | float64\n\tfloat64\n}\nfunc num[T number]() {}\nvar _ = num[int]\n"
+       "type none interface {\n\tint\n\tstring\n}\nfunc nothing[T none]() {}\nvar _ = nothing[int]\n\n// Count returns"},
+      // Labels a break or continue cannot name: one of no enclosing loop
+      // (which stays unused), the blank one.
+      {"BranchLabels", "// Count returns",
+       "func labels() {\nL1:\n\tif true {\n\t\tfor {\n\t\t\tcontinue L1\n\t\t}\n\t}\n_:\n\tfor {\n\t\tbreak _\n\t}\n}\n\n// Count returns"},
+      // Values of type parameters: no type assertion or switch on them; one
+      // named as a predeclared type says it is a type parameter.
+      {"TypeParameterValues", "// Count returns",
+       "func values[T any, int any](x T, n int) {\n\t_ = x.(string)\n\tswitch x.(type) {\n\t}\n"
+       "\tvar s string = n\n\t_ = s\n}\n\n// Count returns"},
   };
   for (const Mutation& m : cases) {
     SCOPED_TRACE(m.name);

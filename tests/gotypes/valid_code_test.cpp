@@ -90,6 +90,33 @@ const Case kCases[] = {
      "type Dot[ID comparable] struct{ Label func(ID) string }\n"
      "func (d Dot[ID]) label() func(ID) string {\n\tl := d.Label\n\tif l == nil {\n\t\tl = defaultLabel\n\t}\n\treturn l\n}\n",
      21},
+    // A generic function instantiated in its own signature: its type
+    // parameters are known before its parameters and results are.
+    {"generic_function_instantiated_in_its_own_signature",
+     "package p\nimport \"unsafe\"\nfunc F1[T any](_ [unsafe.Sizeof(F1[int])]T) (res T) { return }\n"
+     "func F2[T any](_ T) (res [unsafe.Sizeof(F2[string])]int) { return }\n", 18},
+    // Inference: an interface argument with more methods than the
+    // parameter's interface; a generic function argument whose type
+    // parameter's constraint has a single type; the caller's type parameter
+    // passed by its core type; a constraint with a single type and a method
+    // whose result is another type parameter.
+    {"inference_through_interfaces_and_generic_arguments",
+     "package p\ntype I1[T any] interface{ m1(T) }\ntype I2[T any] interface {\n\tI1[T]\n\tm2(T)\n}\n"
+     "var V2 I2[int]\nfunc g[T any](I1[T]) {}\nfunc _() { g(V2) }\n"
+     "func _() { f(h) }\nfunc f[P any](P) {}\nfunc h[Q int](Q) {}\n", 21},
+    {"inference_through_core_types",
+     "package p\nfunc f1[K1 comparable, E1 any](m1 map[K1]E1) {}\nfunc f2[M2 map[string]int](m2 M2) { f1(m2) }\n"
+     "type Map3 map[string]int\nfunc f3[M3 Map3](m3 M3) { f1(m3) }\n"},
+    {"inference_through_a_single_type_and_a_method",
+     "package p\ntype X struct{}\nfunc (x X) M() int { return 42 }\n"
+     "func CallM2[T interface {\n\tX\n\tM() R\n}, R any](t T) R { return t.M() }\nvar _ int = CallM2(X{})\n", 23},
+    // A defined type an argument has wins over the literal of its structure
+    // another argument has, in either order.
+    {"inference_keeps_the_defined_type",
+     "package p\nfunc f[T any](a, b T) {}\ntype F func(F)\n"
+     "func _() {\n\tvar i F\n\tvar j func(F)\n\tf(i, j)\n\tf(j, i)\n}\n"
+     "func g[T interface{ Equal(T) bool }](a, b T) {}\ntype I interface{ Equal(I) bool }\n"
+     "func _() {\n\tvar i I\n\tvar j interface{ Equal(I) bool }\n\tg(i, j)\n\tg(j, i)\n}\n"},
     // A generic function calling itself with its type parameters swapped.
     {"recursive_call_with_swapped_type_parameters",
      "package p\nfunc intersects[K comparable, T1, T2 any](x map[K]T1, y map[K]T2) bool {\n"
