@@ -100,12 +100,12 @@ void Walker::WalkPackage(const std::string& name, const std::string& importerDir
       return;
     }
     std::string dir = base::filepath::join(*wd, name);
-    if (base::Error err = context->ImportDir(info, dir, 0)) {
+    if (base::Error err = context->ImportDir(info, dir, 0, &sources)) {
       logv(err.message());
       return;
     }
   } else if (base::filepath::isAbs(name)) {
-    if (base::Error err = gobuild::Default().ImportDir(info, name, 0)) logv(err.message());
+    if (base::Error err = gobuild::Default().ImportDir(info, name, 0, &sources)) logv(err.message());
   } else {
     gobuild::Package found;
     // Inside a module, import paths resolve from the working directory.
@@ -149,7 +149,7 @@ void Walker::WalkPackageDir(const std::string& name, const std::string& dir, con
   std::string expected = lastPathElement(withoutMajorVersion(name));
   gobuild::Package described;
   if (info == nullptr) {
-    context->ImportDir(described, dir, 0);
+    context->ImportDir(described, dir, 0, &sources);
     info = &described;
   }
 

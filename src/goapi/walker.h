@@ -13,6 +13,7 @@
 
 #include "base/error.h"
 #include "gobuild/context.h"
+#include "gobuild/source_cache.h"
 #include "gosrc/ast.h"
 #include "gosrc/position.h"
 
@@ -165,6 +166,8 @@ struct WalkerOptions {
 
 struct Walker {
   const gobuild::Context* context = nullptr;
+  // Directory listings and file heads, shared by the contexts walked.
+  gobuild::SourceCache sources;
   gosrc::FileSet fset;
   std::vector<std::string> scope;
   std::string lastConstType;
