@@ -168,6 +168,10 @@ struct Walker {
   const gobuild::Context* context = nullptr;
   // Directory listings and file heads, shared by the contexts walked.
   gobuild::SourceCache sources;
+  // Where an import path (with the importer's directory) was found by the
+  // default context, or why not: the same for every context walked.
+  std::map<std::pair<std::string, std::string>, base::Result<std::string>> located;
+  std::optional<std::string> moduleWorkDir;  // workDirInModule, once
   gosrc::FileSet fset;
   std::vector<std::string> scope;
   std::string lastConstType;
