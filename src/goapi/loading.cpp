@@ -100,22 +100,27 @@ void Walker::WalkPackage(const std::string& name, const std::string& importerDir
       return;
     }
     std::string dir = base::filepath::join(*wd, name);
-    if (base::Error err = context->ImportDir(info, dir, 0)) {
+    if (base::Error err = context->ImportDir(info, dir, 0, &sources)) {
       logv(err.message());
       return;
     }
   } else if (base::filepath::isAbs(name)) {
-    if (base::Error err = gobuild::Default().ImportDir(info, name, 0)) logv(err.message());
+    if (base::Error err = gobuild::Default().ImportDir(info, name, 0, &sources)) logv(err.message());
   } else {
-    gobuild::Package found;
     // Inside a module, import paths resolve from the working directory.
-    std::string srcDir = gobuild::workDirInModule(gobuild::Default());
-    if (srcDir.empty()) srcDir = importerDir;
-    if (base::Error err = gobuild::Default().Import(found, name, srcDir, gobuild::FindOnly)) {
-      logv(err.message());
+    if (!moduleWorkDir) moduleWorkDir = gobuild::workDirInModule(gobuild::Default());
+    std::string srcDir = moduleWorkDir->empty() ? importerDir : *moduleWorkDir;
+    auto at = located.find({name, srcDir});
+    if (at == located.end()) {
+      gobuild::Package found;
+      base::Error err = gobuild::Default().Import(found, name, srcDir, gobuild::FindOnly);
+      at = located.emplace(std::pair{name, srcDir}, err ? base::Result<std::string>(err) : found.Dir).first;
+    }
+    if (!at->second.ok()) {
+      logv(at->second.error().message());
       return;
     }
-    WalkPackageDir(name, found.Dir, nullptr);
+    WalkPackageDir(name, *at->second, nullptr);
     return;
   }
   std::string D = info.Name;
@@ -149,7 +154,7 @@ void Walker::WalkPackageDir(const std::string& name, const std::string& dir, con
   std::string expected = lastPathElement(withoutMajorVersion(name));
   gobuild::Package described;
   if (info == nullptr) {
-    context->ImportDir(described, dir, 0);
+    context->ImportDir(described, dir, 0, &sources);
     info = &described;
   }
 

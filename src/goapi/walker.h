@@ -13,6 +13,7 @@
 
 #include "base/error.h"
 #include "gobuild/context.h"
+#include "gobuild/source_cache.h"
 #include "gosrc/ast.h"
 #include "gosrc/position.h"
 
@@ -165,6 +166,12 @@ struct WalkerOptions {
 
 struct Walker {
   const gobuild::Context* context = nullptr;
+  // Directory listings and file heads, shared by the contexts walked.
+  gobuild::SourceCache sources;
+  // Where an import path (with the importer's directory) was found by the
+  // default context, or why not: the same for every context walked.
+  std::map<std::pair<std::string, std::string>, base::Result<std::string>> located;
+  std::optional<std::string> moduleWorkDir;  // workDirInModule, once
   gosrc::FileSet fset;
   std::vector<std::string> scope;
   std::string lastConstType;

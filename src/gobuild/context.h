@@ -14,6 +14,8 @@
 
 namespace gobuild {
 
+class SourceCache;
+
 enum ImportMode : unsigned {
   // Locate the directory only; read no files.
   FindOnly = 1 << 0,
@@ -72,9 +74,12 @@ struct Context {
 
   // Locates the package path (an import path, or a path relative to srcDir
   // beginning with "." or "..") and describes it. The record is filled as
-  // far as it goes even when an error is returned.
-  base::Error Import(Package& p, std::string_view path, std::string_view srcDir, unsigned mode = 0) const;
-  base::Error ImportDir(Package& p, std::string_view dir, unsigned mode = 0) const;
+  // far as it goes even when an error is returned. The directory's listing
+  // and file heads come from sources when given (shared by the contexts
+  // one process describes a tree for), else they are read for this call.
+  base::Error Import(Package& p, std::string_view path, std::string_view srcDir, unsigned mode = 0,
+                     SourceCache* sources = nullptr) const;
+  base::Error ImportDir(Package& p, std::string_view dir, unsigned mode = 0, SourceCache* sources = nullptr) const;
   // GOPATH mode's minimal module compatibility, as the go command applies
   // it: for an importer in srcDir with a go.mod in its directory or above
   // it, the import path x/y/vN/z (N >= 2) that names no directory means

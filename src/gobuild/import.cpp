@@ -6,19 +6,16 @@
 #include "base/strings.h"
 #include "gobuild/cgo.h"
 #include "gobuild/context.h"
-#include "gobuild/fsys.h"
 #include "gobuild/header.h"
 #include "gobuild/module_escape.h"
 #include "gobuild/module_file.h"
 #include "gobuild/module_resolve.h"
+#include "gobuild/source_cache.h"
 #include "gobuild/synopsis.h"
 
 namespace gobuild {
 
 namespace {
-
-// Most headers fit; a file whose imports run past this is read whole.
-constexpr size_t headBytes = 16384;
 
 std::string extOf(std::string_view name) {
   size_t dot = name.rfind('.');
@@ -41,9 +38,7 @@ std::vector<std::string>* fileListForExt(Package& p, std::string_view ext) {
 // What matchFile learned about a file it accepts.
 struct FileInfo {
   std::string path;
-  std::string content;  // the bytes read (the header at least)
-  bool isGo = false;
-  GoFileHeader go;
+  const GoFileHeader* go = nullptr;  // a Go file's head, owned by the source cache
 };
 
 void sortUnique(std::vector<std::string>& v) {
@@ -83,9 +78,10 @@ bool Context::hasSubdir(const std::string& root, const std::string& dir, std::st
 namespace {
 
 // Decides whether name in dir belongs to the build; on success with a file,
-// info holds what was read. A null result (false) means left out.
+// info holds what was read. A null result (false) means left out. The head
+// comes from sources, read there on first use.
 base::Result<bool> matchFile(const Context& ctxt, const std::string& dir, const std::string& name, TagSet* allTags,
-                             FileInfo* info) {
+                             SourceCache& sources, FileInfo* info) {
   if (base::hasPrefix(name, "_") || base::hasPrefix(name, ".")) return false;
   std::string ext = extOf(name);
   if (!ctxt.goodOSArchFile(name, allTags) && !ctxt.UseAllFiles) return false;
@@ -93,42 +89,24 @@ base::Result<bool> matchFile(const Context& ctxt, const std::string& dir, const 
   if (ext != ".go" && fileListForExt(scratch, ext) == nullptr) return false;  // not a source kind
   info->path = base::filepath::join(dir, name);
   if (ext == ".syso") return true;  // binary, nothing to read
-  bool whole = false;
-  auto data = readFileHead(info->path, headBytes, &whole);
-  if (!data.ok()) return data.error();
+  const SourceHead& h = sources.head(info->path, ext == ".go", ctxt.release());
+  if (h.readErr) return h.readErr;
   size_t headerLen = 0;
-  if (ext == ".go") {
-    info->isGo = true;
-    info->go = readGoHeader(*data, info->path, !whole, ctxt.release());
-    if (!info->go.complete) {
-      data = readFileHead(info->path, 0, &whole);
-      if (!data.ok()) return data.error();
-      info->go = readGoHeader(*data, info->path, false, ctxt.release());
-    }
-    if (info->go.readErr) return base::Error("read " + info->path + ": " + info->go.readErr.message());
-    // The build lines come before the package clause, which is in data.
-    headerLen = data->size();
+  if (h.isGo) {
+    info->go = &h.go;
+    if (h.go.readErr) return base::Error("read " + info->path + ": " + h.go.readErr.message());
+    // The build lines come before the package clause, which is in content.
+    headerLen = h.content.size();
   } else {
-    bool needMore;
-    auto len = readLeadingComments(*data, !whole, &needMore);
-    if (needMore) {
-      data = readFileHead(info->path, 0, &whole);
-      if (!data.ok()) return data.error();
-      len = readLeadingComments(*data, false, &needMore);
-    }
-    if (!len.ok()) {
+    if (!h.commentsLen.ok()) {
       // After Go 1.19 a header that cannot be read is no error: the file
       // counts, whatever build lines it has.
-      if (ctxt.release() > 19) {
-        info->content = std::move(*data);
-        return true;
-      }
-      return base::Error("read " + info->path + ": " + len.error().message());
+      if (ctxt.release() > 19) return true;
+      return base::Error("read " + info->path + ": " + h.commentsLen.error().message());
     }
-    headerLen = *len;
+    headerLen = *h.commentsLen;
   }
-  info->content = std::move(*data);
-  auto ok = ctxt.shouldBuild(std::string_view(info->content).substr(0, headerLen), allTags);
+  auto ok = ctxt.shouldBuild(std::string_view(h.content).substr(0, headerLen), allTags);
   if (!ok.ok()) return base::Error(name + ": " + ok.error().message());
   if (!*ok && !ctxt.UseAllFiles) return false;
   return true;
@@ -234,17 +212,21 @@ std::string Context::moduleCompatPath(std::string_view path, std::string_view sr
 }
 
 base::Result<bool> Context::MatchFile(const std::string& dir, const std::string& name) const {
+  SourceCache sources;
   FileInfo info;
-  return matchFile(*this, dir, name, nullptr, &info);
+  return matchFile(*this, dir, name, nullptr, sources, &info);
 }
 
-base::Error Context::ImportDir(Package& p, std::string_view dir, unsigned mode) const {
-  return Import(p, ".", dir, mode);
+base::Error Context::ImportDir(Package& p, std::string_view dir, unsigned mode, SourceCache* sources) const {
+  return Import(p, ".", dir, mode, sources);
 }
 
-base::Error Context::Import(Package& p, std::string_view path, std::string_view srcDir, unsigned mode) const {
+base::Error Context::Import(Package& p, std::string_view path, std::string_view srcDir, unsigned mode,
+                            SourceCache* sources) const {
   p = Package();
   p.ImportPath = std::string(path);
+  SourceCache own;
+  SourceCache& files = sources != nullptr ? *sources : own;
   if (path.empty()) return base::Error("import \"\": invalid import path");
   auto setRoots = [&] {
     if (!p.Root.empty()) {
@@ -312,7 +294,7 @@ base::Error Context::Import(Package& p, std::string_view path, std::string_view 
             std::string dir = base::filepath::join(vendor, path);
             bool hasGo = false;
             if (base::isDir(dir)) {
-              auto entries = base::readDir(dir);
+              const auto& entries = files.listing(dir);
               if (entries.ok())
                 for (const base::DirEntry& e : *entries)
                   if (!e.isDir() && base::hasSuffix(e.name, ".go")) hasGo = true;
@@ -406,7 +388,7 @@ base::Error Context::Import(Package& p, std::string_view path, std::string_view 
     return base::Error("cannot find package \"" + p.ImportPath + "\" in:\n\t" + p.Dir);
   if (mode & FindOnly) return {};
 
-  auto dirs = base::readDir(p.Dir);
+  const auto& dirs = files.listing(p.Dir);
   if (!dirs.ok()) return dirs.error();
 
   base::Error badGoError;
@@ -426,7 +408,7 @@ base::Error Context::Import(Package& p, std::string_view path, std::string_view 
     const std::string& name = d.name;
     std::string ext = extOf(name);
     FileInfo info;
-    auto match = matchFile(*this, p.Dir, name, &allTags, &info);
+    auto match = matchFile(*this, p.Dir, name, &allTags, files, &info);
     if (!match.ok()) {
       badFile(name, match.error());
       continue;
@@ -450,7 +432,7 @@ base::Error Context::Import(Package& p, std::string_view path, std::string_view 
       if (auto* list = fileListForExt(p, ext)) list->push_back(name);
       continue;
     }
-    const GoFileHeader& h = info.go;
+    const GoFileHeader& h = *info.go;
     if (h.parseErr) badFile(name, h.parseErr);
     std::string pkg = h.pkgName;
     if (pkg == "documentation") {

@@ -7,6 +7,7 @@
 
 #include "base/quote.h"
 #include "gobuild/context.h"
+#include "gobuild/source_cache.h"
 
 namespace gobuildtest {
 
@@ -16,18 +17,19 @@ inline std::string quoted(const std::vector<std::string>& v) {
   return out + "]";
 }
 
-// arg is "dir:DIR", "find:PATH" or "path:PATH[:SRCDIR]", as for the oracle.
-inline std::string describe(const gobuild::Context& c, const std::string& arg) {
+// arg is "dir:DIR", "find:PATH" or "path:PATH[:SRCDIR]", as for the oracle;
+// the files are read through sources when given.
+inline std::string describe(const gobuild::Context& c, const std::string& arg, gobuild::SourceCache* sources = nullptr) {
   gobuild::Package p;
   base::Error err;
   if (arg.rfind("dir:", 0) == 0) {
-    err = c.ImportDir(p, arg.substr(4));
+    err = c.ImportDir(p, arg.substr(4), 0, sources);
   } else if (arg.rfind("find:", 0) == 0) {
-    err = c.Import(p, arg.substr(5), "", gobuild::FindOnly);
+    err = c.Import(p, arg.substr(5), "", gobuild::FindOnly, sources);
   } else {
     std::string rest = arg.substr(5);
     size_t colon = rest.find(':');
-    err = c.Import(p, rest.substr(0, colon), colon == std::string::npos ? "" : rest.substr(colon + 1));
+    err = c.Import(p, rest.substr(0, colon), colon == std::string::npos ? "" : rest.substr(colon + 1), 0, sources);
   }
   std::string out = "== " + arg + "\n";
   out += "Name=" + base::quote(p.Name) + " ImportPath=" + base::quote(p.ImportPath) + " Dir=" + base::quote(p.Dir) +

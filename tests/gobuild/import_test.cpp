@@ -7,12 +7,16 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <set>
+#include <tuple>
 #include <sstream>
 
 #include "../base/go_oracle.h"
+#include "base/fs.h"
 #include "base/goroot.h"
 #include "describe_package.h"
 #include "gobuild/context.h"
+#include "gobuild/source_cache.h"
 
 namespace {
 
@@ -110,6 +114,65 @@ TEST(Import, NoBuildableFiles) {
   base::Error err = c.ImportDir(p, data + "/ws/src/doc5");  // //go:build linux
   EXPECT_EQ(err.message(), "no buildable Go source files in " + data + "/ws/src/doc5");
   EXPECT_EQ(p.IgnoredGoFiles, std::vector<std::string>{"a.go"});
+}
+
+// Counts the listings and source files read under a tree (not the stats
+// that locate a package).
+class ReadCounter : public base::FsObserver {
+ public:
+  explicit ReadCounter(std::string root) : root_(std::move(root)) { prev_ = base::setFsObserver(this); }
+  ~ReadCounter() override { base::setFsObserver(prev_); }
+  void looked(const std::string& path, base::Look how) override {
+    if (path.rfind(root_, 0) != 0) return;
+    std::string_view ext(path);
+    ext.remove_prefix(std::min(ext.size(), ext.find_last_of("./") + 1));
+    static const std::set<std::string_view> sources = {"go", "c", "h", "s", "S", "cc", "m", "syso"};
+    if (how == base::Look::List || (how == base::Look::Follow && sources.count(ext))) reads++;
+  }
+  int reads = 0;
+
+ private:
+  std::string root_;
+  base::FsObserver* prev_;
+};
+
+// Contexts describing the same directories through one source cache get
+// the records each gets alone, though the files were read for the first
+// context only: file names, build lines and cgo directives are still
+// weighed per context.
+TEST(Import, SharedSourcesKeepEachContextsRecord) {
+  std::vector<gobuild::Context> contexts;
+  for (auto [os, arch, cgo] : {std::tuple{"linux", "amd64", true}, std::tuple{"windows", "386", false},
+                               std::tuple{"darwin", "arm64", true}, std::tuple{"linux", "arm", false}}) {
+    gobuild::Context c = linuxContext();
+    c.GOOS = os;
+    c.GOARCH = arch;
+    c.CgoEnabled = cgo;
+    contexts.push_back(c);
+  }
+  std::vector<std::string> args;
+  std::istringstream cases(readText(data + "/import_cases.txt"));
+  for (std::string arg; std::getline(cases, arg);)
+    if (!arg.empty()) args.push_back(replaceAll(arg, "@DATA@", data));
+  ASSERT_GT(args.size(), 50u);
+
+  gobuild::SourceCache shared;
+  std::set<std::string> records;
+  for (size_t i = 0; i < contexts.size(); i++) {
+    ReadCounter counter(data);
+    for (const std::string& arg : args) {
+      std::string alone = gobuildtest::describe(contexts[i], arg);
+      int before = counter.reads;
+      EXPECT_EQ(gobuildtest::describe(contexts[i], arg, &shared), alone) << contexts[i].GOOS << "/" << contexts[i].GOARCH
+                                                                         << " " << arg;
+      if (i > 0) {
+        EXPECT_EQ(counter.reads, before) << "read again for " << contexts[i].GOOS << " " << arg;
+      }
+      records.insert(alone);
+    }
+  }
+  // The contexts do see different files.
+  EXPECT_GT(records.size(), args.size());
 }
 
 }  // namespace
