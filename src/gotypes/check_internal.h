@@ -19,6 +19,13 @@
 
 namespace gotypes {
 
+// Counts one level of a recursive descent for as long as it lives.
+struct DepthGuard {
+  int& d;
+  explicit DepthGuard(int& x) : d(x) { d++; }
+  ~DepthGuard() { d--; }
+};
+
 using namespace gosrc;
 using gosrc::Ident;
 

@@ -97,16 +97,6 @@ void Checker::suspendedCall(const char* keyword, CallExpr* call) {
   }
 }
 
-namespace {
-
-struct DepthGuard {
-  int& d;
-  explicit DepthGuard(int& x) : d(x) { d++; }
-  ~DepthGuard() { d--; }
-};
-
-}  // namespace
-
 void Checker::stmt(Stmt* s0, unsigned ctxt) {
   if (!s0) return;
   // Deep nesting carries on on a fresh stack: the toolchain's checker has

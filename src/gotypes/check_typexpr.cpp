@@ -214,11 +214,7 @@ Type* Checker::typInternal(Expr* e0, Named* def) {
     base::runOnFreshStack([&] { t = typInternal(e0, def); });
     return t;
   }
-  struct Depth {
-    int& d;
-    explicit Depth(int& x) : d(x) { d++; }
-    ~Depth() { d--; }
-  } depth(nestDepth);
+  DepthGuard depth(nestDepth);
   switch (e0->kind) {
     case NodeKind::BadExpr: return invalidType();
     case NodeKind::Ident:

@@ -22,11 +22,7 @@ struct SizeWalk {
 
   bool walk(Type* t) {
     if (!t || depth > 400) return true;
-    struct Deeper {
-      int& d;
-      explicit Deeper(int& x) : d(x) { d++; }
-      ~Deeper() { d--; }
-    } deeper(depth);
+    DepthGuard deeper(depth);
     switch (t->kind) {
       case TypeKind::Array: return walk(static_cast<Array*>(t)->elem);
       case TypeKind::Struct:
